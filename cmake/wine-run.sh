@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine, in a private prefix that belongs to the
+# build tree (never the user's own). The prefix is created on first use, under
+# a lock so that parallel tests wait for one another. Without a display, a
+# private Xvfb is started for the program and stopped afterwards.
+#
+#   wine-run.sh PREFIX PROGRAM.exe [ARGS...]
+set -uo pipefail
+
+prefix=$1; shift
+export WINEPREFIX=$prefix
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers: nothing here needs .NET or the HTML engine.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+mkdir -p "$(dirname "$prefix")"
+(
+  flock 9
+  if [ ! -f "$prefix/system.reg" ]; then
+    wineboot --init >/dev/null 2>&1
+    wineserver -w
+  fi
+  # Setup steps of the build tree (COM registrations and the like): every
+  # executable script in PREFIX.setup.d runs once, in name order.
+  if [ -d "$prefix.setup.d" ]; then
+    for step in "$prefix.setup.d"/*; do
+      [ -x "$step" ] || continue
+      stamp="$prefix/.done-$(basename "$step")-$(stat -c %Y "$step")"
+      [ -f "$stamp" ] && continue
+      "$step" "$prefix" || exit 1
+      touch "$stamp"
+    done
+  fi
+) 9>"$prefix.lock" || { echo "wine-run: preparing $prefix failed" >&2; exit 1; }
+
+xvfb_pid=
+if [ -z "${DISPLAY:-}" ]; then
+  fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r -t 20 display_number <"$fifo" || true
+  rm -f "$fifo"
+  export DISPLAY=":${display_number:?Xvfb did not start}"
+fi
+
+wine "$@"
+rc=$?
+
+if [ -n "$xvfb_pid" ]; then
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+fi
+exit $rc

@@ -1,0 +1,54 @@
+#pragma once
+// The byte format of the payload appended to the player executable.
+//
+//   items        item 0 (the directory), item 1, ... back to back
+//   digest       16 bytes, PayloadDigest of all item bytes (only with the flag)
+//   size table   4 * N, signed 32-bit little-endian, item 0's first
+//   item count   N, signed 32-bit
+//   digest flag  1 byte, 0 = no digest
+//   length L     signed 32-bit, from item 0's first byte to the end of file
+//   check value  L XOR 0x12345678
+//
+// Every offset is signed 32-bit: player and payload together stay below 2 GiB.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "payload/MD5Op.h"
+
+namespace foliant::payload {
+
+constexpr uint32_t kCheckMarker = 0x12345678;
+constexpr int64_t kTailSize = 13;    // count, flag, length, check value
+constexpr int64_t kDigestSize = 16;
+constexpr int64_t kMaxFileSize = 0x7FFFFFFF;
+
+inline uint32_t LoadLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+inline void StoreLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The last 13 bytes of a file, as read from it.
+struct TTrailer {
+  int32_t count = 0;
+  uint8_t digestFlag = 0;
+  int32_t length = 0;
+  uint32_t check = 0;
+
+  static TTrailer Parse(const uint8_t bytes[kTailSize]);
+  bool HasMarker() const { return (static_cast<uint32_t>(length) ^ kCheckMarker) == check; }
+};
+
+// Everything after the items: digest (optional), size table and trailer.
+// itemBytes is the sum of sizes; the caller writes the items before it.
+std::vector<uint8_t> BuildPayloadTail(const std::vector<int32_t>& sizes, bool withDigest,
+                                      const TDigest& digest);
+
+// The size of the payload for the given item sizes, or -1 when it would not
+// fit in a signed 32-bit length.
+int64_t PayloadLength(const std::vector<int32_t>& sizes, bool withDigest);
+
+}  // namespace foliant::payload

@@ -1,0 +1,50 @@
+#pragma once
+// A file opened for reading with reading and writing left open to others, so
+// that the running player never locks its own executable or a book on disk.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace foliant {
+
+class TReadOnlyFile {
+ public:
+  // Opens once, no retries. Null when the file cannot be opened; the
+  // system's reason goes to *error when given.
+  static std::unique_ptr<TReadOnlyFile> Open(const std::string& fileName,
+                                             std::string* error = nullptr);
+  ~TReadOnlyFile();
+  TReadOnlyFile(const TReadOnlyFile&) = delete;
+  TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
+
+  int64_t Size() const;
+  // Reads up to count bytes at offset; fewer at the end of the file.
+  size_t ReadAt(int64_t offset, void* buffer, size_t count) const;
+
+ private:
+  explicit TReadOnlyFile(intptr_t handle) : handle_(handle) {}
+  intptr_t handle_;
+};
+
+// A plain file of that name exists (a directory does not count).
+bool FileExists(const std::string& fileName);
+
+// Another process may hold a file exclusively for a moment (right after
+// writing it, say): tries every 100 ms until 5 s have passed since the first
+// attempt. The clock and the pause are parameters so that tests can drive it.
+template <class OpenFn, class NowFn, class SleepFn>
+auto OpenWithRetry(OpenFn open, NowFn now, SleepFn sleep) -> decltype(open()) {
+  using namespace std::chrono_literals;
+  const auto start = now();
+  for (;;) {
+    auto file = open();
+    if (file || now() - start >= 5s) return file;
+    sleep(100ms);
+  }
+}
+
+std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName);
+
+}  // namespace foliant

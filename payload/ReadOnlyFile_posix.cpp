@@ -1,0 +1,46 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "payload/ReadOnlyFile.h"
+
+namespace foliant {
+
+std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(fd));
+}
+
+TReadOnlyFile::~TReadOnlyFile() { ::close(static_cast<int>(handle_)); }
+
+int64_t TReadOnlyFile::Size() const {
+  struct stat st {};
+  return ::fstat(static_cast<int>(handle_), &st) == 0 ? st.st_size : 0;
+}
+
+size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
+  if (offset < 0) return 0;
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(static_cast<int>(handle_), static_cast<char*>(buffer) + done,
+                              count - done, offset + static_cast<int64_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+bool FileExists(const std::string& fileName) {
+  struct stat st {};
+  return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+}  // namespace foliant

@@ -1,0 +1,61 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "payload/ReadOnlyFile.h"
+
+namespace foliant {
+
+namespace {
+HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+std::string SystemMessage(DWORD code) {
+  char text[512] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                 code, 0, text, sizeof text, nullptr);
+  std::string s(text, n);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+}  // namespace
+
+std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
+  HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (error) *error = SystemMessage(GetLastError());
+    return nullptr;
+  }
+  return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(reinterpret_cast<intptr_t>(h)));
+}
+
+TReadOnlyFile::~TReadOnlyFile() { CloseHandle(AsHandle(handle_)); }
+
+int64_t TReadOnlyFile::Size() const {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(AsHandle(handle_), &size) ? size.QuadPart : 0;
+}
+
+size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
+  if (offset < 0) return 0;
+  size_t done = 0;
+  while (done < count) {
+    OVERLAPPED at{};
+    const uint64_t position = static_cast<uint64_t>(offset) + done;
+    at.Offset = static_cast<DWORD>(position);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(handle_), static_cast<char*>(buffer) + done, want, &got, &at) || got == 0)
+      break;
+    done += got;
+  }
+  return done;
+}
+
+bool FileExists(const std::string& fileName) {
+  const DWORD attributes = GetFileAttributesA(fileName.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace foliant

@@ -1,0 +1,91 @@
+// The reader against a file that another process holds exclusively.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "payload/AppPath.h"
+#include "payload/ExeExt.h"
+#include "payload/ExeItems.h"
+#include "payload/testing/BookBuilder.h"
+
+namespace foliant {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Starts the holder process and returns once it holds the file.
+class THolder {
+ public:
+  THolder(const std::string& file, int milliseconds) {
+    ready_ = file + ".ready";
+    std::filesystem::remove(ready_);
+    std::string command = "\"" + AddPathDelimiter(ExtractFilePath(GetAppFileName())) +
+                          "hold_file_exclusively.exe\" \"" + file + "\" " + std::to_string(milliseconds) +
+                          " \"" + ready_ + "\"";
+    STARTUPINFOA startup{sizeof startup};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_))
+      throw std::runtime_error("cannot start the holder: " + command);
+    CloseHandle(process_.hThread);
+    const auto start = Clock::now();
+    while (!std::filesystem::exists(ready_)) {
+      if (Clock::now() - start > 20s) throw std::runtime_error("the holder never got the file");
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  ~THolder() {
+    WaitForSingleObject(process_.hProcess, 30000);
+    CloseHandle(process_.hProcess);
+    std::filesystem::remove(ready_);
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  std::string ready_;
+};
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST(LockedBook, ShortLockIsWaitedFor) {
+  testing::TTempFile book(testing::NamedBookBytes({{"book.swf", "FWS"}}));
+  THolder holder(book.Path(), 2000);
+  const auto start = Clock::now();
+  TExeExtReader reader(book.Path());
+  const double waited = SecondsSince(start);
+  EXPECT_EQ(reader.Count(), 2);
+  EXPECT_GT(waited, 1.0);
+  EXPECT_LT(waited, 4.5);
+}
+
+TEST(LockedBook, LongLockGivesAnEmptyReaderAfterFiveSeconds) {
+  testing::TTempFile book(testing::NamedBookBytes({{"book.swf", "FWS"}}));
+  THolder holder(book.Path(), 10000);
+  const auto start = Clock::now();
+  TExeExtReader reader(book.Path());
+  const double waited = SecondsSince(start);
+  EXPECT_EQ(reader.Count(), 0);
+  EXPECT_GE(waited, 4.9);
+  EXPECT_LT(waited, 8.0);
+  EXPECT_EQ(GetExeItemStream("book.swf", book.Path()), nullptr);  // waits again, answers none
+}
+
+TEST(SharedBook, OthersMayReadAndWriteWhileTheReaderHasItOpen) {
+  testing::TTempFile book(testing::NamedBookBytes({{"book.swf", "FWS"}}));
+  HANDLE writer = CreateFileA(book.Path().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  auto stream = GetExeItemStream("BOOK.SWF", book.Path());
+  CloseHandle(writer);
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->View(), "FWS");
+}
+
+}  // namespace
+}  // namespace foliant

@@ -1,0 +1,58 @@
+#include "payload/testing/BookBuilder.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "base/Stream.h"
+#include "payload/PayloadWriter.h"
+
+namespace foliant::testing {
+
+std::string BookBytes(const std::vector<std::string>& items, bool withDigest, const std::string& player) {
+  TMemoryStream out;
+  out.WriteBuffer(player.data(), player.size());
+  TPayloadWriter writer(out, withDigest);
+  for (const std::string& item : items) writer.AddItem(item);
+  writer.Finish();
+  return std::string(out.View());
+}
+
+std::string NamedBookBytes(const std::vector<std::pair<std::string, std::string>>& files, bool withDigest) {
+  std::vector<std::string> names;
+  std::vector<std::string> items(1);
+  for (const auto& [name, bytes] : files) {
+    names.push_back(name);
+    items.push_back(bytes);
+  }
+  items[0] = BuildDirectoryText(names);
+  return BookBytes(items, withDigest);
+}
+
+TTempFile::TTempFile(const std::string& bytes, const std::string& name) {
+  static std::atomic<unsigned> counter{0};
+  std::random_device random;
+  dir_ = std::filesystem::temp_directory_path() /
+         ("foliant-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
+  std::filesystem::create_directories(dir_);
+  path_ = dir_ / name;
+  WriteWholeFile(path_, bytes);
+}
+
+TTempFile::~TTempFile() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace foliant::testing

@@ -1,0 +1,38 @@
+#pragma once
+// Books for tests: a few bytes standing in for the player, then a payload
+// written by the same writer the building tool uses, or a damaged one.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace foliant::testing {
+
+// A player image, then a payload of exactly these items (item 0 included).
+std::string BookBytes(const std::vector<std::string>& items, bool withDigest = true,
+                      const std::string& player = "MZ-player-image");
+
+// A payload whose item 0 names the given files as items 1, 2, ...
+std::string NamedBookBytes(const std::vector<std::pair<std::string, std::string>>& files,
+                           bool withDigest = true);
+
+// A file in a fresh temporary directory, removed with the object.
+class TTempFile {
+ public:
+  explicit TTempFile(const std::string& bytes, const std::string& name = "book.exe");
+  ~TTempFile();
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+  std::string Path() const { return path_.string(); }
+  const std::filesystem::path& FsPath() const { return path_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path path_;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace foliant::testing

@@ -1,0 +1,176 @@
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "base/NarrowText.h"
+#include "payload/PayloadFormat.h"
+#include "payload/PayloadWriter.h"
+#include "payload/ReadOnlyFile.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/CodePage.h"
+#include "tools/pack/FileStreams.h"
+#include "tools/pack/Paths.h"
+
+namespace foliant::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Book names first, in the order the player asks for them at start-up.
+int Rank(const std::string& name) {
+  if (name == "book.swf") return 0;
+  if (name == "ExeConfig.xml") return 1;
+  return 2;
+}
+
+std::string FoldForDuplicates(const std::string& narrow, unsigned codePage) {
+  std::string folded = narrow;
+  for (char& c : folded) {
+    const auto u = static_cast<unsigned char>(c);
+    c = static_cast<char>(codePage == kDefaultCodePage ? Cp1252ToLower(u) : (u < 0x80 ? std::tolower(u) : u));
+  }
+  return folded;
+}
+
+std::unique_ptr<TReadOnlyFile> OpenInput(const fs::path& path) {
+  std::string reason;
+  auto file = TReadOnlyFile::Open(Utf8FromPath(path), &reason);
+  if (!file) throw EPackError("cannot read " + Utf8FromPath(path) + ": " + reason);
+  return file;
+}
+
+void CopyBytes(const TReadOnlyFile& from, int64_t count, const fs::path& name,
+               const std::function<void(const void*, size_t)>& sink) {
+  std::vector<char> chunk(1 << 20);
+  for (int64_t at = 0; at < count;) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(count - at, chunk.size()));
+    if (from.ReadAt(at, chunk.data(), want) != want)
+      throw EPackError(Utf8FromPath(name) + " changed while it was being read");
+    sink(chunk.data(), want);
+    at += static_cast<int64_t>(want);
+  }
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePage) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw EPackError(Utf8FromPath(dir) + " is not a folder");
+
+  std::vector<TSourceFile> files;
+  for (fs::recursive_directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
+    if (ec) break;
+    if (it->is_directory()) continue;
+    TSourceFile file;
+    file.path = it->path();
+    file.utf8Name = GenericUtf8(fs::relative(file.path, dir));
+    if (!it->is_regular_file()) throw EPackError(file.utf8Name + " is not a plain file");
+    if (file.utf8Name.find_first_of(std::string("=\r\n\0", 4)) != std::string::npos)
+      throw EPackError("the name " + file.utf8Name + " holds \"=\" or a line break, which the book's directory cannot carry");
+    auto narrow = Utf8ToCodePage(file.utf8Name, codePage);
+    if (!narrow)
+      throw EPackError("the name " + file.utf8Name + " cannot be written in code page " + std::to_string(codePage));
+    file.narrowName = *narrow;
+    file.size = static_cast<int64_t>(it->file_size());
+    files.push_back(std::move(file));
+  }
+  if (ec) throw EPackError("cannot read the folder " + Utf8FromPath(dir) + ": " + ec.message());
+
+  std::sort(files.begin(), files.end(), [](const TSourceFile& a, const TSourceFile& b) {
+    return std::make_pair(Rank(a.utf8Name), a.utf8Name) < std::make_pair(Rank(b.utf8Name), b.utf8Name);
+  });
+
+  // The player finds names without regard to letter case, so two names that
+  // differ only in case would leave one of the files unreachable.
+  std::map<std::string, const TSourceFile*> seen;
+  for (const TSourceFile& file : files) {
+    auto [at, fresh] = seen.emplace(FoldForDuplicates(file.narrowName, codePage), &file);
+    if (!fresh)
+      throw EPackError("the names " + at->second->utf8Name + " and " + file.utf8Name +
+                       " differ only in letter case; the player could reach only one of them");
+  }
+  return files;
+}
+
+int64_t PlayerImageSize(const fs::path& player) {
+  const auto file = OpenInput(player);
+  const int64_t size = file->Size();
+  if (size < payload::kTailSize) return size;
+  uint8_t tail[payload::kTailSize];
+  file->ReadAt(size - payload::kTailSize, tail, sizeof tail);
+  const auto trailer = payload::TTrailer::Parse(tail);
+  if (trailer.HasMarker() && trailer.length >= payload::kTailSize && trailer.length <= size)
+    return size - trailer.length;  // a book: rebuild from its player
+  return size;
+}
+
+TBuildSummary BuildBook(const TBuildOptions& options) {
+  const std::vector<TSourceFile> files = CollectSourceFiles(options.sourceDir, options.codePage);
+
+  if (SameFile(options.output, options.player))
+    throw EPackError("the output " + Utf8FromPath(options.output) + " is the player itself");
+  for (const TSourceFile& file : files)
+    if (SameFile(options.output, file.path))
+      throw EPackError("the output " + Utf8FromPath(options.output) + " is one of the book's files");
+
+  const auto player = OpenInput(options.player);
+  const int64_t playerBytes = PlayerImageSize(options.player);
+
+  std::vector<std::string> names;
+  std::vector<int32_t> sizes(1);
+  for (const TSourceFile& file : files) {
+    names.push_back(file.narrowName);
+    if (file.size > payload::kMaxFileSize) throw EPackError(file.utf8Name + " is larger than 2 GiB");
+    sizes.push_back(static_cast<int32_t>(file.size));
+  }
+  const std::string directory = BuildDirectoryText(names);
+  sizes[0] = static_cast<int32_t>(std::min<size_t>(directory.size(), payload::kMaxFileSize));
+  const int64_t payloadBytes = payload::PayloadLength(sizes, options.withDigest);
+  if (payloadBytes < 0 || playerBytes + payloadBytes > payload::kMaxFileSize)
+    throw EPackError("player and items together would pass 2 GiB, more than a book can hold");
+
+  // Written beside the output and renamed at the end, so that a failure
+  // leaves no half-written book behind.
+  const fs::path partial = options.output.string() + ".partial";
+  try {
+    TFileWriteStream out(partial);
+    CopyBytes(*player, playerBytes, options.player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
+    TPayloadWriter writer(out, options.withDigest);
+    writer.AddItem(directory);
+    for (const TSourceFile& file : files) {
+      const auto in = OpenInput(file.path);
+      if (in->Size() != file.size) throw EPackError(file.utf8Name + " changed while the book was being built");
+      writer.BeginItem();
+      CopyBytes(*in, file.size, file.path, [&](const void* d, size_t n) { writer.Write(d, n); });
+      writer.EndItem();
+    }
+    writer.Finish();
+    out.Close();
+
+    fs::permissions(partial, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    fs::rename(partial, options.output);
+
+    TBuildSummary summary;
+    summary.items = static_cast<int32_t>(sizes.size());
+    summary.fileBytes = playerBytes + payloadBytes;
+    if (options.withDigest) summary.digest = writer.Digest();
+    return summary;
+  } catch (const fs::filesystem_error& e) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw EPackError(e.what());
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw;
+  }
+}
+
+}  // namespace foliant::pack

@@ -1,0 +1,103 @@
+#include <set>
+
+#include "base/IntegerText.h"
+#include "base/NarrowText.h"
+#include "payload/ExeExt.h"
+#include "payload/ItemDirectory.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/CodePage.h"
+#include "tools/pack/FileStreams.h"
+#include "tools/pack/Paths.h"
+
+namespace foliant::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The reader raises for a damaged book; a missing or locked file gives it
+// no items, which for the tool is a failure of its own.
+TExeExtReader OpenBook(const fs::path& book) {
+  std::error_code ec;
+  if (!fs::is_regular_file(book, ec)) throw EPackError("cannot find the book " + Utf8FromPath(book));
+  TExeExtReader reader(Utf8FromPath(book));
+  if (reader.Count() == 0) throw EPackError("the book " + Utf8FromPath(book) + " holds no items");
+  return reader;
+}
+
+}  // namespace
+
+std::vector<TListedEntry> ListBook(const fs::path& book) {
+  const TExeExtReader reader = OpenBook(book);
+  const std::string directory = reader.ReadItemString(0);
+  std::vector<TListedEntry> listed;
+  for (const TDirectoryEntry& entry : ParseDirectory(directory)) {
+    TListedEntry item;
+    item.name = std::string(entry.name);
+    item.indexText = std::string(entry.indexText);
+    const int32_t index = IntegerTextOr(entry.indexText, 0);
+    if (index > 0 && index < reader.Count()) {
+      item.index = index;
+      item.size = reader.Sizes()[static_cast<size_t>(index)];
+    }
+    listed.push_back(std::move(item));
+  }
+  return listed;
+}
+
+void VerifyBook(const fs::path& book) {
+  const TExeExtReader reader = OpenBook(book);
+  // Reading every item also proves that the size table fits the file.
+  for (int32_t i = 0; i < reader.Count(); ++i) {
+    TMemoryStream sink;
+    reader.ReadItem(i, sink);
+  }
+}
+
+std::optional<std::string> SafeRelativeName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+      name.find(':') != std::string::npos)
+    return std::nullopt;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return std::nullopt;
+    start = end + 1;
+  }
+  return name;
+}
+
+int ExtractBook(const fs::path& book, const fs::path& dir, unsigned codePage) {
+  const TExeExtReader reader = OpenBook(book);
+  const std::string directory = reader.ReadItemString(0);
+  // Every name is checked before the first file is written.
+  std::vector<std::pair<int32_t, fs::path>> targets;
+  std::set<std::string> seen;
+  for (const TDirectoryEntry& entry : ParseDirectory(directory)) {
+    const int32_t index = IntegerTextOr(entry.indexText, 0);
+    if (index <= 0 || index >= reader.Count()) continue;
+    // Only the first of several lines with one name is reachable.
+    std::string folded(entry.name);
+    for (char& c : folded) c = static_cast<char>(Cp1252ToLower(static_cast<unsigned char>(c)));
+    if (!seen.insert(folded).second) continue;
+
+    const auto utf8 = CodePageToUtf8(entry.name, codePage);
+    const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
+    if (!safe) throw EPackError("refusing to write the item named \"" + std::string(entry.name) +
+                                "\": it is no plain relative path");
+    targets.emplace_back(index, dir / PathFromUtf8(*safe));
+  }
+  int count = 0;
+  for (const auto& [index, target] : targets) {
+    fs::create_directories(target.parent_path());
+    TFileWriteStream out(target);
+    reader.ReadItem(index, out);
+    out.Close();
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace foliant::pack

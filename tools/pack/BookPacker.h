@@ -1,0 +1,73 @@
+#pragma once
+// What the building tool does, apart from reading its command line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/Errors.h"
+#include "payload/MD5Op.h"
+
+namespace foliant::pack {
+
+// A refusal of the building tool, with the text it prints.
+class EPackError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+constexpr unsigned kDefaultCodePage = 1252;
+
+struct TBuildOptions {
+  std::filesystem::path player;
+  std::filesystem::path output;
+  std::filesystem::path sourceDir;
+  bool withDigest = true;
+  unsigned codePage = kDefaultCodePage;
+};
+
+struct TBuildSummary {
+  int32_t items = 0;       // the directory included
+  int64_t fileBytes = 0;   // the whole book
+  std::optional<TDigest> digest;
+};
+
+// A file of the book's folder, as it will be named in the directory.
+struct TSourceFile {
+  std::filesystem::path path;
+  std::string utf8Name;    // relative path with "/" separators
+  std::string narrowName;  // the same in the book's code page
+  int64_t size = 0;
+};
+
+// Every file under dir, book.swf and ExeConfig.xml first, the rest in
+// name order. Refuses names the directory cannot carry.
+std::vector<TSourceFile> CollectSourceFiles(const std::filesystem::path& dir, unsigned codePage);
+
+// The bytes of the player without any payload it may already carry.
+int64_t PlayerImageSize(const std::filesystem::path& player);
+
+TBuildSummary BuildBook(const TBuildOptions& options);
+
+struct TListedEntry {
+  std::string indexText;
+  std::optional<int32_t> index;  // when it names an item
+  int32_t size = 0;
+  std::string name;              // in the book's code page
+};
+
+std::vector<TListedEntry> ListBook(const std::filesystem::path& book);
+
+// Raises the reader's own message when the book does not check out.
+void VerifyBook(const std::filesystem::path& book);
+
+// Writes every named item below dir; returns how many.
+int ExtractBook(const std::filesystem::path& book, const std::filesystem::path& dir, unsigned codePage);
+
+// A directory name made safe to write below a folder: relative, "/"
+// separated, without "." or ".." parts. Nothing when it is not.
+std::optional<std::string> SafeRelativeName(const std::string& name);
+
+}  // namespace foliant::pack

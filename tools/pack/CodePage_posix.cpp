@@ -1,0 +1,40 @@
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "tools/pack/CodePage.h"
+
+namespace foliant::pack {
+
+namespace {
+
+std::optional<std::string> Convert(std::string_view in, const std::string& from, const std::string& to) {
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::vector<char> out(in.size() * 4 + 16);
+  char* src = const_cast<char*>(in.data());
+  size_t srcLeft = in.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  const size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
+  // iconv counts characters it had to approximate; a name must come out exact.
+  if (result != 0) return std::nullopt;
+  return std::string(out.data(), dst);
+}
+
+std::string IconvName(unsigned codePage) { return codePage == 65001 ? "UTF-8" : "CP" + std::to_string(codePage); }
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
+  return Convert(utf8, "UTF-8", IconvName(codePage));
+}
+
+std::optional<std::string> CodePageToUtf8(std::string_view bytes, unsigned codePage) {
+  return Convert(bytes, IconvName(codePage), "UTF-8");
+}
+
+}  // namespace foliant::pack

@@ -1,0 +1,192 @@
+#include "tools/pack/PackCommand.h"
+
+#include <optional>
+
+#include "base/IntegerText.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/CodePage.h"
+#include "tools/pack/Paths.h"
+
+namespace foliant::pack {
+
+namespace {
+
+const char* const kUsage =
+    "usage: foliant-pack <command> [options]\n"
+    "\n"
+    "Builds book executables (a player with the book's files appended) and\n"
+    "looks into them.\n"
+    "\n"
+    "commands:\n"
+    "  build    make a book from a player and a folder\n"
+    "  list     show the items a book names\n"
+    "  verify   check a book's payload and digest\n"
+    "  extract  write a book's items to a folder\n"
+    "\n"
+    "foliant-pack <command> --help tells more.\n";
+
+const char* const kBuildUsage =
+    "usage: foliant-pack build --player PLAYER.exe -o BOOK.exe [--no-digest] [--codepage N] DIR\n"
+    "\n"
+    "Appends every file under DIR to a copy of PLAYER.exe, each named by its\n"
+    "path relative to DIR with \"/\" separators. DIR should hold book.swf and\n"
+    "ExeConfig.xml. A player that is already a book is stripped of its items\n"
+    "first, so a book can be rebuilt from a book.\n"
+    "\n"
+    "  --player FILE   the player executable (or an earlier book)\n"
+    "  -o FILE         the book to write\n"
+    "  --no-digest     leave out the digest that the player checks on every\n"
+    "                  lookup (faster start for very large books)\n"
+    "  --codepage N    the Windows code page of the names (default 1252); it\n"
+    "                  should be the ANSI code page of the readers' systems\n";
+
+const char* const kListUsage =
+    "usage: foliant-pack list [--codepage N] BOOK.exe\n"
+    "\n"
+    "One line per directory entry, in directory order: index, size and name,\n"
+    "separated by tabs. An entry that names no item shows \"-\" as its size.\n";
+
+const char* const kVerifyUsage =
+    "usage: foliant-pack verify BOOK.exe\n"
+    "\n"
+    "Checks the book as the player does, digest included, and reads every\n"
+    "item. Prints \"ok\", or the reader's message and exits with 1.\n";
+
+const char* const kExtractUsage =
+    "usage: foliant-pack extract [--codepage N] BOOK.exe DIR\n"
+    "\n"
+    "Writes every item the directory names into DIR, under its name.\n"
+    "Names that are not plain relative paths are refused.\n";
+
+struct TArgs {
+  std::vector<std::string> positional;
+  std::optional<std::string> player, output;
+  bool noDigest = false;
+  unsigned codePage = kDefaultCodePage;
+  bool help = false;
+};
+
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
+  TArgs parsed;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= args.size()) throw EUsage(a + " needs a value");
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      parsed.help = true;
+    } else if (a == "--codepage") {
+      const auto cp = ParseIntegerText(value());
+      if (!cp || *cp <= 0 || !Utf8ToCodePage("a", static_cast<unsigned>(*cp)))
+        throw EUsage("--codepage needs the number of a code page this system knows");
+      parsed.codePage = static_cast<unsigned>(*cp);
+    } else if (allowBuildOptions && a == "--player") {
+      parsed.player = value();
+    } else if (allowBuildOptions && (a == "-o" || a == "--output")) {
+      parsed.output = value();
+    } else if (allowBuildOptions && a == "--no-digest") {
+      parsed.noDigest = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw EUsage("unknown option " + a);
+    } else {
+      parsed.positional.push_back(a);
+    }
+  }
+  return parsed;
+}
+
+std::string Hex(const TDigest& digest) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : digest) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+int Build(const TArgs& a, std::ostream& out) {
+  if (!a.player || !a.output || a.positional.size() != 1)
+    throw EUsage("build needs --player, -o and one folder");
+  TBuildOptions options;
+  options.player = PathFromUtf8(*a.player);
+  options.output = PathFromUtf8(*a.output);
+  options.sourceDir = PathFromUtf8(a.positional[0]);
+  options.withDigest = !a.noDigest;
+  options.codePage = a.codePage;
+  const TBuildSummary summary = BuildBook(options);
+  out << *a.output << ": " << summary.items << " items, " << summary.fileBytes << " bytes, "
+      << (summary.digest ? "digest " + Hex(*summary.digest) : std::string("no digest")) << "\n";
+  return 0;
+}
+
+int List(const TArgs& a, std::ostream& out) {
+  if (a.positional.size() != 1) throw EUsage("list needs one book");
+  for (const TListedEntry& entry : ListBook(PathFromUtf8(a.positional[0]))) {
+    const std::string name = CodePageToUtf8(entry.name, a.codePage).value_or(entry.name);
+    out << entry.indexText << '\t' << (entry.index ? std::to_string(entry.size) : std::string("-")) << '\t'
+        << name << '\n';
+  }
+  return 0;
+}
+
+int Verify(const TArgs& a, std::ostream& out) {
+  if (a.positional.size() != 1) throw EUsage("verify needs one book");
+  VerifyBook(PathFromUtf8(a.positional[0]));
+  out << "ok\n";
+  return 0;
+}
+
+int Extract(const TArgs& a, std::ostream& out) {
+  if (a.positional.size() != 2) throw EUsage("extract needs a book and a folder");
+  const int count = ExtractBook(PathFromUtf8(a.positional[0]), PathFromUtf8(a.positional[1]), a.codePage);
+  out << count << " items written to " << a.positional[1] << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    (args.empty() ? err : out) << kUsage;
+    return args.empty() ? 2 : 0;
+  }
+  struct TVerb {
+    const char* name;
+    const char* usage;
+    int (*run)(const TArgs&, std::ostream&);
+  };
+  static const TVerb verbs[] = {
+      {"build", kBuildUsage, Build},
+      {"list", kListUsage, List},
+      {"verify", kVerifyUsage, Verify},
+      {"extract", kExtractUsage, Extract},
+  };
+  for (const TVerb& verb : verbs) {
+    if (args[0] != verb.name) continue;
+    try {
+      const TArgs parsed = ParseArgs(args, verb.run == Build);
+      if (parsed.help) {
+        out << verb.usage;
+        return 0;
+      }
+      return verb.run(parsed, out);
+    } catch (const EUsage& e) {
+      err << "foliant-pack " << verb.name << ": " << e.what() << "\n\n" << verb.usage;
+      return 2;
+    } catch (const std::exception& e) {
+      err << "foliant-pack " << verb.name << ": " << e.what() << "\n";
+      return 1;
+    }
+  }
+  err << "foliant-pack: unknown command " << args[0] << "\n\n" << kUsage;
+  return 2;
+}
+
+}  // namespace foliant::pack

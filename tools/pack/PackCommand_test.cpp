@@ -1,0 +1,245 @@
+#include "tools/pack/PackCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "payload/ExeItems.h"
+#include "payload/testing/BookBuilder.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/Paths.h"
+
+namespace foliant::pack {
+namespace {
+
+namespace fs = std::filesystem;
+using foliant::testing::ReadWholeFile;
+using foliant::testing::WriteWholeFile;
+
+struct TRun {
+  int code;
+  std::string out, err;
+};
+
+TRun Pack(std::vector<std::string> args) {
+  std::ostringstream out, err;
+  const int code = RunPackCommand(args, out, err);
+  return {code, out.str(), err.str()};
+}
+
+// A scratch folder with a player and a book folder in it.
+class PackTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("foliant-pack-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "book" / "pages");
+    WriteWholeFile(root_ / "player.exe", "MZ player image bytes");
+    WriteWholeFile(root_ / "book" / "book.swf", "FWS\x05movie");
+    WriteWholeFile(root_ / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
+    WriteWholeFile(root_ / "book" / "pages" / "p1.png", std::string(3000, 'p'));
+    WriteWholeFile(root_ / "book" / "empty.txt", "");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string P(const fs::path& relative) const { return Utf8FromPath(root_ / relative); }
+  TRun BuildTo(const std::string& out, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"build", "--player", P("player.exe"), "-o", P(out)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(P("book"));
+    return Pack(args);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(PackTest, BuildsABookThePlayerCanRead) {
+  const TRun built = BuildTo("out.exe");
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.out.find(": 5 items, "), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find("digest "), std::string::npos);
+
+  const std::string book = P("out.exe");
+  EXPECT_EQ(ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
+  for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
+    auto stream = GetExeItemStream(name, book);
+    ASSERT_TRUE(stream) << name;
+    EXPECT_EQ(stream->View(), ReadWholeFile(root_ / "book" / PathFromUtf8(name))) << name;
+  }
+
+  const TRun listed = Pack({"list", book});
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_EQ(listed.out,
+            "1\t9\tbook.swf\n"
+            "2\t54\tExeConfig.xml\n"
+            "3\t0\tempty.txt\n"
+            "4\t3000\tpages/p1.png\n");
+  EXPECT_EQ(Pack({"verify", book}).out, "ok\n");
+}
+
+TEST_F(PackTest, RebuildingFromABookStripsItsItems) {
+  ASSERT_EQ(BuildTo("first.exe").code, 0);
+  const TRun again = Pack({"build", "--player", P("first.exe"), "-o", P("second.exe"), P("book")});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(ReadWholeFile(root_ / "second.exe"), ReadWholeFile(root_ / "first.exe"));
+}
+
+TEST_F(PackTest, WithoutDigestTheFlagIsClear) {
+  const TRun built = BuildTo("plain.exe", {"--no-digest"});
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_NE(built.out.find("no digest"), std::string::npos);
+  const std::string bytes = ReadWholeFile(root_ / "plain.exe");
+  EXPECT_EQ(bytes[bytes.size() - 9], '\0');
+  EXPECT_EQ(Pack({"verify", P("plain.exe")}).code, 0);
+}
+
+TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::string>(PackTest&)> args;
+    std::function<void(PackTest&)> prepare;
+    const char* says;
+  };
+  const auto build = [](PackTest& t) {
+    return std::vector<std::string>{"build", "--player", t.P("player.exe"), "-o", t.P("out.exe"), t.P("book")};
+  };
+  const Case cases[] = {
+      {"missing player",
+       [](PackTest& t) {
+         return std::vector<std::string>{"build", "--player", t.P("nope.exe"), "-o", t.P("out.exe"), t.P("book")};
+       },
+       nullptr, "cannot read"},
+      {"missing folder",
+       [](PackTest& t) {
+         return std::vector<std::string>{"build", "--player", t.P("player.exe"), "-o", t.P("out.exe"), t.P("nope")};
+       },
+       nullptr, "is not a folder"},
+      {"equals sign in a name", build,
+       [](PackTest& t) { WriteWholeFile(t.root_ / "book" / "a=b.txt", "x"); }, "cannot carry"},
+      {"name outside the code page", build,
+       [](PackTest& t) { WriteWholeFile(t.root_ / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
+       "code page 1252"},
+      {"output is the player",
+       [](PackTest& t) {
+         return std::vector<std::string>{"build", "--player", t.P("player.exe"), "-o", t.P("player.exe"),
+                                         t.P("book")};
+       },
+       nullptr, "is the player"},
+      {"output is one of the items",
+       [](PackTest& t) {
+         return std::vector<std::string>{"build", "--player", t.P("player.exe"), "-o", t.P("book/book.swf"),
+                                         t.P("book")};
+       },
+       nullptr, "one of the book's files"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.prepare) c.prepare(*this);
+    const auto before = ReadWholeFile(root_ / "player.exe");
+    const TRun run = Pack(c.args(*this));
+    EXPECT_EQ(run.code, 1) << c.what;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_FALSE(fs::exists(root_ / "out.exe")) << c.what;
+    EXPECT_FALSE(fs::exists(root_ / "out.exe.partial")) << c.what;
+    EXPECT_EQ(ReadWholeFile(root_ / "player.exe"), before) << c.what;
+  }
+}
+
+#ifndef _WIN32
+// Both names exist only where the file system tells letter case apart.
+TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
+  WriteWholeFile(root_ / "book" / "Page.png", "1");
+  WriteWholeFile(root_ / "book" / "page.PNG", "2");
+  const TRun run = BuildTo("out.exe");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("differ only in letter case"), std::string::npos) << run.err;
+}
+
+// A sparse file stands in for a very large page.
+TEST_F(PackTest, RefusesBooksOfTwoGigabytes) {
+  const fs::path huge = root_ / "book" / "huge.bin";
+  WriteWholeFile(huge, "");
+  fs::resize_file(huge, 0x7FFFFF00);
+  const TRun run = BuildTo("out.exe");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("2 GiB"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(root_ / "out.exe"));
+}
+#endif
+
+TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
+  WriteWholeFile(root_ / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
+  ASSERT_EQ(BuildTo("out.exe").code, 0);
+  auto stream = GetExeItemStream("\xC4pfel.png", P("out.exe"));  // Windows-1252 bytes
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->View(), "apple");
+  EXPECT_NE(Pack({"list", P("out.exe")}).out.find("\xC3\x84pfel.png"), std::string::npos);
+
+  EXPECT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 1);  // no Ä in 1251
+  fs::remove(root_ / "book" / PathFromUtf8("\xC3\x84pfel.png"));
+  WriteWholeFile(root_ / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
+  EXPECT_EQ(BuildTo("latin.exe").code, 1);
+  ASSERT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 0);
+  auto zhe = GetExeItemStream("\xC6.png", P("cyrillic.exe"));  // Ж in Windows-1251
+  ASSERT_TRUE(zhe);
+  EXPECT_EQ(zhe->View(), "zhe");
+}
+
+TEST_F(PackTest, VerifyReportsTheReadersMessage) {
+  ASSERT_EQ(BuildTo("out.exe").code, 0);
+  std::string bytes = ReadWholeFile(root_ / "out.exe");
+  bytes[30] ^= 1;
+  WriteWholeFile(root_ / "out.exe", bytes);
+  const TRun damaged = Pack({"verify", P("out.exe")});
+  EXPECT_EQ(damaged.code, 1);
+  EXPECT_NE(damaged.err.find("Content Valid failed!"), std::string::npos) << damaged.err;
+
+  const TRun plain = Pack({"verify", P("player.exe")});
+  EXPECT_EQ(plain.code, 1);
+  EXPECT_NE(plain.err.find("Can not find extent section"), std::string::npos) << plain.err;
+}
+
+TEST_F(PackTest, ExtractWritesTheItemsBack) {
+  ASSERT_EQ(BuildTo("out.exe").code, 0);
+  const TRun run = Pack({"extract", P("out.exe"), P("copy")});
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"})
+    EXPECT_EQ(ReadWholeFile(root_ / "copy" / PathFromUtf8(name)), ReadWholeFile(root_ / "book" / PathFromUtf8(name)))
+        << name;
+}
+
+TEST_F(PackTest, ExtractRefusesNamesThatLeaveTheFolder) {
+  for (const char* name : {"../evil.txt", "/etc/evil", "a/../../evil", "C:\\evil", "a\\..\\..\\evil", "a//b"}) {
+    WriteWholeFile(root_ / "bad.exe", foliant::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
+    const TRun run = Pack({"extract", P("bad.exe"), P("out")});
+    EXPECT_EQ(run.code, 1) << name;
+    EXPECT_FALSE(fs::exists(root_ / "out" / "ok.txt")) << name;  // nothing written at all
+    EXPECT_FALSE(fs::exists(root_ / "evil.txt")) << name;
+  }
+}
+
+TEST(PackCommand, EveryVerbHasHelp) {
+  for (const char* verb : {"build", "list", "verify", "extract"}) {
+    const TRun run = Pack({verb, "--help"});
+    EXPECT_EQ(run.code, 0) << verb;
+    EXPECT_NE(run.out.find(std::string("usage: foliant-pack ") + verb), std::string::npos) << verb;
+  }
+  EXPECT_EQ(Pack({"--help"}).code, 0);
+  EXPECT_EQ(Pack({}).code, 2);
+  EXPECT_EQ(Pack({"frobnicate"}).code, 2);
+  EXPECT_EQ(Pack({"build", "--colour"}).code, 2);
+  EXPECT_EQ(Pack({"list"}).code, 2);
+  EXPECT_EQ(Pack({"list", "--codepage", "99999", "x.exe"}).code, 2);
+}
+
+TEST(SafeRelativeName, KeepsPlainRelativePathsOnly) {
+  EXPECT_EQ(SafeRelativeName("pages/p1.png"), "pages/p1.png");
+  EXPECT_EQ(SafeRelativeName("book.swf"), "book.swf");
+  for (const char* bad : {"", "/abs", "..", "../x", "a/..", "a/./b", "a//b", "a/", "C:x", "a\\b"})
+    EXPECT_EQ(SafeRelativeName(bad), std::nullopt) << bad;
+}
+
+}  // namespace
+}  // namespace foliant::pack
