@@ -48,6 +48,8 @@ wine "$@"
 rc=$?
 
 if [ -n "$xvfb_pid" ]; then
+  # Wine's desktop process holds the display until the server ends.
+  wineserver -w
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
 fi

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@ class TReadOnlyFile {
   // system's reason goes to *error when given.
   static std::unique_ptr<TReadOnlyFile> Open(const std::string& fileName,
                                              std::string* error = nullptr);
+  // The same for a path of any characters (the building tool's files).
+  static std::unique_ptr<TReadOnlyFile> OpenPath(const std::filesystem::path& path,
+                                                 std::string* error = nullptr);
   ~TReadOnlyFile();
   TReadOnlyFile(const TReadOnlyFile&) = delete;
   TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
@@ -25,6 +29,10 @@ class TReadOnlyFile {
 
  private:
   explicit TReadOnlyFile(intptr_t handle) : handle_(handle) {}
+#ifdef _WIN32
+  static std::unique_ptr<TReadOnlyFile> OpenWith(const std::filesystem::path& path, std::string* error,
+                                                 const char* narrow);
+#endif
   intptr_t handle_;
 };
 

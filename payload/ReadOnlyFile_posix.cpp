@@ -18,6 +18,10 @@ std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, 
   return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(fd));
 }
 
+std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenPath(const std::filesystem::path& path, std::string* error) {
+  return Open(path.string(), error);
+}
+
 TReadOnlyFile::~TReadOnlyFile() { ::close(static_cast<int>(handle_)); }
 
 int64_t TReadOnlyFile::Size() const {

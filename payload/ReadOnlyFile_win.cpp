@@ -20,8 +20,20 @@ std::string SystemMessage(DWORD code) {
 }  // namespace
 
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
-  HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return OpenWith(std::filesystem::path(), error, fileName.c_str());
+}
+
+std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenPath(const std::filesystem::path& path, std::string* error) {
+  return OpenWith(path, error, nullptr);
+}
+
+// Narrow names are in the ANSI code page and go to the system as they are.
+std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenWith(const std::filesystem::path& path, std::string* error,
+                                                       const char* narrow) {
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE h = narrow ? CreateFileA(narrow, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                    : CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = SystemMessage(GetLastError());
     return nullptr;

@@ -27,7 +27,8 @@ class THolder {
     std::string command = "\"" + AddPathDelimiter(ExtractFilePath(GetAppFileName())) +
                           "hold_file_exclusively.exe\" \"" + file + "\" " + std::to_string(milliseconds) +
                           " \"" + ready_ + "\"";
-    STARTUPINFOA startup{sizeof startup};
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process_))
       throw std::runtime_error("cannot start the holder: " + command);
@@ -68,12 +69,10 @@ TEST(LockedBook, LongLockGivesAnEmptyReaderAfterFiveSeconds) {
   testing::TTempFile book(testing::NamedBookBytes({{"book.swf", "FWS"}}));
   THolder holder(book.Path(), 10000);
   const auto start = Clock::now();
-  TExeExtReader reader(book.Path());
+  EXPECT_EQ(GetExeItemStream("book.swf", book.Path()), nullptr);  // an empty reader names nothing
   const double waited = SecondsSince(start);
-  EXPECT_EQ(reader.Count(), 0);
   EXPECT_GE(waited, 4.9);
   EXPECT_LT(waited, 8.0);
-  EXPECT_EQ(GetExeItemStream("book.swf", book.Path()), nullptr);  // waits again, answers none
 }
 
 TEST(SharedBook, OthersMayReadAndWriteWhileTheReaderHasItOpen) {

@@ -35,7 +35,7 @@ std::string FoldForDuplicates(const std::string& narrow, unsigned codePage) {
 
 std::unique_ptr<TReadOnlyFile> OpenInput(const fs::path& path) {
   std::string reason;
-  auto file = TReadOnlyFile::Open(Utf8FromPath(path), &reason);
+  auto file = TReadOnlyFile::OpenPath(path, &reason);
   if (!file) throw EPackError("cannot read " + Utf8FromPath(path) + ": " + reason);
   return file;
 }
