@@ -122,6 +122,7 @@ TPayloadDigester::TPayloadDigester()
     : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, block_{} {}
 
 void TPayloadDigester::Update(const void* data, size_t length) {
+  if (length == 0) return;  // data may be null then
   auto* p = static_cast<const uint8_t*>(data);
   total_ += length;
   if (used_ != 0) {

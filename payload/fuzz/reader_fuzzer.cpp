@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Errors.h"
 #include "payload/ExeExt.h"
 #include "payload/ExeItems.h"
 #include "payload/testing/BookBuilder.h"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the three trees and runs every test:
+# native, with sanitizers and a short fuzz run, and the Windows programs
+# under Wine on a private X display.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh || exit 1
+scripts/configure.sh || exit 1
+
+. scripts/xvfb.sh
+start_xvfb || exit 1
+finish() {
+  for prefix in build/*/wineprefix; do
+    [ -d "$prefix" ] && WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null
+  done
+  stop_xvfb
+}
+trap finish EXIT
+
+status=0
+for tree in native sanitize windows; do
+  echo "=== tests: $tree"
+  ctest --test-dir "build/$tree" -j"$(nproc)" --output-on-failure || status=1
+done
+exit $status
