@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the native tree and runs every benchmark in it. Extra arguments go to
+# each benchmark program (e.g. --benchmark_filter=Digest).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/configure.sh native
+for bench in build/native/payload/payload_bench; do
+  echo "=== $bench"
+  "$bench" "$@"
+done
