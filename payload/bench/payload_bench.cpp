@@ -83,8 +83,23 @@ void BM_ReadFileOnceAndDigestOnce(benchmark::State& state) {
   }
 }
 
+// The same yardstick without the cost of faulting in one large fresh block:
+// read in 1 MiB pieces into one buffer and digest as they come.
+void BM_ReadFileInPiecesAndDigest(benchmark::State& state) {
+  const TTempFile& book = Book(static_cast<int>(state.range(0)), true);
+  std::vector<uint8_t> piece(1 << 20);
+  for (auto _ : state) {
+    auto file = foliant::TReadOnlyFile::Open(book.Path());
+    foliant::TPayloadDigester digester;
+    for (int64_t at = 0, size = file->Size(); at < size; at += static_cast<int64_t>(piece.size()))
+      digester.Update(piece.data(), file->ReadAt(at, piece.data(), piece.size()));
+    benchmark::DoNotOptimize(digester.Final());
+  }
+}
+
 BENCHMARK(BM_LookupSmallItem)->Args({100, 1})->Args({1, 0})->Args({100, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFileOnceAndDigestOnce)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileInPiecesAndDigest)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
