@@ -1,0 +1,111 @@
+#pragma once
+// Movies made in memory for tests: the smallest files that hold a stage, a
+// background colour and getURL actions in frame 1.
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin::swf::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void PutLe16(Bytes& b, uint32_t v) {
+  b.push_back(uint8_t(v));
+  b.push_back(uint8_t(v >> 8));
+}
+inline void PutLe32(Bytes& b, uint32_t v) {
+  PutLe16(b, v & 0xFFFF);
+  PutLe16(b, v >> 16);
+}
+
+inline Bytes Tag(uint16_t code, const Bytes& body, bool longForm = false) {
+  Bytes b;
+  if (body.size() < 0x3F && !longForm) {
+    PutLe16(b, uint32_t(code) << 6 | uint32_t(body.size()));
+  } else {
+    PutLe16(b, uint32_t(code) << 6 | 0x3F);
+    PutLe32(b, uint32_t(body.size()));
+  }
+  b.insert(b.end(), body.begin(), body.end());
+  return b;
+}
+
+// RECT of (0, width, 0, height) pixels, stored in twips with 16-bit fields.
+inline Bytes StageRectBytes(int width, int height) {
+  const uint32_t fields[4] = {0, uint32_t(width * 20), 0, uint32_t(height * 20)};
+  const unsigned nbits = 16;
+  std::vector<int> bits;
+  for (int i = 4; i >= 0; --i) bits.push_back((nbits >> i) & 1);
+  for (uint32_t f : fields)
+    for (int i = int(nbits) - 1; i >= 0; --i) bits.push_back((f >> i) & 1);
+  while (bits.size() % 8) bits.push_back(0);
+  Bytes b;
+  for (size_t i = 0; i < bits.size(); i += 8) {
+    uint8_t byte = 0;
+    for (size_t j = 0; j < 8; ++j) byte = uint8_t(byte << 1 | bits[i + j]);
+    b.push_back(byte);
+  }
+  return b;
+}
+
+inline Bytes GetUrlAction(const std::string& url, const std::string& target) {
+  Bytes payload(url.begin(), url.end());
+  payload.push_back(0);
+  payload.insert(payload.end(), target.begin(), target.end());
+  payload.push_back(0);
+  Bytes b{0x83};
+  PutLe16(b, uint32_t(payload.size()));
+  b.insert(b.end(), payload.begin(), payload.end());
+  return b;
+}
+
+struct MovieSpec {
+  int Width = 200, Height = 100;
+  uint8_t Version = 8;
+  std::optional<std::vector<uint8_t>> Background = std::vector<uint8_t>{0x10, 0x20, 0x30};
+  std::vector<std::pair<std::string, std::string>> GetUrls;  // (url, target) in frame 1
+  bool Compressed = false;
+};
+
+// The tags after the header: background, one DoAction, ShowFrame, End.
+inline Bytes MovieBody(const MovieSpec& spec) {
+  Bytes body = StageRectBytes(spec.Width, spec.Height);
+  PutLe16(body, 24 << 8);  // 24 frames a second
+  PutLe16(body, 1);
+  auto append = [&](const Bytes& t) { body.insert(body.end(), t.begin(), t.end()); };
+  if (spec.Background) append(Tag(9, *spec.Background));
+  if (!spec.GetUrls.empty()) {
+    Bytes actions;
+    for (const auto& [url, target] : spec.GetUrls) {
+      const Bytes a = GetUrlAction(url, target);
+      actions.insert(actions.end(), a.begin(), a.end());
+    }
+    actions.push_back(0);
+    append(Tag(12, actions));
+  }
+  append(Tag(1, {}));
+  append(Tag(0, {}));
+  return body;
+}
+
+inline Bytes MovieBytes(const MovieSpec& spec = {}) {
+  const Bytes body = MovieBody(spec);
+  Bytes b{uint8_t(spec.Compressed ? 'C' : 'F'), 'W', 'S', spec.Version};
+  PutLe32(b, uint32_t(8 + body.size()));
+  if (!spec.Compressed) {
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+  }
+  uLongf size = compressBound(uLong(body.size()));
+  Bytes packed(size);
+  compress(packed.data(), &size, body.data(), uLong(body.size()));
+  b.insert(b.end(), packed.begin(), packed.begin() + long(size));
+  return b;
+}
+
+}  // namespace standin::swf::testing
