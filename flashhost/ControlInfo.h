@@ -1,0 +1,51 @@
+#pragma once
+// The static description of a hosted control class, filled by the derived
+// component and shared by all its instances.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "flashhost/EventArguments.h"
+
+namespace foliant {
+
+class TovOleControl;
+
+// A handler slot: called with the sender, then the event's arguments in
+// declaration order. An empty slot drops the event.
+using TovEventHandler = std::function<void(TovOleControl* Sender, const std::vector<TEventArgument>& Args)>;
+
+enum : uint32_t {
+  // StockFlags: mirror a stock property once when the control is connected...
+  csBackColor = 0x01,
+  csForeColor = 0x02,
+  csFont = 0x04,
+  csEnabled = 0x08,
+  // ...or keep it equal to the component's name.
+  csCaption = 0x10,
+  csText = 0x20,
+};
+
+enum : uint32_t {
+  // SiteOptions
+  soSiteAtCreation = 0x01,
+  soSiteAtConnection = 0x02,
+};
+
+struct TovControlInfo {
+  GUID ClassId{};
+  GUID EventInterfaceId{};
+  std::vector<DISPID> EventIds;   // position i is handler slot i
+  uint32_t StockFlags = 0;
+  int32_t Version = 0;            // 300 and above: events go straight to the slots
+  std::vector<DISPID> FontIds;
+  std::vector<DISPID> PictureIds;
+  uint32_t SiteOptions = 0;
+  int32_t Instances = 0;          // live hosts using this descriptor
+  TovEventHandler* FirstEventSlot = nullptr;  // the derived class's handler table
+};
+
+}  // namespace foliant

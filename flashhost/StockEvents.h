@@ -1,0 +1,30 @@
+#pragma once
+// The control reports stock mouse events with OLE's button and shift codes;
+// the form library wants its own button number and shift bits.
+
+#include <cstdint>
+
+namespace foliant {
+
+// Shift bits of the form library.
+enum : uint32_t {
+  ssShift = 1,
+  ssAlt = 2,
+  ssCtrl = 4,
+  ssLeft = 8,
+  ssRight = 16,
+  ssMiddle = 32,
+};
+
+enum class TMouseButton : int32_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+struct TStockMouseArgs {
+  TMouseButton button;
+  uint32_t shift;
+};
+
+// OLE button bits (1 left, 2 right, 4 middle) and shift bits (1 shift,
+// 2 control, 4 alt), each by its low three bits.
+TStockMouseArgs TranslateStockMouse(int32_t oleButton, int32_t oleShift);
+
+}  // namespace foliant
