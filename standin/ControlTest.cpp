@@ -1,0 +1,118 @@
+// The private test interface: site calls on demand, events, chosen failures
+// and the record of host calls.
+#include <shlwapi.h>
+
+#include "standin/MovieBinder.h"
+#include "standin/StandinControl.h"
+
+namespace standin {
+
+namespace {
+// Every site call needs the in-place site; before activation there is none.
+constexpr HRESULT kNotActive = OLE_E_NOT_INPLACEACTIVE;
+}  // namespace
+
+STDMETHODIMP TTestFacet::InvalidateRect(const RECT* rect, BOOL erase) {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->InvalidateRect(rect, erase);
+}
+
+STDMETHODIMP TTestFacet::InvalidateRgn(HRGN region, BOOL erase) {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->InvalidateRgn(region, erase);
+}
+
+STDMETHODIMP TTestFacet::SetCapture(BOOL capture) {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->SetCapture(capture);
+}
+
+STDMETHODIMP TTestFacet::GetCapture() {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->GetCapture();
+}
+
+STDMETHODIMP TTestFacet::SetFocus(BOOL focus) {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->SetFocus(focus);
+}
+
+STDMETHODIMP TTestFacet::GetFocus() {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->GetFocus();
+}
+
+STDMETHODIMP TTestFacet::GetWindow(HWND* window) {
+  if (!window) return E_POINTER;
+  *window = nullptr;
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->GetWindow(window);
+}
+
+STDMETHODIMP TTestFacet::OnDefWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (!Control.InPlaceSite) return kNotActive;
+  return Control.InPlaceSite->OnDefWindowMessage(message, wParam, lParam, result);
+}
+
+STDMETHODIMP TTestFacet::FireEvent(DISPID id, const VARIANT* args, UINT count) {
+  if (count > 0 && !args) return E_POINTER;
+  return Control.Fire(id, args, count);
+}
+
+STDMETHODIMP TTestFacet::NotifyChanged(DISPID id) { return Control.NotifyChanged(id); }
+
+STDMETHODIMP TTestFacet::BindName(LPCWSTR name, IStream** data) {
+  if (!name || !data) return E_POINTER;
+  *data = nullptr;
+  const TBindOutcome outcome = BindUrl(Control.Site.Get(), name);
+  if (FAILED(outcome.Result)) return outcome.Result;
+  *data = SHCreateMemStream(outcome.Bytes.data(), UINT(outcome.Bytes.size()));
+  return *data ? outcome.Result : E_OUTOFMEMORY;
+}
+
+STDMETHODIMP TTestFacet::FailCall(LPCWSTR method, DISPID id, HRESULT result, LPCWSTR description) {
+  if (!method) return E_POINTER;
+  Control.Failures.push_back({Utf8(method), id, result, description ? description : L""});
+  return S_OK;
+}
+
+STDMETHODIMP TTestFacet::ClearFailures() {
+  Control.Failures.clear();
+  return S_OK;
+}
+
+STDMETHODIMP TTestFacet::GetCallCount(LONG* count) {
+  if (!count) return E_POINTER;
+  *count = LONG(Control.Record.Lines().size());
+  return S_OK;
+}
+
+STDMETHODIMP TTestFacet::GetCall(LONG index, BSTR* line) {
+  if (!line) return E_POINTER;
+  *line = nullptr;
+  const auto& lines = Control.Record.Lines();
+  if (index < 0 || size_t(index) >= lines.size()) return E_INVALIDARG;
+  const std::string& text = lines[size_t(index)];
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  *line = SysAllocStringLen(nullptr, UINT(n));
+  if (!*line) return E_OUTOFMEMORY;
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), *line, n);
+  return S_OK;
+}
+
+STDMETHODIMP TTestFacet::ClearCalls() {
+  Control.Record.Clear();
+  return S_OK;
+}
+
+STDMETHODIMP TTestFacet::GetLayer(LONG layer, BSTR* description) {
+  if (!description) return E_POINTER;
+  const std::string text = Control.Stage.Describe(int(layer));
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  *description = SysAllocStringLen(nullptr, UINT(n));
+  if (!*description) return E_OUTOFMEMORY;
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), *description, n);
+  return S_OK;
+}
+
+}  // namespace standin
