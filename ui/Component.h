@@ -1,0 +1,75 @@
+#pragma once
+// Components: objects with an owner that frees them, a name, a loading
+// state, and notifications when a component they care about goes away.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace foliant::ui {
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+enum class TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : uint8_t {
+  csLoading = 0x01,     // properties are being set up; Loaded ends it
+  csDesigning = 0x02,   // never set at run time; kept for the checks that ask
+  csDestroying = 0x04,
+};
+
+class TComponent : public TObject {
+ public:
+  // The owner frees this component with itself; none means the creator does.
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+
+  TComponent* Owner() const { return owner_; }
+  const std::vector<TComponent*>& Components() const { return components_; }
+
+  const std::string& Name() const { return name_; }
+  virtual void SetName(const std::string& NewName);
+
+  uint8_t ComponentState() const { return state_; }
+  bool IsLoading() const { return state_ & csLoading; }
+  bool IsDesigning() const { return state_ & csDesigning; }
+  bool IsDestroying() const { return state_ & csDestroying; }
+
+  // Frees every owned component, last-made first.
+  void DestroyComponents();
+
+  // Marks this component and everything it owns as being loaded; EndLoading
+  // calls Loaded on each of them, owned ones first.
+  void BeginLoading();
+  void EndLoading();
+
+  // Asks to be told (Notification with opRemove) when AComponent is freed,
+  // whoever owns it. The request is mutual, as either may go first.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
+ protected:
+  // Told when a component owned by the same owner is inserted or removed,
+  // and when a component named in FreeNotification is freed.
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Called once the component's properties have been set up.
+  virtual void Loaded();
+
+ private:
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+  void NotifyOwned(TComponent* AComponent, TOperation Operation);
+
+  TComponent* owner_ = nullptr;
+  std::vector<TComponent*> components_;
+  std::vector<TComponent*> freeNotifies_;
+  std::string name_;
+  uint8_t state_ = 0;
+};
+
+}  // namespace foliant::ui

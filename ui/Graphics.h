@@ -1,0 +1,53 @@
+#pragma once
+// Colours, fonts and cursors of the form layer.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace foliant::ui {
+
+// 0x00BBGGRR, or a system colour: 0x80000000 with the COLOR_ index.
+using TColor = uint32_t;
+constexpr TColor clSystemColor = 0x80000000;
+constexpr TColor clBtnFace = clSystemColor | COLOR_BTNFACE;
+constexpr TColor clWindow = clSystemColor | COLOR_WINDOW;
+constexpr TColor clBtnHighlight = clSystemColor | COLOR_BTNHIGHLIGHT;
+constexpr TColor clBtnShadow = clSystemColor | COLOR_BTNSHADOW;
+constexpr TColor clWindowText = clSystemColor | COLOR_WINDOWTEXT;
+constexpr TColor clGrayText = clSystemColor | COLOR_GRAYTEXT;
+
+COLORREF ColorToRGB(TColor color);
+
+// Fills rect with the colour through a brush of its own.
+void FillRectColor(HDC dc, const RECT& rect, TColor color);
+
+// A font described by name and point size; the handle is made on demand at
+// the screen's resolution and freed with the object.
+class TFont {
+ public:
+  TFont() = default;
+  TFont(const TFont&) = delete;
+  TFont& operator=(const TFont&) = delete;
+  ~TFont();
+
+  const std::string& Name() const { return name_; }
+  int Size() const { return size_; }
+  void Assign(const std::string& name, int points);
+  // Height in pixels as a LOGFONT wants it: negative character height.
+  int Height() const;
+  HFONT Handle();
+
+ private:
+  std::string name_ = "Tahoma";
+  int size_ = 8;
+  HFONT handle_ = nullptr;
+};
+
+enum class TCursor { crDefault, crArrow, crIBeam, crCross, crHandPoint, crHourGlass, crSizeAll };
+
+// The system cursor for a cursor value; crDefault is the standard arrow.
+HCURSOR CursorHandle(TCursor cursor);
+
+}  // namespace foliant::ui

@@ -1,0 +1,48 @@
+#pragma once
+// The message record that the form layer hands to a control's message
+// procedure, and the small value types that travel with it.
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace foliant::ui {
+
+struct TMessage {
+  UINT Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+};
+
+// Component notifications of the form layer itself, above the system's range.
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_DIALOGKEY = CM_BASE + 0x0001;
+constexpr UINT CM_UIACTIVATE = CM_BASE + 0x0002;
+constexpr UINT CM_UIDEACTIVATE = CM_BASE + 0x0003;
+constexpr UINT CM_COLORCHANGED = CM_BASE + 0x0004;
+constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 0x0005;
+constexpr UINT CM_FONTCHANGED = CM_BASE + 0x0006;
+
+// Keyboard and mouse button state of an input event.
+enum TShiftFlag : uint8_t {
+  ssShift = 0x01,
+  ssAlt = 0x02,
+  ssCtrl = 0x04,
+  ssLeft = 0x08,
+  ssRight = 0x10,
+  ssMiddle = 0x20,
+  ssDouble = 0x40,
+};
+using TShiftState = uint8_t;
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// Shift state of a key message (read from the keyboard now) and of a mouse
+// message (from its wParam flags).
+TShiftState KeyboardShiftState();
+TShiftState MouseShiftState(WPARAM keys);
+
+inline bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MBUTTONDBLCLK; }
+
+}  // namespace foliant::ui

@@ -1,0 +1,46 @@
+#include "ui/Panel.h"
+
+namespace foliant::ui {
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
+  SetBounds(0, 0, 185, 41);
+}
+
+void TPanel::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.WinClassName = "TPanel";
+}
+
+void TPanel::SetBevelOuter(TPanelBevel Value) {
+  bevelOuter_ = Value;
+  Realign();
+  Invalidate();
+}
+
+void TPanel::SetBevelWidth(int Value) {
+  bevelWidth_ = Value;
+  Realign();
+  Invalidate();
+}
+
+RECT TPanel::AdjustClientRect() const {
+  RECT r = TWinControl::AdjustClientRect();
+  if (bevelOuter_ != TPanelBevel::bvNone) InflateRect(&r, -bevelWidth_, -bevelWidth_);
+  return r;
+}
+
+void TPanel::PaintWindow(HDC DC) {
+  if (bevelOuter_ == TPanelBevel::bvNone) return;
+  RECT r = TWinControl::AdjustClientRect();
+  const TColor topLeft = bevelOuter_ == TPanelBevel::bvRaised ? clBtnHighlight : clBtnShadow;
+  const TColor bottomRight = bevelOuter_ == TPanelBevel::bvRaised ? clBtnShadow : clBtnHighlight;
+  for (int i = 0; i < bevelWidth_ && r.right > r.left && r.bottom > r.top; ++i) {
+    FillRectColor(DC, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);           // top
+    FillRectColor(DC, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);         // left
+    FillRectColor(DC, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);     // bottom
+    FillRectColor(DC, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);       // right
+    InflateRect(&r, -1, -1);
+  }
+}
+
+}  // namespace foliant::ui

@@ -1,0 +1,377 @@
+#include "ui/WinControl.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <stdexcept>
+
+#include "ui/Application.h"
+
+namespace foliant::ui {
+
+namespace {
+
+HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
+
+// One window class per control class, registered on first use.
+void RegisterWindowClass(const std::string& name, WNDPROC proc) {
+  static std::set<std::string> registered;
+  if (registered.count(name)) return;
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ModuleInstance();
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.lpszClassName = name.c_str();
+  if (RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) registered.insert(name);
+}
+
+TWinControl* ControlOf(HWND wnd) {
+  return reinterpret_cast<TWinControl*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+}
+
+}  // namespace
+
+void MoveWindowOrg(HDC DC, int DX, int DY) {
+  POINT org;
+  GetWindowOrgEx(DC, &org);
+  SetWindowOrgEx(DC, org.x - DX, org.y - DY, nullptr);
+}
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl() {
+  // Children go first, each with its own window, while this one still exists.
+  while (!controls_.empty()) delete controls_.back();
+  DestroyHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& Params) {
+  Params.Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  if (Visible()) Params.Style |= WS_VISIBLE;
+  Params.WinClassName = "TFoliantWinControl";
+}
+
+void TWinControl::CreateHandle() {
+  if (handle_) return;
+  HWND parentWnd = nullptr;
+  TCreateParams params;
+  CreateParams(params);
+  if (params.Style & WS_CHILD) {
+    if (!Parent() || !Parent()->HandleAllocated()) return;
+    parentWnd = Parent()->Handle();
+  }
+  RegisterWindowClass(params.WinClassName, &TWinControl::StartWndProc);
+  HWND wnd = CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style, Left(),
+                             Top(), Width(), Height(), parentWnd, nullptr, ModuleInstance(), this);
+  if (!wnd) throw std::runtime_error("Error creating window");
+  UpdateBounds();
+  for (TControl* c : controls_)
+    if (auto win = dynamic_cast<TWinControl*>(c)) win->CreateHandle();
+  Realign();
+}
+
+void TWinControl::DestroyHandle() {
+  if (!handle_) return;
+  HWND wnd = handle_;
+  // Messages of the dying window no longer reach this object.
+  SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+  handle_ = nullptr;
+  for (TControl* c : controls_)
+    if (auto win = dynamic_cast<TWinControl*>(c)) win->DestroyHandle();
+  DestroyWindow(wnd);
+}
+
+LRESULT CALLBACK TWinControl::StartWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg == WM_NCCREATE) {
+    auto self = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(LParam)->lpCreateParams);
+    self->handle_ = Wnd;
+    SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::MainWndProc));
+    return MainWndProc(Wnd, Msg, WParam, LParam);
+  }
+  return DefWindowProcA(Wnd, Msg, WParam, LParam);
+}
+
+// Every window of the layer ends here. An exception must not cross the
+// system's frames: it is reported the standard way and the loop goes on.
+LRESULT CALLBACK TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TWinControl* self = ControlOf(Wnd);
+  if (!self) return DefWindowProcA(Wnd, Msg, WParam, LParam);
+  TMessage message{Msg, WParam, LParam, 0};
+  try {
+    self->WindowProc(message);
+  } catch (const std::exception& e) {
+    Application().HandleException(e);
+  } catch (...) {
+    Application().HandleException(std::runtime_error("Unknown exception"));
+  }
+  return message.Result;
+}
+
+void TWinControl::DefaultHandler(TMessage& Message) {
+  if (handle_) Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TWinControl::InsertControl(TControl* AControl) {
+  controls_.push_back(AControl);
+  if (auto win = dynamic_cast<TWinControl*>(AControl)) {
+    if (handle_) {
+      if (win->handle_)
+        ::SetParent(win->handle_, handle_);
+      else
+        win->CreateHandle();
+    }
+  }
+  if (AControl->Align() != TAlign::alNone) Realign();
+}
+
+void TWinControl::RemoveControl(TControl* AControl) {
+  if (!dynamic_cast<TWinControl*>(AControl) && handle_ && AControl->Visible()) {
+    RECT r = AControl->BoundsRect();
+    InvalidateRect(handle_, &r, TRUE);
+  }
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), AControl), controls_.end());
+}
+
+void TWinControl::SetParent(TWinControl* AParent) {
+  if (AParent == Parent()) return;
+  if (!AParent) DestroyHandle();
+  TControl::SetParent(AParent);
+}
+
+void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!handle_) {
+    StoreBounds(ALeft, ATop, AWidth, AHeight);
+    return;
+  }
+  SetWindowPos(handle_, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateBounds();
+}
+
+void TWinControl::UpdateBounds() {
+  if (!handle_) return;
+  RECT r;
+  GetWindowRect(handle_, &r);
+  if (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD) {
+    HWND parentWnd = GetParent(handle_);
+    if (parentWnd) MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&r), 2);
+  }
+  StoreBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void TWinControl::SetVisible(bool Value) {
+  if (Value == Visible()) return;
+  TControl::SetVisible(Value);
+  if (handle_ && (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD))
+    ShowWindow(handle_, Value ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::Invalidate() {
+  if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+TControl* TWinControl::ControlAtPos(POINT Pos) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->Enabled()) continue;
+    RECT r = c->BoundsRect();
+    if (PtInRect(&r, Pos)) return c;
+  }
+  return nullptr;
+}
+
+RECT TWinControl::AdjustClientRect() const {
+  RECT r{0, 0, Width(), Height()};
+  if (handle_) GetClientRect(handle_, &r);
+  return r;
+}
+
+void TWinControl::Realign() {
+  if (aligning_) return;
+  aligning_ = true;
+  try {
+    const RECT r = AdjustClientRect();
+    const std::vector<TControl*> children = controls_;
+    for (TControl* c : children)
+      if (c->Align() == TAlign::alClient && c->Visible())
+        c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  } catch (...) {
+    aligning_ = false;
+    throw;
+  }
+  aligning_ = false;
+}
+
+bool TWinControl::RouteMouse(TMessage& Message) {
+  TControl* target = nullptr;
+  if (GetCapture() == handle_) {
+    if (captureControl_ && captureControl_->Parent() == this) target = captureControl_;
+  } else {
+    target = ControlAtPos(POINT{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+  }
+  if (!target) return false;
+  const int x = GET_X_LPARAM(Message.LParam) - target->Left();
+  const int y = GET_Y_LPARAM(Message.LParam) - target->Top();
+  Message.Result = target->Perform(Message.Msg, Message.WParam, MAKELPARAM(x, y));
+  return true;
+}
+
+bool TWinControl::SetControlCursor() {
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(handle_, &p);
+  TControl* over = nullptr;
+  if (captureControl_ && captureControl_->Parent() == this)
+    over = captureControl_;
+  else
+    over = ControlAtPos(p);
+  TCursor cursor = over ? over->Cursor() : Cursor();
+  if (cursor == TCursor::crDefault) return false;
+  ::SetCursor(CursorHandle(cursor));
+  return true;
+}
+
+void TWinControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+      if (handle_ && RouteMouse(Message)) return;
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(Message.WParam) == handle_ && LOWORD(Message.LParam) == HTCLIENT &&
+          SetControlCursor()) {
+        Message.Result = TRUE;
+        return;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      if (captureControl_ && reinterpret_cast<HWND>(Message.LParam) != handle_) {
+        const bool ours = captureControl_ == this || captureControl_->Parent() == this;
+        if (ours) captureControl_ = nullptr;
+      }
+      break;
+    case WM_ERASEBKGND:
+      EraseBackground(reinterpret_cast<HDC>(Message.WParam));
+      Message.Result = 1;
+      return;
+    case WM_PAINT:
+      Paint(Message);
+      return;
+    case WM_WINDOWPOSCHANGED:
+      TControl::WndProc(Message);
+      UpdateBounds();
+      return;
+    case WM_SIZE:
+      TControl::WndProc(Message);
+      Realign();
+      return;
+    default:
+      break;
+  }
+  TControl::WndProc(Message);
+}
+
+void TWinControl::EraseBackground(HDC DC) {
+  RECT r{0, 0, Width(), Height()};
+  if (handle_) GetClientRect(handle_, &r);
+  SaveDC(DC);
+  // Opaque windowless children paint every pixel of their own.
+  for (TControl* c : controls_)
+    if (!dynamic_cast<TWinControl*>(c) && c->Visible() && (c->ControlStyle() & csOpaque))
+      ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
+  FillRectColor(DC, r, Color());
+  RestoreDC(DC, -1);
+}
+
+void TWinControl::Paint(TMessage& Message) {
+  if (Message.WParam) {
+    HDC dc = reinterpret_cast<HDC>(Message.WParam);
+    PaintWindow(dc);
+    PaintControls(dc);
+    return;
+  }
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(handle_, &ps);
+  try {
+    PaintWindow(dc);
+    PaintControls(dc);
+  } catch (...) {
+    EndPaint(handle_, &ps);
+    throw;
+  }
+  EndPaint(handle_, &ps);
+}
+
+void TWinControl::PaintWindow(HDC) {}
+
+void TWinControl::PaintControls(HDC DC) {
+  const std::vector<TControl*> children = controls_;
+  RECT clip;
+  const bool hasClip = GetClipBox(DC, &clip) != NULLREGION;
+  for (TControl* c : children) {
+    if (dynamic_cast<TWinControl*>(c) || !c->Visible()) continue;
+    RECT bounds = c->BoundsRect(), common;
+    if (!hasClip || !IntersectRect(&common, &bounds, &clip)) continue;
+    const int saved = SaveDC(DC);
+    MoveWindowOrg(DC, c->Left(), c->Top());
+    IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
+    try {
+      c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+    } catch (...) {
+      RestoreDC(DC, saved);
+      throw;
+    }
+    RestoreDC(DC, saved);
+  }
+}
+
+void TWinControl::PaintTo(HDC DC, int X, int Y) {
+  const int saved = SaveDC(DC);
+  MoveWindowOrg(DC, X, Y);
+  IntersectClipRect(DC, 0, 0, Width(), Height());
+  int clientX = 0, clientY = 0, clientW = Width(), clientH = Height();
+  if (handle_) {
+    RECT frame{0, 0, Width(), Height()};
+    const LONG style = GetWindowLongA(handle_, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(handle_, GWL_EXSTYLE);
+    if (style & WS_CHILD) {
+      if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(DC, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+      if (style & WS_BORDER) {
+        FrameRect(DC, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&frame, -1, -1);
+      }
+    }
+    // Where the client area starts inside the window, whatever the frame.
+    RECT window, client;
+    GetWindowRect(handle_, &window);
+    GetClientRect(handle_, &client);
+    POINT origin{0, 0};
+    ClientToScreen(handle_, &origin);
+    clientX = origin.x - window.left;
+    clientY = origin.y - window.top;
+    clientW = client.right;
+    clientH = client.bottom;
+  }
+  MoveWindowOrg(DC, clientX, clientY);
+  IntersectClipRect(DC, 0, 0, clientW, clientH);
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+  const std::vector<TControl*> children = controls_;
+  for (TControl* c : children)
+    if (auto win = dynamic_cast<TWinControl*>(c); win && win->Visible()) win->PaintTo(DC, win->Left(), win->Top());
+  RestoreDC(DC, saved);
+}
+
+}  // namespace foliant::ui
