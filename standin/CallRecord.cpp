@@ -116,6 +116,7 @@ std::string InterfaceName(REFIID iid) {
       {&IID_IQuickActivate, "IQuickActivate"},
       {&IID_IObjectWithSite, "IObjectWithSite"},
       {&IID_ISpecifyPropertyPages, "ISpecifyPropertyPages"},
+      {&IID_IBindHost, "IBindHost"},
   };
   for (const auto& k : known)
     if (IsEqualIID(iid, *k.id)) return k.name;

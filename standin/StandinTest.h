@@ -53,3 +53,7 @@ struct IStandinTest : IUnknown {
 };
 
 }  // namespace standin
+
+#ifdef __CRT_UUID_DECL
+__CRT_UUID_DECL(standin::IStandinTest, 0x5B0F7A3C, 0x2E4D, 0x4C8B, 0x9A, 0x51, 0x6D, 0x3E, 0x2F, 0x10, 0xC7, 0xA4)
+#endif
