@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <vector>
 
 #include "base/Errors.h"
@@ -13,23 +12,27 @@ namespace foliant {
 namespace {
 
 // The bitmaps that own a device context, in the order they got it. Holds no
-// bitmap; made at the first entry, freed when the program ends.
-std::unique_ptr<std::vector<TovBitmap*>>& Registry() {
-  static std::unique_ptr<std::vector<TovBitmap*>> registry;
-  return registry;
-}
+// bitmap; made at the first entry and freed when the program ends. A plain
+// pointer, so that a bitmap that outlives the unit finds it gone, not
+// destroyed under it.
+std::vector<TovBitmap*>* gRegistry = nullptr;
+
+struct TRegistryFinaliser {
+  ~TRegistryFinaliser() {
+    delete gRegistry;
+    gRegistry = nullptr;
+  }
+} gRegistryFinaliser;
 
 void EnterRegistry(TovBitmap* bitmap) {
-  auto& registry = Registry();
-  if (!registry) registry = std::make_unique<std::vector<TovBitmap*>>();
-  registry->push_back(bitmap);
+  if (!gRegistry) gRegistry = new std::vector<TovBitmap*>();
+  gRegistry->push_back(bitmap);
 }
 
 void LeaveRegistry(TovBitmap* bitmap) {
-  auto& registry = Registry();
-  if (!registry) return;
-  auto it = std::find(registry->begin(), registry->end(), bitmap);
-  if (it != registry->end()) registry->erase(it);
+  if (!gRegistry) return;
+  auto it = std::find(gRegistry->begin(), gRegistry->end(), bitmap);
+  if (it != gRegistry->end()) gRegistry->erase(it);
 }
 
 // System calls take int; a destination beyond that range cannot be drawn.
@@ -220,9 +223,8 @@ TovColor TovBitmap::ColorToTovColor(uint32_t color, uint8_t alpha) {
 }
 
 TovBitmap* TovBitmap::FindBitmap(HDC dc) {
-  const auto& registry = Registry();
-  if (!registry || !dc) return nullptr;
-  for (TovBitmap* bitmap : *registry)
+  if (!gRegistry || !dc) return nullptr;
+  for (TovBitmap* bitmap : *gRegistry)
     if (bitmap->FDC == dc) return bitmap;
   return nullptr;
 }
