@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,28 @@ TEST_F(StandinControl, DrawsTheStageColourAndALoadedPictureWhereTheyBelong) {
     EXPECT_EQ(dib.Rgb(20, 5), TDib::kSentinel);
     EXPECT_EQ(dib.Rgb(5, 20), TDib::kSentinel);
   }
+}
+
+Bytes ReadSampleFile(const char* name) {
+  std::ifstream in(std::string("Z:") + FOLIANT_SAMPLE_BOOK + "/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What a newcomer sees: the sample book's stage with its page in layer 1.
+TEST_F(StandinControl, DrawsTheSampleBook) {
+  Host.Files[kBase + L"book.swf"] = ReadSampleFile("book.swf");
+  Host.Files[kBase + L"pages/page1.png"] = ReadSampleFile("pages/page1.png");
+  ASSERT_FALSE(Host.Files[kBase + L"book.swf"].empty());
+  Activate({0, 0, 760, 500});
+  ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
+  EXPECT_EQ(Layer(0), "movie 760x500 background #2B3A55 (http://book.test/book.swf)");
+  EXPECT_EQ(Layer(1), "picture 600x400 (http://book.test/pages/page1.png)");
+  TDib dib(760, 500);
+  Draw(dib.Dc, nullptr);
+  EXPECT_EQ(dib.Rgb(10, 10), 0xB03A2Eu);   // the page's title bar
+  EXPECT_EQ(dib.Rgb(300, 395), 0xFBF5E6u); // the page's paper
+  EXPECT_EQ(dib.Rgb(700, 450), 0x2B3A55u); // the stage beside and below the page
+  EXPECT_EQ(dib.Rgb(300, 450), 0x2B3A55u);
 }
 
 TEST_F(StandinControl, AMovieWithoutBackgroundLeavesWhatIsBehindIt) {
