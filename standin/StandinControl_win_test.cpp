@@ -26,7 +26,7 @@ namespace {
 using Microsoft::WRL::ComPtr;
 using swf::testing::Bytes;
 using swf::testing::MovieBytes;
-using swf::testing::MovieSpec;
+using swf::testing::MovieRecipe;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::TLog;
@@ -65,12 +65,12 @@ Bytes SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   return png;
 }
 
-MovieSpec Spec(std::vector<std::pair<std::string, std::string>> urls, int width = 200, int height = 100) {
-  MovieSpec spec;
-  spec.GetUrls = std::move(urls);
-  spec.Width = width;
-  spec.Height = height;
-  return spec;
+MovieRecipe Recipe(std::vector<std::pair<std::string, std::string>> urls, int width = 200, int height = 100) {
+  MovieRecipe recipe;
+  recipe.GetUrls = std::move(urls);
+  recipe.Width = width;
+  recipe.Height = height;
+  return recipe;
 }
 
 std::string Narrow(const wchar_t* text) {
@@ -286,10 +286,10 @@ TEST_F(StandinControl, RefusesToActivateWhereItCannotBeWindowless) {
 TEST_F(StandinControl, DrawsTheStageColourAndALoadedPictureWhereTheyBelong) {
   // A 200 x 100 stage in a 400 x 200 object: everything doubles. The
   // picture, 20 x 10 of red in layer 1, covers (0,0)-(40,20).
-  MovieSpec spec;
-  spec.Background = Bytes{0x10, 0x20, 0x30};
-  spec.GetUrls = {{"pic.png", "_level1"}};
-  Host.Files[kBase + L"book.swf"] = MovieBytes(spec);
+  MovieRecipe recipe;
+  recipe.Background = Bytes{0x10, 0x20, 0x30};
+  recipe.GetUrls = {{"pic.png", "_level1"}};
+  Host.Files[kBase + L"book.swf"] = MovieBytes(recipe);
   Host.Files[kBase + L"pic.png"] = SolidPng(20, 10, 0xFF, 0, 0);
   Activate({0, 0, 400, 200});
   ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
@@ -345,9 +345,9 @@ TEST_F(StandinControl, DrawsTheSampleBook) {
 }
 
 TEST_F(StandinControl, AMovieWithoutBackgroundLeavesWhatIsBehindIt) {
-  MovieSpec spec;
-  spec.Background.reset();
-  Host.Files[kBase + L"book.swf"] = MovieBytes(spec);
+  MovieRecipe recipe;
+  recipe.Background.reset();
+  Host.Files[kBase + L"book.swf"] = MovieBytes(recipe);
   Activate();
   ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
   TDib dib(400, 200);
@@ -357,9 +357,9 @@ TEST_F(StandinControl, AMovieWithoutBackgroundLeavesWhatIsBehindIt) {
 }
 
 TEST_F(StandinControl, BindsEveryFileThroughTheSitesBindHostWithItsCallbackUnderTheHolderKey) {
-  MovieSpec spec;
-  spec.GetUrls = {{"pages/page1.png", "_level1"}, {"../up.png", "_level2"}};
-  Host.Files[kBase + L"sub/book.swf"] = MovieBytes(spec);
+  MovieRecipe recipe;
+  recipe.GetUrls = {{"pages/page1.png", "_level1"}, {"../up.png", "_level2"}};
+  Host.Files[kBase + L"sub/book.swf"] = MovieBytes(recipe);
   Host.Files[kBase + L"sub/pages/page1.png"] = SolidPng(4, 4, 0, 0xFF, 0);
   Host.Files[kBase + L"up.png"] = SolidPng(4, 4, 0, 0, 0xFF);
   Activate();
@@ -377,7 +377,7 @@ TEST_F(StandinControl, BindsEveryFileThroughTheSitesBindHostWithItsCallbackUnder
   EXPECT_EQ(Layer(2), "picture 4x4 (http://book.test/up.png)");
 
   // Bare names go to the bind host unchanged, and so do the names their movie asks for.
-  Host.Files[L"flvplayback.swf"] = MovieBytes(Spec({{"pages/p.png", "_level1"}}));
+  Host.Files[L"flvplayback.swf"] = MovieBytes(Recipe({{"pages/p.png", "_level1"}}));
   Log.clear();
   ASSERT_EQ(LoadMovie(0, L"flvplayback.swf"), S_OK);
   EXPECT_THAT(LogStartingWith("CreateMoniker"), ElementsAre("CreateMoniker flvplayback.swf", "CreateMoniker pages/p.png"));
@@ -397,7 +397,7 @@ TEST_F(StandinControl, BindsByUrlmonWhenThereIsNoBindHostOrItRefusesTheName) {
   GetTempPathW(MAX_PATH, folder);
   const std::wstring file = std::wstring(folder) + L"standin-urlmon-test.swf";
   {
-    const Bytes movie = MovieBytes(Spec({}, 320, 240));
+    const Bytes movie = MovieBytes(Recipe({}, 320, 240));
     std::ofstream out(std::filesystem::path(file), std::ios::binary);
     out.write(reinterpret_cast<const char*>(movie.data()), std::streamsize(movie.size()));
   }
@@ -419,9 +419,9 @@ TEST_F(StandinControl, BindsByUrlmonWhenThereIsNoBindHostOrItRefusesTheName) {
 }
 
 TEST_F(StandinControl, RaisesEventsInOrderWithArgumentsLastFirst) {
-  MovieSpec spec;
-  spec.GetUrls = {{"FSCommand:fullscreen", "true"}, {"fscommand:quit", ""}};
-  Host.Files[kBase + L"book.swf"] = MovieBytes(spec);
+  MovieRecipe recipe;
+  recipe.GetUrls = {{"FSCommand:fullscreen", "true"}, {"fscommand:quit", ""}};
+  Host.Files[kBase + L"book.swf"] = MovieBytes(recipe);
   Activate();
   Log.clear();
   ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
@@ -479,14 +479,14 @@ TEST_F(StandinControl, WritesEveryHostCallToTheTraceFileAsItHappens) {
 }
 
 TEST_F(StandinControl, RefusesBadMovieBytesWithAFailureStateAndDrawsNothing) {
-  MovieSpec good;
+  MovieRecipe good;
   good.GetUrls = {{"p.png", "_level1"}};
   const Bytes fws = MovieBytes(good);
   good.Compressed = true;
   Bytes cws = MovieBytes(good);
   cws[8] = cws[9] = 0;  // no zlib stream any more
   // A movie that loads itself into layer 0 again and again.
-  const Bytes loop = MovieBytes(Spec({{"loop.swf", "_level0"}}));
+  const Bytes loop = MovieBytes(Recipe({{"loop.swf", "_level0"}}));
   const struct {
     const char* name;
     Bytes bytes;

@@ -10,18 +10,18 @@ namespace {
 
 using testing::Bytes;
 using testing::MovieBytes;
-using testing::MovieSpec;
+using testing::MovieRecipe;
 
 TEST(SwfReader, ReadsHeaderBackgroundAndFrameOneUrlsInBothEncodings) {
   for (bool compressed : {false, true}) {
     SCOPED_TRACE(compressed ? "CWS" : "FWS");
-    MovieSpec spec;
-    spec.Width = 760;
-    spec.Height = 500;
-    spec.Compressed = compressed;
-    spec.Background = Bytes{0x2B, 0x3A, 0x55};
-    spec.GetUrls = {{"pages/page1.png", "_level1"}, {"FSCommand:fullscreen", "true"}};
-    const ReadResult r = ReadMovie(MovieBytes(spec));
+    MovieRecipe recipe;
+    recipe.Width = 760;
+    recipe.Height = 500;
+    recipe.Compressed = compressed;
+    recipe.Background = Bytes{0x2B, 0x3A, 0x55};
+    recipe.GetUrls = {{"pages/page1.png", "_level1"}, {"FSCommand:fullscreen", "true"}};
+    const ReadResult r = ReadMovie(MovieBytes(recipe));
     ASSERT_TRUE(r.Movie) << r.Error;
     EXPECT_EQ(r.Error, "");
     EXPECT_EQ(r.Movie->Compressed, compressed);
@@ -66,11 +66,11 @@ TEST(SwfReader, OnlyFrameOneCountsAndOtherActionsAreSkipped) {
 
 // Every damaged file is refused with a reason and no movie.
 TEST(SwfReader, RefusesDamagedFilesWithAReason) {
-  MovieSpec spec;
-  spec.GetUrls = {{"p.png", "_level1"}};
-  const Bytes good = MovieBytes(spec);
-  spec.Compressed = true;
-  const Bytes packed = MovieBytes(spec);
+  MovieRecipe recipe;
+  recipe.GetUrls = {{"p.png", "_level1"}};
+  const Bytes good = MovieBytes(recipe);
+  recipe.Compressed = true;
+  const Bytes packed = MovieBytes(recipe);
   auto with = [](Bytes b, size_t at, uint8_t v) {
     b[at] = v;
     return b;
@@ -81,7 +81,7 @@ TEST(SwfReader, RefusesDamagedFilesWithAReason) {
   const size_t actionLength = 8 + 9 + 4 + 5 + 2 + 1;
   Bytes declaredHuge = good;
   declaredHuge[7] = 0x7F;
-  MovieSpec noWidth;
+  MovieRecipe noWidth;
   noWidth.Width = 0;
   const Bytes emptyStage = MovieBytes(noWidth);
 

@@ -64,7 +64,7 @@ inline Bytes GetUrlAction(const std::string& url, const std::string& target) {
   return b;
 }
 
-struct MovieSpec {
+struct MovieRecipe {
   int Width = 200, Height = 100;
   uint8_t Version = 8;
   std::optional<std::vector<uint8_t>> Background = std::vector<uint8_t>{0x10, 0x20, 0x30};
@@ -73,15 +73,15 @@ struct MovieSpec {
 };
 
 // The tags after the header: background, one DoAction, ShowFrame, End.
-inline Bytes MovieBody(const MovieSpec& spec) {
-  Bytes body = StageRectBytes(spec.Width, spec.Height);
+inline Bytes MovieBody(const MovieRecipe& recipe) {
+  Bytes body = StageRectBytes(recipe.Width, recipe.Height);
   PutLe16(body, 24 << 8);  // 24 frames a second
   PutLe16(body, 1);
   auto append = [&](const Bytes& t) { body.insert(body.end(), t.begin(), t.end()); };
-  if (spec.Background) append(Tag(9, *spec.Background));
-  if (!spec.GetUrls.empty()) {
+  if (recipe.Background) append(Tag(9, *recipe.Background));
+  if (!recipe.GetUrls.empty()) {
     Bytes actions;
-    for (const auto& [url, target] : spec.GetUrls) {
+    for (const auto& [url, target] : recipe.GetUrls) {
       const Bytes a = GetUrlAction(url, target);
       actions.insert(actions.end(), a.begin(), a.end());
     }
@@ -93,11 +93,11 @@ inline Bytes MovieBody(const MovieSpec& spec) {
   return body;
 }
 
-inline Bytes MovieBytes(const MovieSpec& spec = {}) {
-  const Bytes body = MovieBody(spec);
-  Bytes b{uint8_t(spec.Compressed ? 'C' : 'F'), 'W', 'S', spec.Version};
+inline Bytes MovieBytes(const MovieRecipe& recipe = {}) {
+  const Bytes body = MovieBody(recipe);
+  Bytes b{uint8_t(recipe.Compressed ? 'C' : 'F'), 'W', 'S', recipe.Version};
   PutLe32(b, uint32_t(8 + body.size()));
-  if (!spec.Compressed) {
+  if (!recipe.Compressed) {
     b.insert(b.end(), body.begin(), body.end());
     return b;
   }
