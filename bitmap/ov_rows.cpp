@@ -6,7 +6,12 @@ namespace foliant::rows {
 
 void Copy(const TovColor* source, TovColor* dest, ptrdiff_t count) {
   if (count <= 0 || source == dest) return;
-  std::memmove(dest, source, static_cast<size_t>(count) * sizeof(TovColor));
+  const size_t bytes = static_cast<size_t>(count) * sizeof(TovColor);
+  if (dest + count <= source || source + count <= dest) {
+    std::memcpy(dest, source, bytes);
+  } else {
+    std::memmove(dest, source, bytes);
+  }
 }
 
 void Keyed(const TovColor* source, TovColor* dest, ptrdiff_t count) {
