@@ -1,5 +1,5 @@
 // The wide-register blend: four pixels at a time in SSE2 registers, every
-// channel widened to 16 bits. s * a + d * (256 - a) never exceeds 255 * 256,
+// channel in a 16-bit lane. s * a + d * (256 - a) never exceeds 255 * 256,
 // so its bits 8..15, computed modulo 2^16, are exactly the formula's byte.
 
 #include "bitmap/ov_pixels.h"
@@ -12,25 +12,25 @@ namespace foliant::rows {
 namespace {
 
 // Four pixels whose alphas are in alpha (one per 32-bit lane); isOpaque marks
-// the lanes where it is 255.
+// the lanes where it is 255. The channels are split by byte parity rather
+// than by pixel: the even bytes (blue, red) and the odd ones (green, alpha)
+// each fill eight 16-bit lanes, two per pixel, so the pixel's weight only
+// has to be copied into both halves of its 32-bit lane.
 inline __m128i BlendFour(__m128i s, __m128i d, __m128i alpha, __m128i isOpaque) {
-  const __m128i zero = _mm_setzero_si128();
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
   // Weight a, except 256 where a = 255: s * 256 + d * 0 is s itself, as an
   // opaque pixel must be; a = 0 gives d.
   const __m128i weight = _mm_sub_epi32(alpha, isOpaque);
-  const __m128i weight16 = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
-  const __m128i wLo = _mm_unpacklo_epi32(weight16, weight16);
-  const __m128i wHi = _mm_unpackhi_epi32(weight16, weight16);
+  const __m128i w = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
   // s * w + d * (256 - w) = d * 256 + (s - d) * w. Only bits 8..15 of the
   // sum are wanted and the sum never reaches 2^16, so the 16-bit lanes may
   // wrap in between: (s - d) * w modulo 2^16 is all that is needed.
-  const __m128i dLo = _mm_unpacklo_epi8(zero, d);  // d * 256
-  const __m128i dHi = _mm_unpackhi_epi8(zero, d);
-  const __m128i diffLo = _mm_sub_epi16(_mm_unpacklo_epi8(s, zero), _mm_srli_epi16(dLo, 8));
-  const __m128i diffHi = _mm_sub_epi16(_mm_unpackhi_epi8(s, zero), _mm_srli_epi16(dHi, 8));
-  const __m128i lo = _mm_srli_epi16(_mm_add_epi16(dLo, _mm_mullo_epi16(diffLo, wLo)), 8);
-  const __m128i hi = _mm_srli_epi16(_mm_add_epi16(dHi, _mm_mullo_epi16(diffHi, wHi)), 8);
-  return _mm_packus_epi16(lo, hi);
+  const __m128i sEven = _mm_and_si128(s, lowBytes), sOdd = _mm_srli_epi16(s, 8);
+  const __m128i dEven = _mm_and_si128(d, lowBytes), dOdd = _mm_srli_epi16(d, 8);
+  const __m128i even = _mm_add_epi16(_mm_slli_epi16(d, 8), _mm_mullo_epi16(_mm_sub_epi16(sEven, dEven), w));
+  const __m128i odd = _mm_add_epi16(_mm_and_si128(d, highBytes), _mm_mullo_epi16(_mm_sub_epi16(sOdd, dOdd), w));
+  return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, highBytes));
 }
 
 }  // namespace
