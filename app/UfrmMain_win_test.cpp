@@ -144,6 +144,9 @@ TEST_F(MainWindow, FullScreenBeforeTheFirstShowHoldsWhenShown) {
   EXPECT_FALSE(IsWindowVisible(form->Handle())) << "the style change keeps it hidden";
   form->Show();
   EXPECT_TRUE(FullScreen());
+  Key(WM_CHAR, VK_ESCAPE);
+  EXPECT_TRUE(MaximisedWithFrame()) << std::hex << GetWindowLongA(form->Handle(), GWL_STYLE) << " state "
+                                    << static_cast<int>(form->WindowState());
 }
 
 }  // namespace
