@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the player and the building tool, makes the
-# sample book from sample/book and shows what it holds.
+# sample book from sample/book and opens it under Wine. Without a display the
+# book runs on a private Xvfb until its window is up; a screenshot of it is
+# saved as build/sample-book.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,3 +12,45 @@ book=build/sample-book.exe
 build/native/tools/pack/foliant-pack build --player build/windows/app/foliant.exe -o "$book" sample/book
 build/native/tools/pack/foliant-pack list "$book"
 build/native/tools/pack/foliant-pack verify "$book"
+
+prefix=$PWD/build/windows/wineprefix-demo
+caption=$(sed -n 's:.*<ExeCaption>\(.*\)</ExeCaption>.*:\1:p' sample/book/ExeConfig.xml)
+x11_driver='HKCU\Software\Wine\X11 Driver'
+
+if [ -n "${DISPLAY:-}" ]; then
+  # The desktop's window manager frames the window.
+  cmake/wine-run.sh "$prefix" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
+  echo "opening $book"
+  exec cmake/wine-run.sh "$prefix" "$book"
+fi
+
+. scripts/xvfb.sh
+start_xvfb
+book_pid=
+finish() {
+  if [ -n "$book_pid" ]; then
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    wait "$book_pid" 2>/dev/null || true
+  fi
+  stop_xvfb
+}
+trap finish EXIT
+
+# No window manager here: Wine frames and places the window itself.
+cmake/wine-run.sh "$prefix" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
+cmake/wine-run.sh "$prefix" "$book" &
+book_pid=$!
+
+up=
+for _ in $(seq 1 120); do
+  if xwininfo -name "$caption" >/dev/null 2>&1; then up=1; break; fi
+  kill -0 "$book_pid" 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "$up" ] || { echo "the book's window \"$caption\" did not come up" >&2; exit 1; }
+sleep 2  # let it paint
+
+shot=build/sample-book.png
+import -window root "$shot"
+xwininfo -name "$caption" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): */  \1: /p'
+echo "the window \"$caption\" is up; screenshot: $PWD/$shot"
