@@ -38,6 +38,8 @@ TEST(StretchColumnsTest, ScaleIsAFloatAndTheProductIsTruncated) {
       {"to width 1, odd", {0, 0, 1, 1}, {3, 0, 6, 1}, 0, 1, {4}},
       {"source offset", {0, 0, 4, 1}, {3, 0, 5, 1}, 0, 4, {3, 3, 3, 4}},
       {"clipped on the left", {-2, 0, 3, 1}, {0, 0, 9, 1}, 0, 3, {4, 6, 8}},
+      // 2^25 + 3 as a float is 2^25 + 4, one past the last column: kept inside.
+      {"scale rounded up past the source", {0, 0, 2, 1}, {0, 0, 33554436, 1}, 0, 2, {0, 33554435}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
