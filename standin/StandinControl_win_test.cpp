@@ -572,15 +572,26 @@ TEST_F(StandinControl, ServesPropertiesAndMethodsByDispatchId) {
 }
 
 TEST_F(StandinControl, ReportsTheMajorVersionItIsSetTo) {
-  for (int major : {9, 10, 11}) {
-    SetEnvironmentVariableW(kMajorVersionVariable, std::to_wstring(major).c_str());
+  auto major = [&] {
     VARIANT v;
     VariantInit(&v);
-    ASSERT_EQ(Invoke(methods::kFlashVersion, DISPATCH_METHOD, {}, &v), S_OK);
+    EXPECT_EQ(Invoke(methods::kFlashVersion, DISPATCH_METHOD, {}, &v), S_OK);
     EXPECT_EQ(V_VT(&v), VT_I4);
-    EXPECT_EQ(V_I4(&v) >> 16, major);
+    return V_I4(&v) >> 16;
+  };
+  EXPECT_EQ(major(), kDefaultMajorVersion);
+  // The prefix's registry, and the environment before it.
+  const DWORD nine = 9;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kMajorVersionValue, REG_DWORD, &nine, sizeof nine),
+            ERROR_SUCCESS);
+  EXPECT_EQ(major(), 9);
+  for (int version : {8, 10, 11}) {
+    SetEnvironmentVariableW(kMajorVersionVariable, std::to_wstring(version).c_str());
+    EXPECT_EQ(major(), version);
   }
   SetEnvironmentVariableW(kMajorVersionVariable, nullptr);
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kMajorVersionValue);
+  EXPECT_EQ(major(), kDefaultMajorVersion);
 }
 
 TEST_F(StandinControl, FailsChosenCallsWithTheChosenResult) {
