@@ -1,0 +1,570 @@
+#include "flashhost/OleControl.h"
+
+#include <olectl.h>
+
+#include <algorithm>
+
+#include "flashhost/OleErrors.h"
+#include "flashhost/PropertyBridge.h"
+#include "flashhost/SiteFacets.h"
+#include "flashhost/StockEvents.h"
+#include "ui/Application.h"
+#include "ui/WinControl.h"
+
+namespace foliant {
+
+TovOleControl::TovOleControl(ui::TComponent* AOwner)
+    : ui::TGraphicControl(AOwner),
+      FClientSite(std::make_unique<TClientSiteFacet>(*this)),
+      FControlSite(std::make_unique<TControlSiteFacet>(*this)),
+      FInPlaceSite(std::make_unique<TInPlaceSiteFacet>(*this)),
+      FPlainInPlaceSite(std::make_unique<TPlainInPlaceSiteFacet>(*this, *FInPlaceSite)),
+      FInPlaceFrame(std::make_unique<TInPlaceFrameFacet>(*this)),
+      FUIWindow(std::make_unique<TUIWindowFacet>(*this, *FInPlaceFrame)),
+      FAmbientDispatch(std::make_unique<TAmbientDispatchFacet>(*this)),
+      FPropertyNotify(std::make_unique<TPropertyNotifyFacet>(*this)),
+      FServiceProvider(std::make_unique<TServiceProviderFacet>(*this)),
+      FMoniker(std::make_unique<TMonikerFacet>(*this)),
+      FParseDisplayName(std::make_unique<TParseDisplayNameFacet>(*this)) {
+  SetColor(ui::clWindow);
+  FBackgroundPending = false;
+  FTransparent = true;
+}
+
+void TovOleControl::CreateControl() {
+  DescribeControl();
+  ++FControlInfo->Instances;
+  FEventSink = std::make_unique<TEventDispatch>(static_cast<IEventRelay&>(*this));
+
+  InstantiateControl();
+  if (FCreateFailed) return;
+  ControlCreated(FOleObject.Get());
+
+  OleCheck(FOleObject->GetMiscStatus(DVASPECT_CONTENT, &FMiscStatus));
+  if (!(FControlInfo->SiteOptions & soSiteAtConnection) &&
+      ((FMiscStatus & OLEMISC_SETCLIENTSITEFIRST) || (FControlInfo->SiteOptions & soSiteAtCreation)))
+    OleCheck(FOleObject->SetClientSite(ClientSite()));
+  OleCheck(FOleObject.As(&FPersistStream));
+  if (FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) SetVisible(false);
+  OleCheck(RequestNewObjectLayout());
+}
+
+TovOleControl::~TovOleControl() {
+  if (FOleObject) FOleObject->Close(OLECLOSE_NOSAVE);
+  DisconnectControl();
+  ReleaseStoredState();
+  FPersistStream.Reset();
+  if (FOleObject) FOleObject->SetClientSite(nullptr);
+  FOleObject.Reset();
+  // Whatever the control still holds of the in-place state goes with it.
+  FWindowlessObject.Reset();
+  FInPlaceObject.Reset();
+  FInPlaceActiveObject.Reset();
+  FViewObject.Reset();
+  FEventSink.reset();
+  if (FControlInfo) --FControlInfo->Instances;
+}
+
+void TovOleControl::InstantiateControl() {
+  try {
+    OleCheck(CoCreateInstance(FControlInfo->ClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                              IID_IOleObject, reinterpret_cast<void**>(FOleObject.ReleaseAndGetAddressOf())));
+  } catch (...) {
+    // A class that is not registered, or a control that fails to start, is
+    // no error: the host goes on without a control.
+    FOleObject.Reset();
+    FCreateFailed = true;
+  }
+}
+
+IOleClientSite* TovOleControl::ClientSite() { return FClientSite.get(); }
+
+HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  IUnknown* answer = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IOleClientSite) answer = FClientSite.get();
+  else if (iid == IID_IOleControlSite) answer = FControlSite.get();
+  else if (iid == IID_IOleInPlaceSiteWindowless) answer = FInPlaceSite.get();
+  else if (iid == IID_IOleInPlaceSite) answer = FPlainInPlaceSite.get();
+  else if (iid == IID_IOleInPlaceFrame) answer = FInPlaceFrame.get();
+  else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleWindow) answer = FUIWindow.get();
+  else if (iid == IID_IDispatch) answer = FAmbientDispatch.get();
+  else if (iid == IID_IPropertyNotifySink) answer = FPropertyNotify.get();
+  else if (iid == IID_IServiceProvider) answer = FServiceProvider.get();
+  else if (iid == IID_IMoniker) answer = FMoniker.get();
+  else if (iid == IID_IParseDisplayName) answer = FParseDisplayName.get();
+  if (!answer) return QueryExtraInterface(iid, out);
+  *out = answer;
+  SiteAddRef();
+  return S_OK;
+}
+
+void TovOleControl::SetClientSiteIfMissing() {
+  ComPtr<IOleClientSite> current;
+  HRESULT hr;
+  try {
+    hr = FOleObject->GetClientSite(&current);
+  } catch (...) {
+    hr = E_FAIL;
+  }
+  if (FAILED(hr) || !current) OleCheck(FOleObject->SetClientSite(ClientSite()));
+}
+
+void TovOleControl::ConnectControl() {
+  if (!FOleObject || FOleControl) return;
+  try {
+    SetClientSiteIfMissing();
+    if (!FStoredState) {
+      OleCheck(FPersistStream->InitNew());
+    } else {
+      ComPtr<IStream> stream;
+      OleCheck(CreateStreamOnHGlobal(FStoredState, FALSE, &stream));
+      OleCheck(FPersistStream->Load(stream.Get()));
+      ReleaseStoredState();
+    }
+    OleCheck(FOleObject.As(&FOleControl));
+    OleCheck(FOleObject.As(&FControlDispatch));
+    FOleObject.As(&FPropertyBrowsing);
+
+    Advise(IID_IPropertyNotifySink, FPropertyNotify.get(), FPropertyNotifyCookie);
+    Advise(FControlInfo->EventInterfaceId, static_cast<IDispatch*>(FEventSink.get()), FEventCookie);
+
+    const std::pair<uint32_t, DISPID> mirrored[] = {
+        {csBackColor, DISPID_BACKCOLOR}, {csEnabled, DISPID_ENABLED}, {csFont, DISPID_FONT},
+        {csForeColor, DISPID_FORECOLOR}};
+    for (const auto& [flag, id] : mirrored)
+      if (FControlInfo->StockFlags & flag) OnChanged(id);
+
+    FOleControl->OnAmbientPropertyChange(DISPID_UNKNOWN);
+    RequestNewObjectLayout();
+  } catch (...) {
+    DisconnectControl();
+    throw;
+  }
+}
+
+void TovOleControl::Advise(REFIID iid, IUnknown* sink, DWORD& cookie) {
+  cookie = 0;
+  ComPtr<IConnectionPointContainer> container;
+  ComPtr<IConnectionPoint> point;
+  if (FAILED(FOleObject.As(&container)) || FAILED(container->FindConnectionPoint(iid, &point))) return;
+  DWORD got = 0;
+  if (SUCCEEDED(point->Advise(sink, &got))) cookie = got;
+}
+
+void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) {
+  if (cookie == 0 || !FOleObject) return;
+  ComPtr<IConnectionPointContainer> container;
+  ComPtr<IConnectionPoint> point;
+  if (FAILED(FOleObject.As(&container)) || FAILED(container->FindConnectionPoint(iid, &point))) return;
+  if (SUCCEEDED(point->Unadvise(cookie))) cookie = 0;
+}
+
+void TovOleControl::DisconnectControl() {
+  if (!(FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) && FOleObject) FOleObject->Close(OLECLOSE_NOSAVE);
+  if (FControlInfo) {
+    Unadvise(FControlInfo->EventInterfaceId, FEventCookie);
+    Unadvise(IID_IPropertyNotifySink, FPropertyNotifyCookie);
+  }
+  FPropertyBrowsing.Reset();
+  FControlDispatch.Reset();
+  FOleControl.Reset();
+}
+
+int TovOleControl::ScreenPixelsPerInch() const {
+  HDC screen = ::GetDC(nullptr);
+  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return ppi;
+}
+
+HRESULT TovOleControl::RequestNewObjectLayout() {
+  SIZEL extent{};
+  const HRESULT hr = FOleObject->GetExtent(DVASPECT_CONTENT, &extent);
+  if (FAILED(hr)) return hr;
+  const int ppi = ScreenPixelsPerInch();
+  int width = MulDiv(extent.cx, ppi, 2540);
+  int height = MulDiv(extent.cy, ppi, 2540);
+  if ((FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) && !FOleControl) {
+    width = std::min(width, 32);
+    height = std::min(height, 32);
+  }
+  SetBounds(Left(), Top(), width, height);
+  return S_OK;
+}
+
+void TovOleControl::ActivateControl() {
+  if (FCreateFailed) return;
+  ConnectControl();
+  if (FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) return;
+  RECT bounds = BoundsRect();
+  FOleObject->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, ClientSite(), 0, nullptr, &bounds);
+  if (!FInPlaceObject) throw EOleError("OLE control activation failed");
+  if (FWindowlessObject) {
+    LRESULT ignored = 0;
+    FWindowlessObject->OnWindowMessage(WM_SETFOCUS, 0, 0, &ignored);
+  }
+}
+
+void TovOleControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FCreateFailed || FSettingBounds) {
+    ui::TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    return;
+  }
+  ui::TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  FSettingBounds = true;
+  struct TClear {
+    bool& flag;
+    ~TClear() { flag = false; }
+  } clear{FSettingBounds};
+
+  // The control's coordinates start at the host's top-left corner; where the
+  // host sits in its parent never reaches the control this way.
+  const RECT r{0, 0, AWidth, AHeight};
+  if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
+  if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
+  FBoundsChanged = true;
+}
+
+void TovOleControl::SetParent(ui::TWinControl* AParent) {
+  ui::TGraphicControl::SetParent(AParent);
+  if (FCreateFailed || !AParent || !FOleObject) return;
+  SetClientSiteIfMissing();
+  if (FOleControl) FOleControl->OnAmbientPropertyChange(DISPID_UNKNOWN);
+}
+
+void TovOleControl::SetName(const std::string& NewName) {
+  const std::string oldName = Name();
+  ui::TGraphicControl::SetName(NewName);
+  if (!FOleControl) return;
+  FOleControl->OnAmbientPropertyChange(DISPID_AMBIENT_DISPLAYNAME);
+  const uint32_t flags = FControlInfo->StockFlags;
+  if (flags & (csCaption | csText)) {
+    const DISPID id = (flags & csCaption) ? DISPID_CAPTION : DISPID_TEXT;
+    if (ReadStringProperty(id) == oldName) WriteStringProperty(id, NewName);
+  }
+}
+
+void TovOleControl::Loaded() {
+  ui::TGraphicControl::Loaded();
+  FBackgroundPending = true;
+}
+
+// ---- Persisted state --------------------------------------------------------
+
+void TovOleControl::ReleaseStoredState() {
+  if (FStoredState) GlobalFree(FStoredState);
+  FStoredState = nullptr;
+}
+
+void TovOleControl::ReadStoredState(const std::string& Bytes) {
+  ReleaseStoredState();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, Bytes.size());
+  void* memory = block ? GlobalLock(block) : nullptr;
+  if (!memory) {
+    // No state is kept when it cannot be read.
+    if (block) GlobalFree(block);
+    return;
+  }
+  std::copy(Bytes.begin(), Bytes.end(), static_cast<char*>(memory));
+  GlobalUnlock(block);
+  FStoredState = block;
+}
+
+void TovOleControl::SaveStateToMemory() {
+  ReleaseStoredState();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
+  if (!block) throw std::bad_alloc();
+  try {
+    ComPtr<IStream> stream;
+    OleCheck(CreateStreamOnHGlobal(block, FALSE, &stream));
+    OleCheck(FPersistStream->Save(stream.Get(), TRUE));
+    // The stream may have moved the block while it grew.
+    OleCheck(GetHGlobalFromStream(stream.Get(), &block));
+  } catch (...) {
+    GlobalFree(block);
+    throw;
+  }
+  FStoredState = block;
+}
+
+std::string TovOleControl::WriteStoredState() {
+  const bool temporary = !FStoredState;
+  if (temporary) SaveStateToMemory();
+  std::string bytes;
+  if (FStoredState) {
+    const SIZE_T size = GlobalSize(FStoredState);
+    if (const void* memory = GlobalLock(FStoredState)) {
+      bytes.assign(static_cast<const char*>(memory), size);
+      GlobalUnlock(FStoredState);
+    }
+  }
+  if (temporary) ReleaseStoredState();
+  return bytes;
+}
+
+bool TovOleControl::IgnoreStreamError(const std::exception& E) {
+  return IsDesigning() && dynamic_cast<const EOleSysError*>(&E) != nullptr;
+}
+
+// ---- Properties -------------------------------------------------------------
+
+void TovOleControl::ReadProperty(DISPID Index, VARIANT* Value) {
+  VariantClear(Value);
+  if (FCreateFailed) return;
+  ConnectControl();
+  V_VT(Value) = VT_EMPTY;
+  InvokePropertyGet(FControlDispatch.Get(), Index, Value);
+}
+
+int32_t TovOleControl::ReadIntegerProperty(DISPID Index) {
+  TOleVariant value;
+  ReadProperty(Index, &value);
+  return HeldInteger(value);
+}
+
+int16_t TovOleControl::ReadBoolProperty(DISPID Index) {
+  TOleVariant value;
+  ReadProperty(Index, &value);
+  return HeldBool(value);
+}
+
+TWideString TovOleControl::ReadWideStringProperty(DISPID Index) {
+  TOleVariant value;
+  ReadProperty(Index, &value);
+  if (V_VT(&value) != VT_BSTR) return TWideString();
+  V_VT(&value) = VT_EMPTY;  // the string now belongs to the caller
+  return TWideString::Attach(V_BSTR(&value));
+}
+
+std::string TovOleControl::ReadStringProperty(DISPID Index) {
+  TOleVariant value;
+  ReadProperty(Index, &value);
+  if (V_VT(&value) == VT_EMPTY || V_VT(&value) == VT_NULL) return std::string();
+  OleCheck(VariantChangeTypeEx(&value, &value, LOCALE_USER_DEFAULT, 0, VT_BSTR));
+  return NarrowFromBstr(V_BSTR(&value));
+}
+
+void TovOleControl::WriteProperty(DISPID Index, VARIANT* Value) {
+  if (FCreateFailed) return;
+  ConnectControl();
+  InvokePropertyPut(FControlDispatch.Get(), Index, Value);
+}
+
+void TovOleControl::WriteIntegerProperty(DISPID Index, int32_t Value) {
+  VARIANT v = IntegerVariant(Value);
+  WriteProperty(Index, &v);
+}
+
+void TovOleControl::WriteBoolProperty(DISPID Index, int16_t Value) {
+  VARIANT v = BoolVariant(Value);
+  WriteProperty(Index, &v);
+}
+
+void TovOleControl::WriteWideStringProperty(DISPID Index, const TWideString& Value) {
+  VARIANT v = BorrowedStringVariant(Value.Bstr());
+  WriteProperty(Index, &v);
+}
+
+void TovOleControl::WriteStringProperty(DISPID Index, const std::string& Value) {
+  const int n = MultiByteToWideChar(CP_ACP, 0, Value.data(), static_cast<int>(Value.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, Value.data(), static_cast<int>(Value.size()), wide.data(), n);
+  WriteWideStringProperty(Index, TWideString(wide));
+}
+
+void TovOleControl::ControlAutomation(VARIANT* Result) {
+  VariantClear(Result);
+  ConnectControl();
+  V_VT(Result) = VT_DISPATCH;
+  V_DISPATCH(Result) = nullptr;
+  if (FOleObject) FOleObject->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&V_DISPATCH(Result)));
+}
+
+HRESULT TovOleControl::OnChanged(DISPID DispID) {
+  struct TGuard {
+    bool& flag;
+    explicit TGuard(bool& f) : flag(f) { flag = true; }
+    ~TGuard() { flag = false; }
+  };
+  try {
+    switch (DispID) {
+      case DISPID_BACKCOLOR:
+        if (!FUpdatingColor) {
+          TGuard guard(FUpdatingColor);
+          SetColor(static_cast<ui::TColor>(ReadIntegerProperty(DISPID_BACKCOLOR)));
+        }
+        break;
+      case DISPID_FONT:
+        if (!FUpdatingFont) {
+          TGuard guard(FUpdatingFont);
+          TOleVariant value;
+          ReadProperty(DISPID_FONT, &value);
+          ComPtr<IFont> font;
+          if (V_VT(&value) == VT_DISPATCH && V_DISPATCH(&value) &&
+              SUCCEEDED(V_DISPATCH(&value)->QueryInterface(IID_IFont, reinterpret_cast<void**>(font.GetAddressOf())))) {
+            BSTR name = nullptr;
+            CY size{};
+            if (SUCCEEDED(font->get_Name(&name)) && SUCCEEDED(font->get_Size(&size)))
+              FFont.Assign(NarrowFromBstr(name), static_cast<int>((size.int64 + 5000) / 10000));
+            SysFreeString(name);
+          }
+        }
+        break;
+      case DISPID_FORECOLOR:
+        if (!FUpdatingFont) {
+          TGuard guard(FUpdatingFont);
+          FFontColor = static_cast<ui::TColor>(ReadIntegerProperty(DISPID_FORECOLOR));
+        }
+        break;
+      case DISPID_ENABLED:
+        if (!FUpdatingEnabled) {
+          TGuard guard(FUpdatingEnabled);
+          SetEnabled(ReadBoolProperty(DISPID_ENABLED) != 0);
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (const EOleError&) {
+    // A property the control cannot report is simply not mirrored.
+  }
+  return S_OK;
+}
+
+// ---- Events -----------------------------------------------------------------
+
+TovEventHandler* TovOleControl::FindEventHandler(DISPID DispID) {
+  if (!FControlInfo || !FControlInfo->FirstEventSlot) return nullptr;
+  const auto& ids = FControlInfo->EventIds;
+  const auto at = std::find(ids.begin(), ids.end(), DispID);
+  if (at == ids.end()) return nullptr;
+  return FControlInfo->FirstEventSlot + (at - ids.begin());
+}
+
+void TovOleControl::FireEvent(DISPID DispID, DISPPARAMS* Params) {
+  TovEventHandler* slot = FindEventHandler(DispID);
+  if (!slot || !*slot) return;
+  const std::vector<TEventArgument> args = EventArgumentsInDeclarationOrder(Params);
+  try {
+    (*slot)(this, args);
+  } catch (const std::exception& e) {
+    // Never to the control: the application reports it.
+    ui::Application().HandleException(e);
+  }
+}
+
+void TovOleControl::FireStockEvent(DISPID DispID, DISPPARAMS* Params) {
+  try {
+    const std::vector<TEventArgument> raw = EventArgumentsInDeclarationOrder(Params);
+    auto integerArg = [Params](size_t declared) {
+      // Arguments arrive last first.
+      VARIANT& v = Params->rgvarg[Params->cArgs - 1 - declared];
+      TOleVariant converted;
+      OleCheck(VariantChangeTypeEx(&converted, &v, LOCALE_USER_DEFAULT, 0, VT_I4));
+      return static_cast<int32_t>(V_I4(&converted));
+    };
+    switch (DispID) {
+      case DISPID_CLICK: Click(); break;
+      case DISPID_DBLCLICK:
+        if (OnDblClick) OnDblClick(this);
+        break;
+      case DISPID_MOUSEDOWN:
+      case DISPID_MOUSEMOVE:
+      case DISPID_MOUSEUP: {
+        if (raw.size() < 4) break;
+        const TStockMouseArgs m = TranslateStockMouse(integerArg(0), integerArg(1));
+        const auto button = static_cast<ui::TMouseButton>(m.button);
+        const auto shift = static_cast<ui::TShiftState>(m.shift);
+        const int x = integerArg(2), y = integerArg(3);
+        if (DispID == DISPID_MOUSEDOWN) MouseDown(button, shift, x, y);
+        else if (DispID == DISPID_MOUSEMOVE) MouseMove(shift, x, y);
+        else MouseUp(button, shift, x, y);
+        break;
+      }
+      default:  // key events raise nothing
+        break;
+    }
+  } catch (const std::exception& e) {
+    ui::Application().HandleException(e);
+  }
+}
+
+// ---- Ambient properties -----------------------------------------------------
+
+std::wstring TovOleControl::AmbientDisplayName() {
+  const std::string& name = Name();
+  const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
+  return wide;
+}
+
+IDispatch* TovOleControl::AmbientFont() {
+  const std::string& narrow = FFont.Name();
+  std::wstring name(narrow.begin(), narrow.end());
+  FONTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.lpstrName = name.data();
+  desc.cySize.int64 = static_cast<LONGLONG>(FFont.Size()) * 10000;
+  desc.sWeight = FW_NORMAL;
+  desc.sCharset = DEFAULT_CHARSET;
+  IDispatch* font = nullptr;
+  if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&font)))) return nullptr;
+  return font;
+}
+
+// ---- Messages and painting --------------------------------------------------
+
+void TovOleControl::WndProc(ui::TMessage& Message) {
+  if (FCreateFailed || IsDesigning() || Message.Msg == WM_PAINT) {
+    ui::TGraphicControl::WndProc(Message);
+    return;
+  }
+  if (Message.Msg == WM_RBUTTONDOWN) {
+    if (FDisableFlashPopup) {
+      ui::TGraphicControl::WndProc(Message);
+      return;
+    }
+    FPopupPending = true;
+  }
+  // A message the control hands back for default processing is not offered
+  // to it again, or a control that does so while handling it would recurse.
+  const bool handedBack = FHandingBack != 0 && Message.Msg == FHandingBack;
+  if (FWindowlessObject && !handedBack) {
+    const HRESULT hr = FWindowlessObject->OnWindowMessage(Message.Msg, Message.WParam, Message.LParam, &Message.Result);
+    if (hr == S_OK && Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSEWHEEL) {
+      if (FDisableFlashCursor) {
+        ::SetCursor(ui::CursorHandle(Cursor()));
+      } else {
+        LRESULT scratch = 0;
+        FWindowlessObject->OnWindowMessage(WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), &scratch);
+      }
+    }
+  }
+  ui::TGraphicControl::WndProc(Message);
+}
+
+LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  const UINT outer = FHandingBack;
+  FHandingBack = Msg;
+  struct TRestore {
+    UINT& field;
+    UINT value;
+    ~TRestore() { field = value; }
+  } restore{FHandingBack, outer};
+  return Perform(Msg, WParam, LParam);
+}
+
+void TovOleControl::Paint() {
+  // Until the off-screen frame exists the control draws straight onto the
+  // parent's surface, over what the parent painted there.
+  if (FViewObject) {
+    const RECTL bounds{0, 0, Width(), Height()};
+    FViewObject->Draw(DVASPECT_TRANSPARENT, -1, nullptr, nullptr, nullptr, Canvas(), &bounds, nullptr, nullptr, 0);
+  }
+  if (OnPaint) OnPaint(this);
+}
+
+}  // namespace foliant

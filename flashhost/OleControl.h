@@ -1,0 +1,208 @@
+#pragma once
+// TovOleControl hosts one OLE control inside a form without giving it a
+// window: the host is a graphic control of its parent, and the hosted control
+// runs windowless and in place. The host is the control's client site and
+// in-place site; each site interface is a small facet of its own (their
+// GetWindow methods answer differently) that hands IUnknown to the host.
+//
+// The host's reference count never frees it: its owner in the form does.
+
+#include <windows.h>
+#include <ocidl.h>
+#include <oleidl.h>
+#include <wrl/client.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flashhost/AmbientProperties.h"
+#include "flashhost/ControlInfo.h"
+#include "flashhost/EventDispatch.h"
+#include "flashhost/OleValues.h"
+#include "ui/GraphicControl.h"
+
+namespace foliant::ui {
+class TForm;
+}
+
+namespace foliant {
+
+class TClientSiteFacet;
+class TControlSiteFacet;
+class TInPlaceSiteFacet;
+class TPlainInPlaceSiteFacet;
+class TInPlaceFrameFacet;
+class TUIWindowFacet;
+class TAmbientDispatchFacet;
+class TPropertyNotifyFacet;
+class TServiceProviderFacet;
+class TMonikerFacet;
+class TParseDisplayNameFacet;
+
+using Microsoft::WRL::ComPtr;
+
+class TovOleControl : public ui::TGraphicControl, private IEventRelay, private IAmbientSource {
+ public:
+  explicit TovOleControl(ui::TComponent* AOwner);
+  ~TovOleControl() override;
+
+  // The control exists: creating it did not fail.
+  bool ControlAvailable() const { return !FCreateFailed; }
+  bool CreateFailed() const { return FCreateFailed; }
+
+  void ActivateControl();
+
+  // Property traffic by dispatch id (the typed forms send the variant types
+  // the control expects: booleans as -1/0, the empty wide string as a null
+  // reference). Reads on a host whose control failed give empty values,
+  // writes do nothing; a failed Invoke raises.
+  void ReadProperty(DISPID Index, VARIANT* Value);
+  int32_t ReadIntegerProperty(DISPID Index);
+  int16_t ReadBoolProperty(DISPID Index);
+  TWideString ReadWideStringProperty(DISPID Index);
+  std::string ReadStringProperty(DISPID Index);
+  void WriteProperty(DISPID Index, VARIANT* Value);
+  void WriteIntegerProperty(DISPID Index, int32_t Value);
+  void WriteBoolProperty(DISPID Index, int16_t Value);
+  void WriteWideStringProperty(DISPID Index, const TWideString& Value);
+  void WriteStringProperty(DISPID Index, const std::string& Value);
+  // A variant holding the control's IDispatch (an empty reference without one).
+  void ControlAutomation(VARIANT* Result);
+
+  // The persisted state, as the form stream carries it.
+  void ReadStoredState(const std::string& Bytes);
+  std::string WriteStoredState();
+
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; }
+  bool DisableFlashPopup() const { return FDisableFlashPopup; }
+  void SetDisableFlashPopup(bool Value) { FDisableFlashPopup = Value; }
+  bool DisableFlashCursor() const { return FDisableFlashCursor; }
+  void SetDisableFlashCursor(bool Value) { FDisableFlashCursor = Value; }
+  ui::TFont& Font() { return FFont; }
+  ui::TColor FontColor() const { return FFontColor; }
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetParent(ui::TWinControl* AParent) override;
+  void SetName(const std::string& NewName) override;
+
+  // The site as the control sees it.
+  IOleClientSite* ClientSite();
+  HRESULT SiteQueryInterface(REFIID iid, void** out);
+  ULONG SiteAddRef() { return ++FRefCount; }
+  ULONG SiteRelease() { return --FRefCount; }
+  LONG RefCount() const { return FRefCount; }
+
+  ui::TNotifyEvent OnPaint;
+
+ protected:
+  void FireStockEvent(DISPID DispID, DISPPARAMS* Params) override;
+  void FireEvent(DISPID DispID, DISPPARAMS* Params) override;
+  virtual void DescribeControl() = 0;
+  virtual void ControlCreated(IUnknown* /*Control*/) {}
+  virtual bool IgnoreStreamError(const std::exception& E);
+  virtual HRESULT OnChanged(DISPID DispID);
+  virtual HRESULT OnRequestEdit(DISPID /*DispID*/) { return S_OK; }
+  // Further interfaces of a derived host (the player adds its bind host).
+  virtual HRESULT QueryExtraInterface(REFIID /*iid*/, void** /*out*/) { return E_NOINTERFACE; }
+
+  TovEventHandler* FindEventHandler(DISPID DispID);
+
+  // Construction steps that need the derived class: it calls this first
+  // thing in its own constructor, once DescribeControl can reach it.
+  void CreateControl();
+
+  void ConnectControl();
+  void DisconnectControl();
+  HRESULT RequestNewObjectLayout();
+  void SaveStateToMemory();
+  void ReleaseStoredState();
+
+  void Loaded() override;
+  // Offers messages to the windowless control before the standard
+  // processing of a graphic control.
+  void WndProc(ui::TMessage& Message) override;
+  void Paint() override;
+  // The control's request for default processing of a message: it goes
+  // through the whole message entry again, but is not offered back.
+  LRESULT HandBack(UINT Msg, WPARAM WParam, LPARAM LParam);
+
+  // Fields in the order of their roles; the host's persisted, connection
+  // and in-place state.
+  bool FBackgroundPending = false;
+  bool FSettingBounds = false;
+  LONG FRefCount = 0;
+  TovControlInfo* FControlInfo = nullptr;
+  std::unique_ptr<TEventDispatch> FEventSink;
+  HGLOBAL FStoredState = nullptr;
+  ComPtr<IOleObject> FOleObject;
+  ComPtr<IPersistStreamInit> FPersistStream;
+  ComPtr<IDispatch> FControlDispatch;
+  ComPtr<IPerPropertyBrowsing> FPropertyBrowsing;
+  ComPtr<IViewObject> FViewObject;
+  DWORD FPropertyNotifyCookie = 0;
+  DWORD FEventCookie = 0;
+  DWORD FMiscStatus = 0;
+  bool FUpdatingPicture = false;
+  bool FUpdatingColor = false;
+  bool FUpdatingFont = false;
+  bool FUpdatingEnabled = false;
+  bool FTransparent = true;
+  bool FDisableFlashPopup = false;
+  bool FDisableFlashCursor = false;
+  bool FBoundsChanged = false;
+  ComPtr<IOleControl> FOleControl;
+  ComPtr<IOleInPlaceObject> FInPlaceObject;
+  ComPtr<IOleInPlaceActiveObject> FInPlaceActiveObject;
+  bool FCreateFailed = false;
+  bool FCapturingBackground = false;
+  bool FCaptured = false;
+  bool FPopupPending = false;
+  ComPtr<IOleInPlaceObjectWindowless> FWindowlessObject;
+  UINT FHandingBack = 0;
+
+ private:
+  friend class TClientSiteFacet;
+  friend class TControlSiteFacet;
+  friend class TInPlaceSiteFacet;
+  friend class TInPlaceFrameFacet;
+  friend class TAmbientDispatchFacet;
+  friend class TPropertyNotifyFacet;
+  friend class TServiceProviderFacet;
+
+  void InstantiateControl();
+  void SetClientSiteIfMissing();
+  void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
+  void Unadvise(REFIID iid, DWORD& cookie);
+  int ScreenPixelsPerInch() const;
+  ui::TForm* FrameForm() const;
+
+  // IEventRelay
+  ULONG AddRefHost() override { return SiteAddRef(); }
+  ULONG ReleaseHost() override { return SiteRelease(); }
+  const GUID& EventInterfaceId() const override { return FControlInfo->EventInterfaceId; }
+
+  // IAmbientSource
+  int32_t AmbientBackColor() override { return static_cast<int32_t>(Color()); }
+  std::wstring AmbientDisplayName() override;
+  IDispatch* AmbientFont() override;
+  int32_t AmbientForeColor() override { return static_cast<int32_t>(FFontColor); }
+
+  ui::TFont FFont;
+  ui::TColor FFontColor = ui::clWindowText;
+
+  std::unique_ptr<TClientSiteFacet> FClientSite;
+  std::unique_ptr<TControlSiteFacet> FControlSite;
+  std::unique_ptr<TInPlaceSiteFacet> FInPlaceSite;
+  std::unique_ptr<TPlainInPlaceSiteFacet> FPlainInPlaceSite;
+  std::unique_ptr<TInPlaceFrameFacet> FInPlaceFrame;
+  std::unique_ptr<TUIWindowFacet> FUIWindow;
+  std::unique_ptr<TAmbientDispatchFacet> FAmbientDispatch;
+  std::unique_ptr<TPropertyNotifyFacet> FPropertyNotify;
+  std::unique_ptr<TServiceProviderFacet> FServiceProvider;
+  std::unique_ptr<TMonikerFacet> FMoniker;
+  std::unique_ptr<TParseDisplayNameFacet> FParseDisplayName;
+};
+
+}  // namespace foliant

@@ -1,0 +1,563 @@
+// The host against the stand-in control (registered in this test prefix):
+// what the host calls on the control, in which order, and what the site
+// answers when the control calls back.
+#include <windows.h>
+#include <olectl.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "flashhost/OleControl.h"
+#include "flashhost/OleErrors.h"
+#include "standin/StandinTest.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+
+namespace foliant {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr GUID kMovieControl = {0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+constexpr GUID kMovieEvents = {0xD27CDB6D, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+constexpr GUID kNobody = {0x0BADF00D, 0x1234, 0x5678, {0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78}};
+
+// A host described like the player: the movie control, its four events.
+class TTestHost : public TovOleControl {
+ public:
+  explicit TTestHost(const GUID& classId = kMovieControl) : TovOleControl(nullptr) {
+    info_.ClassId = classId;
+    info_.EventInterfaceId = kMovieEvents;
+    info_.EventIds = {-609, 1958, 150, 197};
+    info_.Version = 401;
+    CreateControl();
+  }
+
+  TovEventHandler Slots[4];
+  TovControlInfo& Info() { return info_; }
+  IOleObject* Control() { return FOleObject.Get(); }
+  bool HasInPlaceObject() const { return FInPlaceObject != nullptr; }
+  using TovOleControl::RequestNewObjectLayout;
+
+ protected:
+  void DescribeControl() override {
+    FControlInfo = &info_;
+    info_.FirstEventSlot = Slots;
+  }
+
+ private:
+  TovControlInfo info_;
+};
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    form_ = new ui::TForm(nullptr);
+    form_->SetBounds(0, 0, 640, 480);
+  }
+  void TearDown() override {
+    delete form_;
+    OleUninitialize();
+  }
+
+  // The player's order: created, window mode written (which connects),
+  // activated, then placed by the form.
+  std::unique_ptr<TTestHost> MakeActiveHost() {
+    auto host = std::make_unique<TTestHost>();
+    host->WriteWideStringProperty(133, TWideString(L"Transparent"));
+    host->SetParent(form_);
+    host->ActivateControl();
+    return host;
+  }
+
+  static Microsoft::WRL::ComPtr<standin::IStandinTest> TestOf(TTestHost& host) {
+    Microsoft::WRL::ComPtr<standin::IStandinTest> test;
+    host.Control()->QueryInterface(standin::kTestInterfaceId, reinterpret_cast<void**>(test.GetAddressOf()));
+    return test;
+  }
+
+  static std::vector<std::string> Calls(standin::IStandinTest* test) {
+    LONG count = 0;
+    test->GetCallCount(&count);
+    std::vector<std::string> lines;
+    for (LONG i = 0; i < count; ++i) {
+      BSTR line = nullptr;
+      test->GetCall(i, &line);
+      lines.push_back(NarrowFromBstr(line));
+      SysFreeString(line);
+    }
+    return lines;
+  }
+
+  ui::TForm* form_ = nullptr;
+};
+
+TEST_F(HostTest, CreatesConnectsActivatesAndReleasesInOrder) {
+  std::vector<std::string> created, placed;
+  Microsoft::WRL::ComPtr<standin::IStandinTest> test;
+  {
+    auto host = MakeActiveHost();
+    test = TestOf(*host);
+    ASSERT_TRUE(test);
+    created = Calls(test.Get());
+    test->ClearCalls();
+    host->SetBounds(10, 20, 300, 200);
+    placed = Calls(test.Get());
+    test->ClearCalls();
+  }
+  const std::vector<std::string> destroyed = Calls(test.Get());
+
+  EXPECT_THAT(created, ElementsAre(
+      // created
+      "IOleObject::GetMiscStatus 1",
+      "IOleObject::SetClientSite site",  // the control asks for its site first
+      "IUnknown::QueryInterface IPersistStreamInit",
+      "IOleObject::GetExtent 1",
+      // connected by the first property write
+      "IOleObject::GetClientSite",
+      "IPersistStreamInit::InitNew",
+      "IUnknown::QueryInterface IOleControl",
+      "IUnknown::QueryInterface IDispatch",
+      "IUnknown::QueryInterface IPerPropertyBrowsing",
+      "IUnknown::QueryInterface IConnectionPointContainer",
+      "IConnectionPointContainer::FindConnectionPoint IPropertyNotifySink",
+      "IConnectionPoint::Advise IPropertyNotifySink",
+      "IUnknown::QueryInterface IConnectionPointContainer",
+      "IConnectionPointContainer::FindConnectionPoint EventInterface",
+      "IConnectionPoint::Advise EventInterface",
+      "IOleControl::OnAmbientPropertyChange -1",
+      "IOleObject::GetExtent 1",
+      "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
+      // given a parent
+      "IOleObject::GetClientSite",
+      "IOleControl::OnAmbientPropertyChange -1",
+      // activated in place, windowless
+      "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
+      "IUnknown::QueryInterface IOleInPlaceObject",
+      "IUnknown::QueryInterface IOleInPlaceActiveObject",
+      "IUnknown::QueryInterface IOleInPlaceObjectWindowless",
+      "IUnknown::QueryInterface IViewObject",
+      "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0"));
+  EXPECT_THAT(placed, ElementsAre("IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)",
+                                  "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)"));
+  EXPECT_THAT(destroyed, ElementsAre(
+      "IOleObject::Close 1",  // by the destructor
+      "IOleObject::Close 1",  // and again by the disconnection
+      "IUnknown::QueryInterface IConnectionPointContainer",
+      "IConnectionPointContainer::FindConnectionPoint EventInterface",
+      "IConnectionPoint::Unadvise EventInterface 1",
+      "IUnknown::QueryInterface IConnectionPointContainer",
+      "IConnectionPointContainer::FindConnectionPoint IPropertyNotifySink",
+      "IConnectionPoint::Unadvise IPropertyNotifySink 1",
+      "IOleObject::SetClientSite null"));
+}
+
+TEST_F(HostTest, ClassNotRegisteredLeavesAnInertHost) {
+  TTestHost host(kNobody);
+  EXPECT_TRUE(host.CreateFailed());
+  EXPECT_EQ(host.Control(), nullptr);
+  host.SetParent(form_);
+  host.ActivateControl();  // nothing to activate
+  host.WriteIntegerProperty(105, 3);
+  EXPECT_EQ(host.ReadIntegerProperty(105), 0);
+  EXPECT_EQ(host.ReadWideStringProperty(170).Str(), L"");
+  host.SetBounds(10, 20, 30, 40);
+  EXPECT_EQ(host.BoundsRect().right, 40);
+  EXPECT_EQ(host.Info().Instances, 1);
+}
+
+TEST_F(HostTest, ActivationWithoutAnInPlaceObjectFails) {
+  TTestHost host;
+  TestOf(host)->FailCall(L"IOleObject::DoVerb", DISPID_UNKNOWN, E_FAIL, nullptr);
+  host.SetParent(form_);
+  try {
+    host.ActivateControl();
+    ADD_FAILURE() << "activated";
+  } catch (const EOleError& e) {
+    EXPECT_STREQ(e.what(), "OLE control activation failed");
+  }
+  EXPECT_FALSE(host.HasInPlaceObject());
+}
+
+TEST_F(HostTest, AnswersExactlyItsInterfacesAndNeverFreesItself) {
+  auto host = MakeActiveHost();
+  IOleClientSite* site = host->ClientSite();
+  const IID answered[] = {IID_IUnknown, IID_IOleClientSite, IID_IOleControlSite, IID_IOleInPlaceSite,
+                          IID_IOleInPlaceSiteWindowless, IID_IOleInPlaceFrame, IID_IOleInPlaceUIWindow,
+                          IID_IOleWindow, IID_IDispatch, IID_IPropertyNotifySink, IID_IServiceProvider,
+                          IID_IMoniker, IID_IParseDisplayName};
+  const LONG before = host->RefCount();
+  for (const IID& iid : answered) {
+    IUnknown* out = nullptr;
+    EXPECT_EQ(site->QueryInterface(iid, reinterpret_cast<void**>(&out)), S_OK);
+    ASSERT_NE(out, nullptr);
+    // Every facet is the same object.
+    IUnknown* identity = nullptr;
+    out->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+    EXPECT_EQ(identity, static_cast<IUnknown*>(site));
+    identity->Release();
+    out->Release();
+  }
+  EXPECT_EQ(host->RefCount(), before);
+  for (const IID& iid : {IID_IOleInPlaceSiteEx, IID_IBindHost, IID_IOleContainer}) {
+    void* out = site;
+    EXPECT_EQ(site->QueryInterface(iid, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+  }
+  EXPECT_EQ(site->Release(), static_cast<ULONG>(before - 1));  // a count, not a lifetime
+  site->AddRef();
+}
+
+TEST_F(HostTest, EachGetWindowAnswersForItsOwnInterface) {
+  auto host = MakeActiveHost();
+  IOleClientSite* site = host->ClientSite();
+  struct Case {
+    IID iid;
+    HRESULT result;
+  };
+  const Case cases[] = {{IID_IOleInPlaceSite, E_FAIL},
+                        {IID_IOleInPlaceSiteWindowless, E_FAIL},  // no right-button press pending
+                        {IID_IOleInPlaceUIWindow, E_FAIL},
+                        {IID_IOleWindow, E_FAIL},
+                        {IID_IOleInPlaceFrame, S_OK}};
+  for (const Case& c : cases) {
+    Microsoft::WRL::ComPtr<IOleWindow> window;
+    ASSERT_EQ(site->QueryInterface(c.iid, reinterpret_cast<void**>(window.GetAddressOf())), S_OK);
+    HWND answer = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(window->GetWindow(&answer), c.result);
+    EXPECT_EQ(answer, nullptr);
+  }
+
+}
+
+// Closes the control's popup menu once it shows, and remembers that it did.
+bool gMenuSeen = false;
+int gTicks = 0;
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menu = FindWindowW(L"#32768", nullptr);
+  if (menu && IsWindowVisible(menu)) gMenuSeen = true;
+  if (gMenuSeen || ++gTicks > 50) EndMenu();
+}
+
+TEST_F(HostTest, RightButtonPressLendsTheControlAWindowOnce) {
+  struct Case {
+    bool disablePopup;
+    bool menuShown;
+    bool pressOffered;
+  };
+  for (const Case c : {Case{false, true, true}, Case{true, false, false}}) {
+    auto host = MakeActiveHost();
+    host->SetDisableFlashPopup(c.disablePopup);
+    form_->Show();
+    auto test = TestOf(*host);
+    test->ClearCalls();
+    int pressesSeen = 0;
+    host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { ++pressesSeen; };
+
+    gMenuSeen = false;
+    gTicks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseMenu);
+    host->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    KillTimer(nullptr, timer);
+    host->Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+
+    EXPECT_EQ(gMenuSeen, c.menuShown) << c.disablePopup;
+    EXPECT_EQ(pressesSeen, 1) << "the host's own notification always";
+    const std::vector<std::string> calls = Calls(test.Get());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "IOleInPlaceObjectWindowless::OnWindowMessage 0x204 0x2 0x50005"),
+              c.pressOffered ? 1 : 0);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "IOleInPlaceObjectWindowless::OnWindowMessage 0x205 0x0 0x50005"),
+              1);
+    // The control used the one answer the press earned; the next request fails.
+    HWND owner = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(test->GetWindow(&owner), E_FAIL);
+    EXPECT_EQ(owner, nullptr);
+  }
+}
+
+TEST_F(HostTest, SiteMethodsGiveTheirFixedAnswers) {
+  auto host = MakeActiveHost();
+  IOleClientSite* site = host->ClientSite();
+  Microsoft::WRL::ComPtr<IOleControlSite> control;
+  Microsoft::WRL::ComPtr<IOleInPlaceSiteWindowless> inPlace;
+  Microsoft::WRL::ComPtr<IOleInPlaceFrame> frame;
+  site->QueryInterface(IID_PPV_ARGS(&control));
+  site->QueryInterface(IID_PPV_ARGS(&inPlace));
+  site->QueryInterface(IID_PPV_ARGS(&frame));
+
+  IMoniker* moniker = reinterpret_cast<IMoniker*>(1);
+  IOleContainer* container = reinterpret_cast<IOleContainer*>(1);
+  IDispatch* extended = reinterpret_cast<IDispatch*>(1);
+  RECT border{};
+  struct Case {
+    const char* what;
+    HRESULT got, expected;
+  } cases[] = {
+      {"SaveObject", site->SaveObject(), S_OK},
+      {"GetMoniker", site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, &moniker), E_NOTIMPL},
+      {"GetContainer", site->GetContainer(&container), E_NOINTERFACE},
+      {"ShowObject", site->ShowObject(), S_OK},
+      {"OnShowWindow", site->OnShowWindow(TRUE), S_OK},
+      {"OnControlInfoChanged", control->OnControlInfoChanged(), E_NOTIMPL},
+      {"LockInPlaceActive", control->LockInPlaceActive(TRUE), E_NOTIMPL},
+      {"GetExtendedControl", control->GetExtendedControl(&extended), E_NOTIMPL},
+      {"OnFocus", control->OnFocus(TRUE), E_NOTIMPL},
+      {"ShowPropertyFrame", control->ShowPropertyFrame(), E_NOTIMPL},
+      {"CanInPlaceActivate", inPlace->CanInPlaceActivate(), S_OK},
+      {"CanWindowlessActivate", inPlace->CanWindowlessActivate(), S_OK},
+      {"Scroll", inPlace->Scroll(SIZE{1, 1}), E_NOTIMPL},
+      {"DiscardUndoState", inPlace->DiscardUndoState(), E_NOTIMPL},
+      {"RequestUIActivate", inPlace->RequestUIActivate(), S_OK},
+      {"GetFocus", inPlace->GetFocus(), S_OK},
+      {"GetCapture", inPlace->GetCapture(), S_FALSE},
+      {"GetBorder", frame->GetBorder(&border), INPLACE_E_NOTOOLSPACE},
+      {"RequestBorderSpace", frame->RequestBorderSpace(nullptr), INPLACE_E_NOTOOLSPACE},
+      {"SetBorderSpace", frame->SetBorderSpace(nullptr), E_NOTIMPL},
+      {"SetStatusText", frame->SetStatusText(L"x"), S_OK},
+      {"EnableModeless", frame->EnableModeless(TRUE), S_OK},
+      {"TranslateAccelerator", frame->TranslateAccelerator(nullptr, 0), S_FALSE},
+      {"ContextSensitiveHelp", frame->ContextSensitiveHelp(TRUE), S_OK},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+  EXPECT_EQ(moniker, nullptr);
+  EXPECT_EQ(container, nullptr);
+  EXPECT_EQ(extended, nullptr);
+
+  EXPECT_EQ(inPlace->SetCapture(TRUE), S_OK);
+  EXPECT_EQ(inPlace->GetCapture(), S_OK);
+  RECT adjusted{7, 7, 9, 9};
+  EXPECT_EQ(inPlace->AdjustRect(&adjusted), S_OK);
+  EXPECT_EQ(adjusted.right, host->Width());
+}
+
+TEST_F(HostTest, CaptureNeedsAParentWindow) {
+  TTestHost host;  // never given a parent
+  Microsoft::WRL::ComPtr<IOleInPlaceSiteWindowless> inPlace;
+  host.ClientSite()->QueryInterface(IID_PPV_ARGS(&inPlace));
+  EXPECT_EQ(inPlace->SetCapture(TRUE), S_OK);
+  EXPECT_EQ(inPlace->GetCapture(), S_FALSE);
+}
+
+TEST_F(HostTest, LayoutFollowsTheControlsExtentInPixels) {
+  TTestHost host;
+  // The control's extent is 5080 HIMETRIC square: two inches.
+  EXPECT_EQ(host.Width(), 192);
+  EXPECT_EQ(host.Height(), 192);
+}
+
+TEST_F(HostTest, WindowContextReportsParentCoordinatesAndTheControlItsOwn) {
+  auto host = MakeActiveHost();
+  host->SetBounds(10, 20, 300, 200);
+  Microsoft::WRL::ComPtr<IOleInPlaceSite> inPlace;
+  host->ClientSite()->QueryInterface(IID_PPV_ARGS(&inPlace));
+  IOleInPlaceFrame* frame = nullptr;
+  IOleInPlaceUIWindow* document = reinterpret_cast<IOleInPlaceUIWindow*>(1);
+  RECT position{}, clip{};
+  OLEINPLACEFRAMEINFO info{sizeof info, TRUE, reinterpret_cast<HWND>(1), reinterpret_cast<HACCEL>(1), 9};
+  EXPECT_EQ(inPlace->GetWindowContext(&frame, &document, &position, &clip, &info), S_OK);
+  ASSERT_NE(frame, nullptr);
+  frame->Release();
+  EXPECT_EQ(document, nullptr);
+  EXPECT_EQ(position.left, 10);
+  EXPECT_EQ(position.top, 20);
+  EXPECT_EQ(position.right, 310);
+  EXPECT_EQ(position.bottom, 220);
+  EXPECT_EQ(clip.right, 32767);
+  EXPECT_EQ(clip.bottom, 32767);
+  EXPECT_FALSE(info.fMDIApp);
+  EXPECT_EQ(info.hwndFrame, nullptr);
+  EXPECT_EQ(info.haccel, nullptr);
+  EXPECT_EQ(info.cAccelEntries, 0u);
+
+  auto test = TestOf(*host);
+  test->ClearCalls();
+  const RECT requested{5, 5, 100, 100};
+  EXPECT_EQ(inPlace->OnPosRectChange(&requested), S_OK);
+  EXPECT_THAT(Calls(test.Get()), ElementsAre("IOleInPlaceObject::SetObjectRects (5,5,100,100) (0,0,32767,32767)"));
+  EXPECT_EQ(host->Left(), 10);
+  EXPECT_EQ(host->Width(), 300);
+}
+
+TEST_F(HostTest, TransformsCoordinatesBothWays) {
+  TTestHost host;
+  Microsoft::WRL::ComPtr<IOleControlSite> control;
+  host.ClientSite()->QueryInterface(IID_PPV_ARGS(&control));
+  POINTL himetric{2540, 5080};
+  POINTF container{};
+  EXPECT_EQ(control->TransformCoords(&himetric, &container, XFORMCOORDS_HIMETRICTOCONTAINER | XFORMCOORDS_SIZE), S_OK);
+  EXPECT_EQ(container.x, 96.0f);
+  EXPECT_EQ(container.y, 192.0f);
+  container = POINTF{96.0f, 0.5f};
+  EXPECT_EQ(control->TransformCoords(&himetric, &container, XFORMCOORDS_CONTAINERTOHIMETRIC | XFORMCOORDS_POSITION), S_OK);
+  EXPECT_EQ(himetric.x, 2540);
+  EXPECT_EQ(himetric.y, 13);  // 13.229 rounds to 13
+}
+
+TEST_F(HostTest, PropertiesTravelWithTheirVariantTypes) {
+  auto host = MakeActiveHost();
+  auto test = TestOf(*host);
+  test->ClearCalls();
+  host->WriteBoolProperty(106, 1);
+  host->WriteBoolProperty(106, 0);
+  host->WriteWideStringProperty(170, TWideString());
+  host->WriteIntegerProperty(105, 2);
+  EXPECT_THAT(Calls(test.Get()),
+              ElementsAre("IShockwaveFlash::PropertyPut 106 bool:-1", "IShockwaveFlash::PropertyPut 106 bool:0",
+                          "IShockwaveFlash::PropertyPut 170 bstr:null", "IShockwaveFlash::PropertyPut 105 i4:2"));
+  EXPECT_EQ(host->ReadIntegerProperty(105), 2);
+  EXPECT_EQ(host->ReadWideStringProperty(133).Str(), L"Transparent");
+  EXPECT_EQ(host->ReadStringProperty(133), "Transparent");
+
+  test->FailCall(L"IShockwaveFlash::PropertyGet", 105, DISP_E_EXCEPTION, L"quality refused");
+  try {
+    host->ReadIntegerProperty(105);
+    ADD_FAILURE() << "no exception";
+  } catch (const EOleException& e) {
+    EXPECT_STREQ(e.what(), "quality refused");
+  }
+  test->FailCall(L"IShockwaveFlash::PropertyPut", 106, E_ACCESSDENIED, nullptr);
+  try {
+    host->WriteBoolProperty(106, 1);
+    ADD_FAILURE() << "no exception";
+  } catch (const EOleSysError& e) {
+    EXPECT_EQ(e.ErrorCode, E_ACCESSDENIED);
+    EXPECT_EQ(std::string(e.what()), OleErrorText(E_ACCESSDENIED));
+  }
+}
+
+TEST_F(HostTest, EventsReachTheirSlotsInDeclarationOrder) {
+  auto host = MakeActiveHost();
+  std::vector<std::wstring> fsCommands;
+  int readyState = -1;
+  host->Slots[0] = [&](TovOleControl*, const std::vector<TEventArgument>& a) { readyState = a.at(0).Integer(); };
+  host->Slots[2] = [&](TovOleControl* sender, const std::vector<TEventArgument>& a) {
+    EXPECT_EQ(sender, host.get());
+    fsCommands.push_back(a.at(0).WideString());
+    fsCommands.push_back(a.at(1).WideString());
+  };
+  auto test = TestOf(*host);
+
+  VARIANT args[2] = {};
+  V_VT(&args[0]) = VT_BSTR;
+  V_BSTR(&args[0]) = SysAllocString(L"fullscreen");
+  V_VT(&args[1]) = VT_BSTR;
+  V_BSTR(&args[1]) = SysAllocString(L"true");
+  EXPECT_EQ(test->FireEvent(150, args, 2), S_OK);
+  EXPECT_THAT(fsCommands, ElementsAre(L"fullscreen", L"true"));
+  VariantClear(&args[0]);
+  VariantClear(&args[1]);
+
+  VARIANT state{};
+  V_VT(&state) = VT_I4;
+  V_I4(&state) = 4;
+  EXPECT_EQ(test->FireEvent(-609, &state, 1), S_OK);
+  EXPECT_EQ(readyState, 4);
+  EXPECT_EQ(test->FireEvent(4242, &state, 1), S_OK);  // not in the table: dropped
+  EXPECT_EQ(test->FireEvent(1958, &state, 1), S_OK);  // an empty slot: dropped
+}
+
+TEST_F(HostTest, HandlerExceptionsGoToTheApplicationNotTheControl) {
+  auto host = MakeActiveHost();
+  host->Slots[3] = [](TovOleControl*, const std::vector<TEventArgument>&) {
+    throw Exception("handler failed");
+  };
+  std::string reported;
+  ui::Application().OnException = [&](ui::TObject*, const std::exception& e) { reported = e.what(); };
+  VARIANT request{};
+  V_VT(&request) = VT_BSTR;
+  V_BSTR(&request) = SysAllocString(L"<invoke/>");
+  EXPECT_EQ(TestOf(*host)->FireEvent(197, &request, 1), S_OK);
+  VariantClear(&request);
+  ui::Application().OnException = nullptr;
+  EXPECT_EQ(reported, "handler failed");
+}
+
+TEST_F(HostTest, StockMouseEventsBecomeTheHostsOwn) {
+  auto host = MakeActiveHost();
+  ui::TMouseButton button{};
+  ui::TShiftState shift = 0;
+  int x = 0, y = 0;
+  host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, int px, int py) {
+    button = b;
+    shift = s;
+    x = px;
+    y = py;
+  };
+  VARIANT args[4] = {};
+  const int values[4] = {2, 3, 40, 50};  // button, shift, x, y
+  for (int i = 0; i < 4; ++i) {
+    V_VT(&args[i]) = VT_I2;
+    V_I2(&args[i]) = static_cast<SHORT>(values[i]);
+  }
+  EXPECT_EQ(TestOf(*host)->FireEvent(DISPID_MOUSEDOWN, args, 4), S_OK);
+  EXPECT_EQ(button, ui::TMouseButton::mbRight);
+  EXPECT_EQ(shift, 21);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 50);
+
+  shift = 0;
+  EXPECT_EQ(TestOf(*host)->FireEvent(DISPID_MOUSEDOWN, args, 3), S_OK);  // too few: nothing
+  EXPECT_EQ(shift, 0);
+}
+
+TEST_F(HostTest, AmbientPropertiesAnswerTheControl) {
+  auto host = MakeActiveHost();
+  host->SetName("Player");
+  Microsoft::WRL::ComPtr<IDispatch> ambient;
+  host->ClientSite()->QueryInterface(IID_PPV_ARGS(&ambient));
+  DISPPARAMS none{};
+  VARIANT result{};
+  EXPECT_EQ(ambient->Invoke(DISPID_AMBIENT_DISPLAYASDEFAULT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result,
+                            nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(ambient->Invoke(DISPID_AMBIENT_BACKCOLOR, IID_NULL, 0, DISPATCH_PROPERTYPUT, &none, &result, nullptr,
+                            nullptr),
+            DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(ambient->Invoke(DISPID_AMBIENT_DISPLAYNAME, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                            nullptr),
+            S_OK);
+  EXPECT_EQ(std::wstring(V_BSTR(&result)), L"Player");
+  VariantClear(&result);
+  EXPECT_EQ(ambient->Invoke(DISPID_AMBIENT_FONT, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                            nullptr),
+            S_OK);
+  EXPECT_EQ(V_VT(&result), VT_DISPATCH);
+  EXPECT_NE(V_DISPATCH(&result), nullptr);
+  VariantClear(&result);
+  EXPECT_EQ(ambient->Invoke(DISPID_AMBIENT_BACKCOLOR, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                            nullptr),
+            S_OK);
+  EXPECT_EQ(static_cast<uint32_t>(V_I4(&result)), ui::clWindow);
+}
+
+// The movie control has no stock colours: mirroring one it reports fails
+// inside the host, which swallows that OLE error and answers S_OK.
+TEST_F(HostTest, ChangedPropertiesThatCannotBeReadAreNotMirrored) {
+  auto host = MakeActiveHost();
+  auto test = TestOf(*host);
+  for (DISPID id : {DISPID_BACKCOLOR, DISPID_FORECOLOR, DISPID_ENABLED, DISPID_FONT, 105})
+    EXPECT_EQ(test->NotifyChanged(id), S_OK) << id;
+  EXPECT_EQ(host->Color(), ui::clWindow);
+  EXPECT_TRUE(host->Enabled());
+}
+
+TEST_F(HostTest, StoredStateRoundTripsThroughTheControl) {
+  auto host = MakeActiveHost();
+  const std::string saved = host->WriteStoredState();
+  EXPECT_FALSE(saved.empty());
+  // A value read after the control was initialised stays with the host.
+  host->ReadStoredState(std::string(290, '\x55'));
+  auto test = TestOf(*host);
+  test->ClearCalls();
+  host->ActivateControl();
+  for (const std::string& line : Calls(test.Get())) EXPECT_THAT(line, ::testing::Not(HasSubstr("Load")));
+}
+
+}  // namespace
+}  // namespace foliant
