@@ -22,14 +22,20 @@ mkdir -p "$(dirname "$prefix")"
     wineserver -w
   fi
   # Setup steps of the build tree (COM registrations and the like): every
-  # executable script in PREFIX.setup.d runs once, in name order.
+  # executable script in PREFIX.setup.d runs once, in name order. A step that
+  # exits with 75 is not ready yet (what it registers is not built): it runs
+  # again next time, and the program runs meanwhile.
   if [ -d "$prefix.setup.d" ]; then
     for step in "$prefix.setup.d"/*; do
       [ -x "$step" ] || continue
       stamp="$prefix/.done-$(basename "$step")-$(stat -c %Y "$step")"
       [ -f "$stamp" ] && continue
-      "$step" "$prefix" || exit 1
-      touch "$stamp"
+      "$step" "$prefix"
+      case $? in
+        0) touch "$stamp" ;;
+        75) ;;
+        *) exit 1 ;;
+      esac
     done
   fi
 ) 9>"$prefix.lock" || { echo "wine-run: preparing $prefix failed" >&2; exit 1; }
