@@ -148,6 +148,25 @@ TEST(ExeConfigInfo, CharactersTheCodePageLacksBecomeItsDefaultCharacter) {
   EXPECT_EQ(info->ExeCaption, std::string("a") + d + "b" + d);
 }
 
+// A document type declaration brings nothing in: an external entity is not
+// fetched and an entity reference is no text, so the read fails either way.
+TEST(ExeConfigInfo, EntitiesOfADocumentTypeDeclarationAreNeverText) {
+  char temp[MAX_PATH];
+  ASSERT_GT(GetTempPathA(MAX_PATH, temp), 0u);
+  const std::string secret = std::string(temp) + "execonfig-entity.txt";
+  FILE* f = fopen(secret.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fputs("SECRET", f);
+  fclose(f);
+  std::string url = "file:///" + secret;
+  for (char& c : url)
+    if (c == '\\') c = '/';
+  const std::string body = Config("&t;", "1", "1", "1").substr(38);  // without the XML declaration
+  EXPECT_FALSE(Read("<!DOCTYPE ExeConfig [<!ENTITY t \"Inner\">]>" + body).has_value());
+  EXPECT_FALSE(Read("<!DOCTYPE ExeConfig [<!ENTITY t SYSTEM \"" + url + "\">]>" + body).has_value());
+  DeleteFileA(secret.c_str());
+}
+
 TEST(ExeConfigInfo, ConfigFileName) { EXPECT_EQ(TExeConfigInfo::ConfigFileName(), "ExeConfig.xml"); }
 
 }  // namespace

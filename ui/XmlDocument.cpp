@@ -67,20 +67,20 @@ void TXmlDocument::LoadFromBytes(const void* Data, size_t Size) {
 }
 
 ComPtr<IXMLDOMNode> FindChildElement(IXMLDOMNode* Parent, const std::wstring& Name) {
-  ComPtr<IXMLDOMNode> child;
-  if (FAILED(Parent->get_firstChild(&child))) return nullptr;
-  while (child) {
+  ComPtr<IXMLDOMNodeList> children;
+  long count = 0;
+  if (FAILED(Parent->get_childNodes(&children)) || !children || FAILED(children->get_length(&count))) return nullptr;
+  for (long i = 0; i < count; ++i) {
+    ComPtr<IXMLDOMNode> child;
     DOMNodeType type = NODE_INVALID;
-    if (SUCCEEDED(child->get_nodeType(&type)) && type == NODE_ELEMENT) {
-      BSTR name = nullptr;
-      if (SUCCEEDED(child->get_nodeName(&name))) {
-        TBstr owned(name, TBstr::adopt);
-        if (owned.View() == Name) return child;
-      }
+    if (FAILED(children->get_item(i, &child)) || !child || FAILED(child->get_nodeType(&type)) ||
+        type != NODE_ELEMENT)
+      continue;
+    BSTR name = nullptr;
+    if (SUCCEEDED(child->get_nodeName(&name))) {
+      TBstr owned(name, TBstr::adopt);
+      if (owned.View() == Name) return child;
     }
-    ComPtr<IXMLDOMNode> next;
-    if (FAILED(child->get_nextSibling(&next))) return nullptr;
-    child = next;
   }
   return nullptr;
 }
