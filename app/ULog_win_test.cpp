@@ -99,6 +99,21 @@ TEST_F(LogTest, MissingDirectoriesAreCreatedEvenWithBlanksInTheirNames) {
   EXPECT_TRUE(std::regex_search(ReadWholeFile(file), kLine));
 }
 
+TEST_F(LogTest, ARelativeNameIsTakenFromTheCurrentDirectory) {
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.string().c_str()));
+  fs::create_directories(dir / "logs");
+  Use("logs\\book.log");
+  TLog4DP::Log("existing folder");
+  Use("new\\book.log");
+  TLog4DP::Log("missing folder");
+  SetCurrentDirectoryA(previous);
+  EXPECT_EQ(LogFileName, "new\\book.log") << "a name with a folder part stays as given";
+  EXPECT_NE(ReadWholeFile(dir / "logs" / "book.log").find(": existing folder\r\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(dir / "new" / "book.log").find(": missing folder\r\n"), std::string::npos);
+}
+
 TEST_F(LogTest, ALockedFileLosesTheLineAndKeepsItsContent) {
   WriteWholeFile(In("locked.log"), "kept\r\n");
   HANDLE held = CreateFileA(In("locked.log").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

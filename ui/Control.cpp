@@ -107,6 +107,7 @@ void TControl::SetEnabled(bool Value) {
 void TControl::SetColor(TColor Value) {
   if (color_ == Value) return;
   color_ = Value;
+  Invalidate();
   Perform(CM_COLORCHANGED, 0, 0);
 }
 
