@@ -39,7 +39,10 @@ TXmlDocument::TXmlDocument() {
   Check(doc_->put_resolveExternals(VARIANT_FALSE), "resolveExternals");
   Check(doc_->put_preserveWhiteSpace(VARIANT_FALSE), "preserveWhiteSpace");
   ComPtr<IXMLDOMDocument2> doc2;
-  if (SUCCEEDED(doc_->QueryInterface(kXmlDomDocument2, reinterpret_cast<void**>(doc2.GetAddressOf())))) SetBooleanProperty(doc2.Get(), L"ProhibitDTD", true);
+  // Wine's parser ignores this property; entity references still never
+  // count as text (ElementText), and external entities are not resolved.
+  if (SUCCEEDED(doc_->QueryInterface(kXmlDomDocument2, reinterpret_cast<void**>(doc2.GetAddressOf()))))
+    SetBooleanProperty(doc2.Get(), L"ProhibitDTD", true);
 }
 
 void TXmlDocument::LoadFromBytes(const void* Data, size_t Size) {
