@@ -117,6 +117,21 @@ TEST_F(WindowlessChildren, AReplacedWindowProcSeesEveryMessageAndCanPassItOn) {
   EXPECT_EQ(probe->Received(WM_KEYDOWN).size(), 1u) << "the control's own procedure still runs";
 }
 
+TEST_F(WindowlessChildren, TheCursorIsTheOneOfTheControlUnderTheMouse) {
+  form->Show();
+  probe->SetCursor(TCursor::crHandPoint);
+  auto cursorAt = [&](int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(form->Handle(), &p);
+    SetCursorPos(p.x, p.y);
+    ::SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(form->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  EXPECT_EQ(cursorAt(30, 30), LoadCursorA(nullptr, IDC_HAND));
+  EXPECT_EQ(cursorAt(200, 200), LoadCursorA(nullptr, IDC_ARROW)) << "the window's own, elsewhere";
+}
+
 // The form with a panel that fills it and a probe that fills the panel.
 class PanelLayout : public ::testing::Test {
  protected:
