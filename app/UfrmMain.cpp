@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/LogText.h"
+#include "app/PlayerControlData.h"
 #include "app/ULog.h"
 #include "payload/ExeItems.h"
 #include "ui/Application.h"
@@ -45,6 +46,7 @@ TfrmMain::TfrmMain(ui::TComponent* AOwner) : ui::TForm(AOwner, "TfrmMain") {
   Player->OnHandleFSCommand = [this](ui::TObject* s, const std::wstring& c, const std::wstring& a) {
     PlayerHandleFSCommand(s, c, a);
   };
+  Player->ReadStoredState(PlayerControlData());
   EndLoading();
 }
 

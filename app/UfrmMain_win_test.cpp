@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/PlayerControlData.h"
 #include "app/UfrmMain.h"
+#include "flashhost/OleErrors.h"
+#include "standin/StandinTest.h"
 #include "ui/Application.h"
 
 namespace foliant {
@@ -125,17 +130,17 @@ TEST_F(MainWindow, TheMoviesFullScreenCommandsAndNothingElse) {
       {L"fullscreen", L"1", false},    {L"quit", L"true", false},       {L"fullscreen ", L"true", false},
   };
   for (const auto& c : ignored) {
-    form->Player->DeliverFSCommand(c.command, c.args);
+    form->PlayerHandleFSCommand(form->Player, c.command, c.args);
     EXPECT_FALSE(IsZoomed(form->Handle())) << ::testing::PrintToString(std::wstring(c.command));
     EXPECT_EQ(Style(*form), before);
   }
-  form->Player->DeliverFSCommand(L"fullscreen", L"true");
+  form->PlayerHandleFSCommand(form->Player, L"fullscreen", L"true");
   EXPECT_TRUE(FullScreen());
-  form->Player->DeliverFSCommand(L"fullscreen", L"true");
+  form->PlayerHandleFSCommand(form->Player, L"fullscreen", L"true");
   EXPECT_TRUE(FullScreen()) << "again from full screen";
-  form->Player->DeliverFSCommand(L"fullscreen", L"false");
+  form->PlayerHandleFSCommand(form->Player, L"fullscreen", L"false");
   EXPECT_TRUE(MaximisedWithFrame());
-  form->Player->DeliverFSCommand(L"fullscreen", L"true");
+  form->PlayerHandleFSCommand(form->Player, L"fullscreen", L"true");
   EXPECT_TRUE(FullScreen()) << "from maximised";
 }
 
@@ -147,6 +152,78 @@ TEST_F(MainWindow, FullScreenBeforeTheFirstShowHoldsWhenShown) {
   Key(WM_CHAR, VK_ESCAPE);
   EXPECT_TRUE(MaximisedWithFrame()) << std::hex << GetWindowLongA(form->Handle(), GWL_STYLE) << " state "
                                     << static_cast<int>(form->WindowState());
+}
+
+}  // namespace
+}  // namespace foliant
+
+// ---- With the movie control (the stand-in registered in this prefix) -------
+
+namespace foliant {
+namespace {
+
+Microsoft::WRL::ComPtr<standin::IStandinTest> ControlTest(TovFlashPlayer& player) {
+  Microsoft::WRL::ComPtr<standin::IStandinTest> test;
+  if (IDispatch* control = player.ControlInterface())
+    control->QueryInterface(standin::kTestInterfaceId, reinterpret_cast<void**>(test.GetAddressOf()));
+  return test;
+}
+
+std::vector<std::string> ControlCalls(standin::IStandinTest* test) {
+  LONG count = 0;
+  test->GetCallCount(&count);
+  std::vector<std::string> lines;
+  for (LONG i = 0; i < count; ++i) {
+    BSTR line = nullptr;
+    test->GetCall(i, &line);
+    lines.push_back(NarrowFromBstr(line));
+    SysFreeString(line);
+  }
+  return lines;
+}
+
+TEST(PlayerControlData, HasTheLayoutTheControlWrites) {
+  const std::string data = PlayerControlData();
+  ASSERT_EQ(data.size(), 290u);
+  EXPECT_EQ(data.substr(0, 16), std::string("\x67\x55\x66\x55\x00\x09\x00\x00\xD8\x13\x00\x00\xD8\x13\x00\x00", 16));
+  const auto wide = [](const char* s) {
+    std::string w;
+    for (; *s; ++s) w += std::string(1, *s) + '\0';
+    return w + std::string(2, '\0');
+  };
+  for (const char* s : {"Transparent", "High", "ShowAll", "all", "false"})
+    EXPECT_NE(data.find(wide(s)), std::string::npos) << s;
+}
+
+TEST_F(MainWindow, TheStoredStateNeverReachesTheControl) {
+  auto test = ControlTest(*form->Player);
+  ASSERT_TRUE(test) << "the stand-in control is registered in this prefix";
+  const std::vector<std::string> calls = ControlCalls(test.Get());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "IPersistStreamInit::InitNew"), calls.end());
+  for (const std::string& line : calls) EXPECT_EQ(line.find("IPersistStreamInit::Load"), std::string::npos);
+}
+
+TEST_F(MainWindow, KeysAndCommandsTravelThroughTheControl) {
+  form->Show();
+  auto test = ControlTest(*form->Player);
+  ASSERT_TRUE(test);
+  test->ClearCalls();
+  Key(WM_KEYDOWN, VK_SPACE);
+  const std::vector<std::string> calls = ControlCalls(test.Get());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "IOleInPlaceObjectWindowless::OnWindowMessage 0x100 0x20 0x0"),
+            calls.end());
+
+  VARIANT pair[2] = {};
+  V_VT(&pair[0]) = VT_BSTR;
+  V_BSTR(&pair[0]) = SysAllocString(L"fullscreen");
+  V_VT(&pair[1]) = VT_BSTR;
+  V_BSTR(&pair[1]) = SysAllocString(L"true");
+  test->FireEvent(150, pair, 2);
+  VariantClear(&pair[0]);
+  VariantClear(&pair[1]);
+  EXPECT_FALSE(FullScreen()) << "the command waits for the message loop";
+  ui::Application().ProcessMessages();
+  EXPECT_TRUE(FullScreen());
 }
 
 }  // namespace

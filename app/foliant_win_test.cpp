@@ -9,6 +9,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "payload/AppPath.h"
 #include "payload/PayloadWriter.h"
@@ -289,6 +290,74 @@ TEST(BookLog, ALockedLogOrAnUnmakeableFolderLeavesStartUpAlone) {
   TRunningBook running(book.Path(), std::string("-D -F") + letter + ":\\nowhere\\a.log");
   EXPECT_EQ(running.Title(), "Still Configured");
   EXPECT_TRUE(running.Centred(640, 480));
+}
+
+// ---- The movie control ------------------------------------------------------
+
+bool MovieControlRegistered() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Whether `expected` appears in `lines` in this order, other lines between.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  size_t next = 0;
+  for (const std::string& line : lines)
+    if (next < expected.size() && line == expected[next]) ++next;
+  return next == expected.size();
+}
+
+TEST(RunningBookWithControl, CreatesActivatesLoadsAndReleasesTheControlInOrder) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  TTempFile book(BookWithConfig(Config("Traced", "1", "640", "480")), "traced.exe");
+  const fs::path trace = book.FsPath().parent_path() / "control-trace.txt";
+  // The control writes every call the player makes to it into this file.
+  SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", trace.string().c_str());
+  {
+    TRunningBook running(book.Path());
+    EXPECT_EQ(running.Title(), "Traced");
+    EXPECT_TRUE(running.Centred(640, 480));
+  }
+  SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);
+
+  std::vector<std::string> lines;
+  std::string text = ReadWholeFile(trace);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  EXPECT_TRUE(InOrder(lines, {
+                                 "IOleObject::GetMiscStatus 1",
+                                 "IOleObject::SetClientSite site",
+                                 "IPersistStreamInit::InitNew",
+                                 "IConnectionPoint::Advise IPropertyNotifySink",
+                                 "IConnectionPoint::Advise EventInterface",
+                                 "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
+                                 "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
+                                 "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0",
+                                 "IShockwaveFlash::FlashVersion",
+                                 "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
+                                 "IOleObject::Close 1",
+                                 "IConnectionPoint::Unadvise EventInterface 1",
+                                 "IConnectionPoint::Unadvise IPropertyNotifySink 1",
+                                 "IOleObject::SetClientSite null",
+                             }))
+      << text;
+}
+
+// Run in a prefix where the control is not registered: the player has no
+// control, and the book still opens its window.
+TEST(RunningBookWithoutControl, StillOpensItsWindow) {
+  if (MovieControlRegistered()) GTEST_SKIP() << "the movie control is registered in this prefix";
+  TTempFile book(BookWithConfig(Config("No Control Here", "1", "640", "480")), "bare.exe");
+  TRunningBook running(book.Path());
+  EXPECT_EQ(running.Title(), "No Control Here");
+  EXPECT_TRUE(IsWindowVisible(running.Window()));
 }
 
 }  // namespace

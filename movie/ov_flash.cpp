@@ -1,35 +1,142 @@
 #include "movie/ov_flash.h"
 
+#include <algorithm>
+
+#include "flashhost/OleErrors.h"
+#include "flashhost/PropertyBridge.h"
+#include "movie/CommandHandler.h"
+
 namespace foliant {
 
-TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner) : ui::TGraphicControl(AOwner) {
-  SetColor(ui::clWindow);
-  SetControlStyle(ControlStyle() | ui::csOpaque);
-  SetBounds(0, 0, 192, 192);
+namespace {
+
+// The player's one descriptor, shared by all players.
+TovControlInfo& PlayerControlInfo() {
+  static TovControlInfo info = [] {
+    TovControlInfo i;
+    i.ClassId = flash::kClassId;
+    i.EventInterfaceId = flash::kEventInterfaceId;
+    i.EventIds = {flash::kReadyStateChange, flash::kProgress, flash::kFSCommand, flash::kFlashCall};
+    i.Version = 401;
+    return i;
+  }();
+  return info;
 }
 
-void TovFlashPlayer::LoadMovie(int, const std::wstring& Name) {
-  movieName_ = Name;
-  Invalidate();
+std::wstring WideArg(const std::vector<TEventArgument>& args, size_t i) {
+  if (i >= args.size()) return std::wstring();
+  BSTR s = args[i].WideString();
+  return std::wstring(s ? s : L"", SysStringLen(s));
 }
 
-void TovFlashPlayer::DeliverFSCommand(const std::wstring& Command, const std::wstring& Args) {
-  if (OnHandleFSCommand) OnHandleFSCommand(this, Command, Args);
+int IntegerArg(const std::vector<TEventArgument>& args, size_t i) { return i < args.size() ? args[i].Integer() : 0; }
+
+}  // namespace
+
+TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner) : TovOleControl(AOwner) {
+  // Each slot holds the player's relay to its published event; an event
+  // arriving while that is unassigned is dropped there.
+  FEventSlots[0] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
+    if (OnReadyStateChange) OnReadyStateChange(s, IntegerArg(a, 0));
+  };
+  FEventSlots[1] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
+    if (OnProgress) OnProgress(s, IntegerArg(a, 0));
+  };
+  FEventSlots[3] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
+    if (OnFlashCall) OnFlashCall(s, WideArg(a, 0));
+  };
+  TovCommandHandler::Instance().PlayerCreated(this);
+
+  CreateControl();
+  FPlayingFLV = false;
+  FVolume = 100;
+  FVolumeControl = false;
+  FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
+  FFlashIndex = -1;
+  // The first property traffic: it connects the control.
+  WriteWideStringProperty(flash::kWMode, TWideString(L"Transparent"));
+  FEventSlots[2] = [this](TovOleControl*, const std::vector<TEventArgument>& a) {
+    FSCommandHook(WideArg(a, 0), WideArg(a, 1));
+  };
+  ActivateControl();
 }
 
-// A plain surface with the movie's name in the middle, so that a book shows
-// where its movie will play.
-void TovFlashPlayer::Paint() {
-  HDC dc = Canvas();
-  RECT r = ClientRect();
-  ui::FillRectColor(dc, r, Color());
-  if (movieName_.empty()) return;
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ui::ColorToRGB(ui::clGrayText));
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  DrawTextW(dc, movieName_.c_str(), static_cast<int>(movieName_.size()), &r,
-            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, oldFont);
+TovFlashPlayer::~TovFlashPlayer() { TovCommandHandler::Instance().PlayerDestroyed(this); }
+
+void TovFlashPlayer::DescribeControl() {
+  FControlInfo = &PlayerControlInfo();
+  FControlInfo->FirstEventSlot = FEventSlots;
+}
+
+IDispatch* TovFlashPlayer::ControlInterface() {
+  if (!FControlIntf) {
+    TOleVariant automation;
+    ControlAutomation(&automation);
+    if (V_VT(&automation) == VT_DISPATCH && V_DISPATCH(&automation))
+      V_DISPATCH(&automation)->QueryInterface(flash::kMainInterfaceId,
+                                              reinterpret_cast<void**>(FControlIntf.ReleaseAndGetAddressOf()));
+  }
+  return FControlIntf.Get();
+}
+
+void TovFlashPlayer::CallMethod(DISPID Id, VARIANT* Args, UINT Count, VARIANT* Result) {
+  IDispatch* control = ControlInterface();
+  if (!control) throw EOleSysError(E_NOINTERFACE);
+  // The control takes its arguments last first.
+  std::vector<VARIANT> reversed(Args, Args + Count);
+  std::reverse(reversed.begin(), reversed.end());
+  DISPPARAMS params{reversed.data(), nullptr, Count, 0};
+  EXCEPINFO info{};
+  const HRESULT hr = control->Invoke(Id, IID_NULL, 0, DISPATCH_METHOD, &params, Result, &info, nullptr);
+  if (FAILED(hr)) RaiseInvocationError(hr, info);
+}
+
+int TovFlashPlayer::MajorVersion() {
+  TOleVariant version;
+  CallMethod(flash::kFlashVersion, nullptr, 0, &version);
+  return static_cast<int>((static_cast<uint32_t>(HeldInteger(version)) >> 16) & 0xFFFF);
+}
+
+void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
+  if (FCreateFailed) return;
+  const int major = MajorVersion();
+  if (Name.find(L".flv") != std::wstring::npos) {
+    // FLV video plays through a playback movie that this build does not
+    // carry yet, so nothing is loaded for it.
+    FPlayingFLV = true;
+  } else {
+    // An absolute name goes to the control unchanged only when the control
+    // is older than version 10; everything else goes under the virtual base.
+    const bool absolute = Name.find(L":/") != std::wstring::npos;
+    const TWideString url(absolute && major < 10 ? Name : std::wstring(kVirtualBase) + Name);
+    VARIANT args[2] = {IntegerVariant(Layer), BorrowedStringVariant(url.Bstr())};
+    CallMethod(flash::kLoadMovie, args, 2, nullptr);
+    FMovieName = Name;
+    FPlayingFLV = false;
+  }
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {
+  if (FCreateFailed) return;
+  const TWideString name(Name), value(Value);
+  VARIANT args[2] = {BorrowedStringVariant(name.Bstr()), BorrowedStringVariant(value.Bstr())};
+  CallMethod(flash::kSetVariable, args, 2, nullptr);
+}
+
+void TovFlashPlayer::FSCommandHook(const std::wstring& Command, const std::wstring& Args) {
+  // Only one pair waits: a second command before delivery replaces it.
+  FCommand = Command;
+  FArgs = Args;
+  TovCommandHandler::Instance().Post(this);
+}
+
+void TovFlashPlayer::DeliverPendingFSCommand() {
+  // The fields are emptied whatever the handler does.
+  const std::wstring command = std::move(FCommand), args = std::move(FArgs);
+  FCommand.clear();
+  FArgs.clear();
+  if (OnHandleFSCommand) OnHandleFSCommand(this, command, args);
 }
 
 }  // namespace foliant

@@ -1,54 +1,127 @@
 #pragma once
-// The player component of the main window.
-//
-// Until the control host exists this is a plain graphic control with the
-// player's interface: it takes a movie by layer and name (and only keeps the
-// name), accepts the key messages the main window forwards, and raises
-// OnHandleFSCommand when a command is delivered to it. It plays nothing.
+// TovFlashPlayer: the movie control hosted windowless (TovOleControl) and
+// turned into a player. It loads movies by name under the virtual base, so
+// that every file a movie asks for comes back to the program; it relays the
+// control's events; and it hands the movie's FSCommand to the application
+// later, from the message loop.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "ui/GraphicControl.h"
+#include "flashhost/OleControl.h"
+#include "movie/FlashIds.h"
 
 namespace foliant {
 
 enum class TovFLVSkins : uint8_t { flvclearskin, flvsteelskin, flvmojaveskin };
 
+using TovFlashPlayerOnReadyStateChange = std::function<void(ui::TObject* ASender, int newState)>;
+using TovFlashPlayerOnProgress = std::function<void(ui::TObject* ASender, int percentDone)>;
 using TovFlashPlayerFSCommand =
     std::function<void(ui::TObject* ASender, const std::wstring& command, const std::wstring& args)>;
+using TovFlashFlashCall = std::function<void(ui::TObject* ASender, const std::wstring& request)>;
 
-class TovFlashPlayer : public ui::TGraphicControl {
+// The base under which the player loads movies: an http URL on a made-up
+// host that no server answers (".invalid" never resolves).
+inline constexpr wchar_t kVirtualBase[] = L"http://book.foliant.invalid/";
+
+class TovFlashPlayer : public TovOleControl {
  public:
+  // Creates the control, sets its window mode to "Transparent" and
+  // activates it in place. A control that cannot be created leaves a player
+  // that loads nothing; one that will not activate raises.
   explicit TovFlashPlayer(ui::TComponent* AOwner);
+  ~TovFlashPlayer() override;
 
   void LoadMovie(int Layer, const std::wstring& Name);
-  const std::wstring& Movie() const { return movieName_; }
+  void SetVariable(const std::wstring& Name, const std::wstring& Value);
+  // The control's IShockwaveFlash, fetched on first use and then held.
+  IDispatch* ControlInterface();
+  // The major version the control reports.
+  int MajorVersion();
 
-  bool DisableFlashPopup() const { return disableFlashPopup_; }
-  void SetDisableFlashPopup(bool Value) { disableFlashPopup_ = Value; }
-  int Volume() const { return volume_; }
-  void SetVolume(int Value) { volume_ = Value; }
-  bool VolumeControl() const { return volumeControl_; }
-  void SetVolumeControl(bool Value) { volumeControl_ = Value; }
-  TovFLVSkins FLVPlaybackSkin() const { return skin_; }
-  void SetFLVPlaybackSkin(TovFLVSkins Value) { skin_ = Value; }
+  const std::wstring& Movie() const { return FMovieName; }
 
+  int Volume() const { return FVolume; }
+  void SetVolume(int Value) { FVolume = Value; }
+  bool VolumeControl() const { return FVolumeControl; }
+  void SetVolumeControl(bool Value) { FVolumeControl = Value; }
+  TovFLVSkins FLVPlaybackSkin() const { return FFLVPlaybackSkin; }
+  void SetFLVPlaybackSkin(TovFLVSkins Value) { FFLVPlaybackSkin = Value; }
+
+  // Read from and written to the live control, never stored.
+  int Quality() { return ReadIntegerProperty(flash::kQuality); }
+  void SetQuality(int Value) { WriteIntegerProperty(flash::kQuality, Value); }
+  bool Loop() { return ReadBoolProperty(flash::kLoop) != 0; }
+  void SetLoop(bool Value) { WriteBoolProperty(flash::kLoop, Value); }
+  int FrameNum() { return ReadIntegerProperty(flash::kFrameNum); }
+  void SetFrameNum(int Value) { WriteIntegerProperty(flash::kFrameNum, Value); }
+  int ScaleMode() { return ReadIntegerProperty(flash::kScaleMode); }
+  void SetScaleMode(int Value) { WriteIntegerProperty(flash::kScaleMode, Value); }
+  int AlignMode() { return ReadIntegerProperty(flash::kAlignMode); }
+  void SetAlignMode(int Value) { WriteIntegerProperty(flash::kAlignMode, Value); }
+  int BackgroundColor() { return ReadIntegerProperty(flash::kBackgroundColor); }
+  void SetBackgroundColor(int Value) { WriteIntegerProperty(flash::kBackgroundColor, Value); }
+  bool Playing() { return ReadBoolProperty(flash::kPlaying) != 0; }
+  void SetPlaying(bool Value) { WriteBoolProperty(flash::kPlaying, Value); }
+  TWideString SAlign() { return ReadWideStringProperty(flash::kSAlign); }
+  void SetSAlign(const TWideString& Value) { WriteWideStringProperty(flash::kSAlign, Value); }
+  bool Menu() { return ReadBoolProperty(flash::kMenu) != 0; }
+  void SetMenu(bool Value) { WriteBoolProperty(flash::kMenu, Value); }
+  TWideString Base() { return ReadWideStringProperty(flash::kBase); }
+  void SetBase(const TWideString& Value) { WriteWideStringProperty(flash::kBase, Value); }
+  TWideString Scale() { return ReadWideStringProperty(flash::kScale); }
+  void SetScale(const TWideString& Value) { WriteWideStringProperty(flash::kScale, Value); }
+  bool DeviceFont() { return ReadBoolProperty(flash::kDeviceFont) != 0; }
+  void SetDeviceFont(bool Value) { WriteBoolProperty(flash::kDeviceFont, Value); }
+  bool EmbedMovie() { return ReadBoolProperty(flash::kEmbedMovie) != 0; }
+  void SetEmbedMovie(bool Value) { WriteBoolProperty(flash::kEmbedMovie, Value); }
+  TWideString BGColor() { return ReadWideStringProperty(flash::kBGColor); }
+  void SetBGColor(const TWideString& Value) { WriteWideStringProperty(flash::kBGColor, Value); }
+  TWideString Quality2() { return ReadWideStringProperty(flash::kQuality2); }
+  void SetQuality2(const TWideString& Value) { WriteWideStringProperty(flash::kQuality2, Value); }
+  TWideString SWRemote() { return ReadWideStringProperty(flash::kSWRemote); }
+  void SetSWRemote(const TWideString& Value) { WriteWideStringProperty(flash::kSWRemote, Value); }
+  TWideString FlashVars() { return ReadWideStringProperty(flash::kFlashVars); }
+  void SetFlashVars(const TWideString& Value) { WriteWideStringProperty(flash::kFlashVars, Value); }
+  TWideString AllowScriptAccess() { return ReadWideStringProperty(flash::kAllowScriptAccess); }
+  void SetAllowScriptAccess(const TWideString& Value) { WriteWideStringProperty(flash::kAllowScriptAccess, Value); }
+  TWideString MovieData() { return ReadWideStringProperty(flash::kMovieData); }
+  void SetMovieData(const TWideString& Value) { WriteWideStringProperty(flash::kMovieData, Value); }
+  bool SeamlessTabbing() { return ReadBoolProperty(flash::kSeamlessTabbing) != 0; }
+  void SetSeamlessTabbing(bool Value) { WriteBoolProperty(flash::kSeamlessTabbing, Value); }
+
+  TovFlashPlayerOnReadyStateChange OnReadyStateChange;
+  TovFlashPlayerOnProgress OnProgress;
+  TovFlashFlashCall OnFlashCall;
+  // Called from the message loop after the control raised FSCommand.
   TovFlashPlayerFSCommand OnHandleFSCommand;
 
-  // Delivers a movie command to OnHandleFSCommand, as the control's command
-  // event will once the control is hosted.
-  void DeliverFSCommand(const std::wstring& Command, const std::wstring& Args);
-
  protected:
-  void Paint() override;
+  void DescribeControl() override;
 
  private:
-  std::wstring movieName_;
-  bool disableFlashPopup_ = false;
-  int volume_ = 100;
-  bool volumeControl_ = false;
-  TovFLVSkins skin_ = TovFLVSkins::flvclearskin;
+  friend class TovCommandHandler;
+
+  // Stores the pair and posts it to the command window; returns at once.
+  void FSCommandHook(const std::wstring& Command, const std::wstring& Args);
+  void DeliverPendingFSCommand();
+  // A method of the control by dispatch id, arguments in declaration order.
+  void CallMethod(DISPID Id, VARIANT* Args, UINT Count, VARIANT* Result);
+
+  // The event table: ready state, progress, FSCommand, flash call.
+  TovEventHandler FEventSlots[4];
+
+  int FVolume = 100;
+  bool FVolumeControl = false;
+  ComPtr<IDispatch> FControlIntf;
+  std::wstring FMovieName;
+  bool FPlayingFLV = false;
+  std::wstring FCommand;
+  std::wstring FArgs;
+  TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
+  int FFlashIndex = -1;
 };
 
 }  // namespace foliant

@@ -10,8 +10,8 @@ scripts/configure.sh || exit 1
 . scripts/xvfb.sh
 start_xvfb || exit 1
 finish() {
-  for prefix in build/*/wineprefix; do
-    [ -d "$prefix" ] && WINEPREFIX=$PWD/$prefix wineserver -k 2>/dev/null
+  for prefix in build/*/wineprefix*/; do
+    WINEPREFIX=$PWD/${prefix%/} wineserver -k 2>/dev/null
   done
   stop_xvfb
 }

@@ -1,0 +1,50 @@
+#include "movie/CommandHandler.h"
+
+#include "movie/ov_flash.h"
+#include "ui/Application.h"
+
+namespace foliant {
+
+namespace {
+constexpr char kWindowClass[] = "TovCommandHandler";
+}
+
+TovCommandHandler& TovCommandHandler::Instance() {
+  static TovCommandHandler handler;
+  return handler;
+}
+
+TovCommandHandler::TovCommandHandler() {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = WndProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kWindowClass;
+  RegisterClassA(&wc);
+  // A hidden window that only receives what is posted to it.
+  FWindowHandle = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, this);
+  SetWindowLongPtrA(FWindowHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TovCommandHandler::~TovCommandHandler() {
+  if (FWindowHandle) DestroyWindow(FWindowHandle);
+}
+
+void TovCommandHandler::Post(TovFlashPlayer* Player) {
+  PostMessageA(FWindowHandle, kDeliverMessage, reinterpret_cast<WPARAM>(Player), 0);
+}
+
+LRESULT CALLBACK TovCommandHandler::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (Msg != kDeliverMessage) return DefWindowProcA(Wnd, Msg, WParam, LParam);
+  auto* self = reinterpret_cast<TovCommandHandler*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
+  auto* player = reinterpret_cast<TovFlashPlayer*>(WParam);
+  if (!self || !self->FLivePlayers.count(player)) return 0;
+  try {
+    player->DeliverPendingFSCommand();
+  } catch (const std::exception& e) {
+    // Nothing may unwind through the system's dispatch of the message.
+    ui::Application().HandleException(e);
+  }
+  return 0;
+}
+
+}  // namespace foliant
