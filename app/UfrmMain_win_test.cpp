@@ -13,8 +13,7 @@
 
 #include "app/PlayerControlData.h"
 #include "app/UfrmMain.h"
-#include "flashhost/OleErrors.h"
-#include "standin/StandinTest.h"
+#include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 
 namespace foliant {
@@ -163,24 +162,10 @@ namespace foliant {
 namespace {
 
 Microsoft::WRL::ComPtr<standin::IStandinTest> ControlTest(TovFlashPlayer& player) {
-  Microsoft::WRL::ComPtr<standin::IStandinTest> test;
-  if (IDispatch* control = player.ControlInterface())
-    control->QueryInterface(standin::kTestInterfaceId, reinterpret_cast<void**>(test.GetAddressOf()));
-  return test;
+  return standin::TestInterfaceOf(player.ControlInterface());
 }
 
-std::vector<std::string> ControlCalls(standin::IStandinTest* test) {
-  LONG count = 0;
-  test->GetCallCount(&count);
-  std::vector<std::string> lines;
-  for (LONG i = 0; i < count; ++i) {
-    BSTR line = nullptr;
-    test->GetCall(i, &line);
-    lines.push_back(NarrowFromBstr(line));
-    SysFreeString(line);
-  }
-  return lines;
-}
+std::vector<std::string> ControlCalls(standin::IStandinTest* test) { return standin::RecordedCalls(test); }
 
 TEST(PlayerControlData, HasTheLayoutTheControlWrites) {
   const std::string data = PlayerControlData();

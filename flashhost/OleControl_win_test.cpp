@@ -13,7 +13,7 @@
 
 #include "flashhost/OleControl.h"
 #include "flashhost/OleErrors.h"
-#include "standin/StandinTest.h"
+#include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 
@@ -77,23 +77,9 @@ class HostTest : public ::testing::Test {
   }
 
   static Microsoft::WRL::ComPtr<standin::IStandinTest> TestOf(TTestHost& host) {
-    Microsoft::WRL::ComPtr<standin::IStandinTest> test;
-    host.Control()->QueryInterface(standin::kTestInterfaceId, reinterpret_cast<void**>(test.GetAddressOf()));
-    return test;
+    return standin::TestInterfaceOf(host.Control());
   }
-
-  static std::vector<std::string> Calls(standin::IStandinTest* test) {
-    LONG count = 0;
-    test->GetCallCount(&count);
-    std::vector<std::string> lines;
-    for (LONG i = 0; i < count; ++i) {
-      BSTR line = nullptr;
-      test->GetCall(i, &line);
-      lines.push_back(NarrowFromBstr(line));
-      SysFreeString(line);
-    }
-    return lines;
-  }
+  static std::vector<std::string> Calls(standin::IStandinTest* test) { return standin::RecordedCalls(test); }
 
   ui::TForm* form_ = nullptr;
 };

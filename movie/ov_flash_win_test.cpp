@@ -11,7 +11,7 @@
 
 #include "flashhost/OleErrors.h"
 #include "movie/ov_flash.h"
-#include "standin/StandinTest.h"
+#include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
 
@@ -41,25 +41,9 @@ class PlayerTest : public ::testing::Test {
   }
 
   static Microsoft::WRL::ComPtr<standin::IStandinTest> TestOf(TovFlashPlayer& player) {
-    Microsoft::WRL::ComPtr<standin::IStandinTest> test;
-    if (IDispatch* control = player.ControlInterface())
-      control->QueryInterface(standin::kTestInterfaceId, reinterpret_cast<void**>(test.GetAddressOf()));
-    return test;
+    return standin::TestInterfaceOf(player.ControlInterface());
   }
-
-  static std::vector<std::string> Calls(standin::IStandinTest* test) {
-    LONG count = 0;
-    test->GetCallCount(&count);
-    std::vector<std::string> lines;
-    for (LONG i = 0; i < count; ++i) {
-      BSTR line = nullptr;
-      test->GetCall(i, &line);
-      const std::string text = NarrowFromBstr(line);
-      SysFreeString(line);
-      if (text.rfind("IUnknown::", 0) != 0) lines.push_back(text);
-    }
-    return lines;
-  }
+  static std::vector<std::string> Calls(standin::IStandinTest* test) { return standin::RecordedCalls(test, false); }
 
   static void FireCommand(standin::IStandinTest* test, const wchar_t* command, const wchar_t* args) {
     VARIANT pair[2] = {};
