@@ -45,7 +45,8 @@ struct TovControlInfo {
   std::vector<DISPID> PictureIds;
   uint32_t SiteOptions = 0;
   int32_t Instances = 0;          // live hosts using this descriptor
-  TovEventHandler* FirstEventSlot = nullptr;  // the derived class's handler table
+  // The handler table itself is the derived host's EventSlots(): a shared
+  // descriptor cannot hold the address of one instance's table.
 };
 
 }  // namespace foliant

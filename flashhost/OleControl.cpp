@@ -436,11 +436,12 @@ HRESULT TovOleControl::OnChanged(DISPID DispID) {
 // ---- Events -----------------------------------------------------------------
 
 TovEventHandler* TovOleControl::FindEventHandler(DISPID DispID) {
-  if (!FControlInfo || !FControlInfo->FirstEventSlot) return nullptr;
+  TovEventHandler* slots = EventSlots();
+  if (!FControlInfo || !slots) return nullptr;
   const auto& ids = FControlInfo->EventIds;
   const auto at = std::find(ids.begin(), ids.end(), DispID);
   if (at == ids.end()) return nullptr;
-  return FControlInfo->FirstEventSlot + (at - ids.begin());
+  return slots + (at - ids.begin());
 }
 
 void TovOleControl::FireEvent(DISPID DispID, DISPPARAMS* Params) {

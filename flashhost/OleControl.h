@@ -107,6 +107,10 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // Further interfaces of a derived host (the player adds its bind host).
   virtual HRESULT QueryExtraInterface(REFIID /*iid*/, void** /*out*/) { return E_NOINTERFACE; }
 
+  // The derived class's handler table, slot i for EventIds[i]. Being
+  // virtual, it is none while the host itself is being destroyed, when the
+  // derived part and its handlers are already gone.
+  virtual TovEventHandler* EventSlots() { return nullptr; }
   TovEventHandler* FindEventHandler(DISPID DispID);
 
   // Construction steps that need the derived class: it calls this first

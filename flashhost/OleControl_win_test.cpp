@@ -45,10 +45,8 @@ class TTestHost : public TovOleControl {
   using TovOleControl::RequestNewObjectLayout;
 
  protected:
-  void DescribeControl() override {
-    FControlInfo = &info_;
-    info_.FirstEventSlot = Slots;
-  }
+  void DescribeControl() override { FControlInfo = &info_; }
+  TovEventHandler* EventSlots() override { return Slots; }
 
  private:
   TovControlInfo info_;
@@ -446,6 +444,23 @@ TEST_F(HostTest, EventsReachTheirSlotsInDeclarationOrder) {
   EXPECT_EQ(readyState, 4);
   EXPECT_EQ(test->FireEvent(4242, &state, 1), S_OK);  // not in the table: dropped
   EXPECT_EQ(test->FireEvent(1958, &state, 1), S_OK);  // an empty slot: dropped
+}
+
+TEST_F(HostTest, EachHostOfAClassHasItsOwnHandlers) {
+  auto first = MakeActiveHost();
+  auto second = MakeActiveHost();
+  std::vector<TovOleControl*> senders;
+  for (TTestHost* host : {first.get(), second.get()})
+    host->Slots[0] = [&senders, host](TovOleControl* sender, const std::vector<TEventArgument>&) {
+      EXPECT_EQ(sender, host);
+      senders.push_back(host);
+    };
+  VARIANT state{};
+  V_VT(&state) = VT_I4;
+  V_I4(&state) = 4;
+  TestOf(*first)->FireEvent(-609, &state, 1);
+  TestOf(*second)->FireEvent(-609, &state, 1);
+  EXPECT_THAT(senders, ElementsAre(first.get(), second.get()));
 }
 
 TEST_F(HostTest, HandlerExceptionsGoToTheApplicationNotTheControl) {

@@ -63,10 +63,7 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner) : TovOleControl(AOwner) {
 
 TovFlashPlayer::~TovFlashPlayer() { TovCommandHandler::Instance().PlayerDestroyed(this); }
 
-void TovFlashPlayer::DescribeControl() {
-  FControlInfo = &PlayerControlInfo();
-  FControlInfo->FirstEventSlot = FEventSlots;
-}
+void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }
 
 IDispatch* TovFlashPlayer::ControlInterface() {
   if (!FControlIntf) {

@@ -100,6 +100,7 @@ class TovFlashPlayer : public TovOleControl {
 
  protected:
   void DescribeControl() override;
+  TovEventHandler* EventSlots() override { return FEventSlots; }
 
  private:
   friend class TovCommandHandler;
