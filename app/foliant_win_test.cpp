@@ -231,7 +231,11 @@ TEST(BookLog, ABareNameLandsBesideTheBookWithTheStartUpLines) {
     EXPECT_EQ(running.Title(), "Logged");
   }
   const std::regex lines(R"(\d{4}-\d\d-\d\d \d\d(.)\d\d\1\d\d: ConfigFileName:ExeConfig\.xml\r\n)"
-                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Loading book\.swf\.\.\.\r\n)");
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Loading book\.swf\.\.\.\r\n)"
+                         // The movie control then binds the book from the payload.
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: File URL:Furl=<exe>book\.swf\r\n)"
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Player loading  file from exe ,\[book\.swf\]\r\n)"
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Player loading  file from exe ,stream is ok\.\.\r\n)");
   const std::string text = ReadWholeFile(log);
   EXPECT_TRUE(std::regex_match(text, lines)) << text;
 }

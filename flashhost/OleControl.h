@@ -96,7 +96,23 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
 
   ui::TNotifyEvent OnPaint;
 
+  // The name the next bind of the host's moniker serves (see FUrl).
+  const std::wstring& Url() const { return FUrl; }
+  // The host's moniker bound to storage: the bytes of FUrl delivered to the
+  // callback registered in the bind context. FUrl is consumed.
+  HRESULT BindUrlToStorage(IBindCtx* Context);
+
  protected:
+  // Sources a player adds to the binding: an item of its stored movie list
+  // (none on a bare host; stored lists are not built yet) and the bytes it
+  // published under an identifier.
+  virtual std::shared_ptr<const std::string> FlashListItem(const std::string& /*ItemName*/) { return nullptr; }
+  virtual std::shared_ptr<const std::string> PublishedStream(const std::string& /*Id*/) { return nullptr; }
+
+  // One resolved name at a time: CreateMoniker writes it, BindToStorage
+  // reads and clears it.
+  std::wstring FUrl;
+
   void FireStockEvent(DISPID DispID, DISPPARAMS* Params) override;
   void FireEvent(DISPID DispID, DISPPARAMS* Params) override;
   virtual void DescribeControl() = 0;

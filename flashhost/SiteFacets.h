@@ -186,8 +186,10 @@ class TServiceProviderFacet final : public TSiteFacet<IServiceProvider> {
   }
 };
 
-// The host's moniker and display-name parser belong to the virtual URL
-// binding; until it serves names they answer E_NOTIMPL throughout.
+// The moniker the bind host hands out is the host itself: only
+// BindToStorage does anything (it serves the host's resolved name); the rest
+// answer E_NOTIMPL, clearing first the outputs that would carry a new
+// interface.
 class TMonikerFacet final : public TSiteFacet<IMoniker> {
  public:
   using TSiteFacet::TSiteFacet;
@@ -197,28 +199,44 @@ class TMonikerFacet final : public TSiteFacet<IMoniker> {
   HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx*, IMoniker*, REFIID, void**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx*, IMoniker*, REFIID, void**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ComposeWith(IMoniker*, BOOL, IMoniker**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Enum(BOOL, IEnumMoniker**) override { return E_NOTIMPL; }
+  // The out-parameter is never written: the bytes go to the callback.
+  HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx* context, IMoniker*, REFIID, void**) override {
+    return FOwner.BindUrlToStorage(context);
+  }
+  HRESULT STDMETHODCALLTYPE Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker** reduced) override {
+    return Cleared(reduced);
+  }
+  HRESULT STDMETHODCALLTYPE ComposeWith(IMoniker*, BOOL, IMoniker** composite) override { return Cleared(composite); }
+  HRESULT STDMETHODCALLTYPE Enum(BOOL, IEnumMoniker** enumerator) override { return Cleared(enumerator); }
   HRESULT STDMETHODCALLTYPE IsEqual(IMoniker*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Hash(DWORD*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE IsRunning(IBindCtx*, IMoniker*, IMoniker*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetTimeOfLastChange(IBindCtx*, IMoniker*, FILETIME*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Inverse(IMoniker**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE CommonPrefixWith(IMoniker*, IMoniker**) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE RelativePathTo(IMoniker*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Inverse(IMoniker** inverse) override { return Cleared(inverse); }
+  HRESULT STDMETHODCALLTYPE CommonPrefixWith(IMoniker*, IMoniker** prefix) override { return Cleared(prefix); }
+  HRESULT STDMETHODCALLTYPE RelativePathTo(IMoniker*, IMoniker** relative) override { return Cleared(relative); }
+  // The moniker has no display name.
   HRESULT STDMETHODCALLTYPE GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG*, IMoniker**) override {
-    return E_NOTIMPL;
+  HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG*, IMoniker** out) override {
+    return Cleared(out);
   }
   HRESULT STDMETHODCALLTYPE IsSystemMoniker(DWORD*) override { return E_NOTIMPL; }
+
+ private:
+  template <class T>
+  static HRESULT Cleared(T** out) {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
 };
 
 class TParseDisplayNameFacet final : public TSiteFacet<IParseDisplayName> {
  public:
   using TSiteFacet::TSiteFacet;
-  HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker** out) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
 };
 
 }  // namespace foliant

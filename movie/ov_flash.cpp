@@ -4,6 +4,7 @@
 
 #include "flashhost/OleErrors.h"
 #include "flashhost/PropertyBridge.h"
+#include "movie/BindHost.h"
 #include "movie/CommandHandler.h"
 
 namespace foliant {
@@ -33,7 +34,8 @@ int IntegerArg(const std::vector<TEventArgument>& args, size_t i) { return i < a
 
 }  // namespace
 
-TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner) : TovOleControl(AOwner) {
+TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
+    : TovOleControl(AOwner), FBindHost(std::make_unique<TBindHostFacet>(*this, *this)) {
   // Each slot holds the player's relay to its published event; an event
   // arriving while that is unassigned is dropped there.
   FEventSlots[0] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
@@ -62,6 +64,13 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner) : TovOleControl(AOwner) {
 }
 
 TovFlashPlayer::~TovFlashPlayer() { TovCommandHandler::Instance().PlayerDestroyed(this); }
+
+HRESULT TovFlashPlayer::QueryExtraInterface(REFIID iid, void** out) {
+  if (iid != IID_IBindHost) return TovOleControl::QueryExtraInterface(iid, out);
+  *out = static_cast<IBindHost*>(FBindHost.get());
+  SiteAddRef();
+  return S_OK;
+}
 
 void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }
 
@@ -112,6 +121,27 @@ void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
     FPlayingFLV = false;
   }
   SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
+  if (FCreateFailed) return;
+  char head[3] = {};
+  Stream.SetPosition(0);
+  const size_t got = Stream.Read(head, sizeof head);
+  Stream.SetPosition(0);
+  if (got == 3 && head[0] == 'F' && head[1] == 'L' && head[2] == 'V') {
+    // FLV video needs the playback movie, which this build does not carry.
+    FPlayingFLV = true;
+    return;
+  }
+  std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
+  bytes.resize(Stream.Read(bytes.data(), bytes.size()));
+  const std::string id = FPublishedStreams.Publish(Layer, std::move(bytes));
+  const TWideString url(std::wstring(kVirtualBase) + L"<stream>" + std::wstring(id.begin(), id.end()) + L".swf");
+  VARIANT args[2] = {IntegerVariant(Layer), BorrowedStringVariant(url.Bstr())};
+  CallMethod(flash::kLoadMovie, args, 2, nullptr);
+  FMovieName.clear();
+  FPlayingFLV = false;
 }
 
 void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "flashhost/OleControl.h"
+#include "base/Stream.h"
 #include "movie/FlashIds.h"
+#include "movie/names/PublishedStreams.h"
 
 namespace foliant {
 
@@ -26,6 +29,8 @@ using TovFlashFlashCall = std::function<void(ui::TObject* ASender, const std::ws
 // host that no server answers (".invalid" never resolves).
 inline constexpr wchar_t kVirtualBase[] = L"http://book.foliant.invalid/";
 
+class TBindHostFacet;
+
 class TovFlashPlayer : public TovOleControl {
  public:
   // Creates the control, sets its window mode to "Transparent" and
@@ -35,6 +40,10 @@ class TovFlashPlayer : public TovOleControl {
   ~TovFlashPlayer() override;
 
   void LoadMovie(int Layer, const std::wstring& Name);
+  // Publishes a private copy of the stream's bytes for the layer and loads
+  // it under the virtual base as "<stream>" + identifier + ".swf"; the
+  // caller may free its stream at once. An FLV stream is not loaded.
+  void LoadMovieFromStream(int Layer, TStream& Stream);
   void SetVariable(const std::wstring& Name, const std::wstring& Value);
   // The control's IShockwaveFlash, fetched on first use and then held.
   IDispatch* ControlInterface();
@@ -98,8 +107,14 @@ class TovFlashPlayer : public TovOleControl {
   // Called from the message loop after the control raised FSCommand.
   TovFlashPlayerFSCommand OnHandleFSCommand;
 
+  // The bind host's CreateMoniker: resolves the name into FUrl and logs it;
+  // false for a name the binding refuses.
+  bool ResolveMonikerName(const std::wstring& Name);
+
  protected:
   void DescribeControl() override;
+  HRESULT QueryExtraInterface(REFIID iid, void** out) override;
+  std::shared_ptr<const std::string> PublishedStream(const std::string& Id) override;
   TovEventHandler* EventSlots() override { return FEventSlots; }
 
  private:
@@ -123,6 +138,8 @@ class TovFlashPlayer : public TovOleControl {
   std::wstring FArgs;
   TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
   int FFlashIndex = -1;
+  TPublishedStreams FPublishedStreams;
+  std::unique_ptr<TBindHostFacet> FBindHost;
 };
 
 }  // namespace foliant

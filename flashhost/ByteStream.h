@@ -1,0 +1,16 @@
+#pragma once
+// A read-only IStream over bytes in memory. It keeps its bytes alive through
+// KeepAlive for as long as anyone holds the stream, so a binding callback may
+// read it after the source of the bytes has gone.
+
+#include <objidl.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace foliant {
+
+// A new stream at position 0, one reference held by the caller.
+IStream* NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const void> KeepAlive);
+
+}  // namespace foliant
