@@ -5,13 +5,9 @@
 namespace foliant::rows {
 
 void Copy(const TovColor* source, TovColor* dest, ptrdiff_t count) {
-  if (count <= 0 || source == dest) return;
-  const size_t bytes = static_cast<size_t>(count) * sizeof(TovColor);
-  if (dest + count <= source || source + count <= dest) {
-    std::memcpy(dest, source, bytes);
-  } else {
-    std::memmove(dest, source, bytes);
-  }
+  // memmove takes overlapping rows and is the same routine as memcpy in the
+  // C library; with the one test here the call ends in a jump to it.
+  if (count > 0) std::memmove(dest, source, static_cast<size_t>(count) * sizeof(TovColor));
 }
 
 void Keyed(const TovColor* source, TovColor* dest, ptrdiff_t count) {
