@@ -13,6 +13,7 @@
 
 #include "flashhost/OleControl.h"
 #include "flashhost/OleErrors.h"
+#include "standin/testing/PopupMenuWatch.h"
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -220,15 +221,6 @@ TEST_F(HostTest, EachGetWindowAnswersForItsOwnInterface) {
 
 }
 
-// Closes the control's popup menu once it shows, and remembers that it did.
-bool gMenuSeen = false;
-int gTicks = 0;
-void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) {
-  HWND menu = FindWindowW(L"#32768", nullptr);
-  if (menu && IsWindowVisible(menu)) gMenuSeen = true;
-  if (gMenuSeen || ++gTicks > 50) EndMenu();
-}
-
 TEST_F(HostTest, RightButtonPressLendsTheControlAWindowOnce) {
   struct Case {
     bool disablePopup;
@@ -244,14 +236,11 @@ TEST_F(HostTest, RightButtonPressLendsTheControlAWindowOnce) {
     int pressesSeen = 0;
     host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { ++pressesSeen; };
 
-    gMenuSeen = false;
-    gTicks = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseMenu);
-    host->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
-    KillTimer(nullptr, timer);
+    const bool menuShown =
+        standin::PopupMenuShownDuring([&] { host->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5)); });
     host->Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
 
-    EXPECT_EQ(gMenuSeen, c.menuShown) << c.disablePopup;
+    EXPECT_EQ(menuShown, c.menuShown) << c.disablePopup;
     EXPECT_EQ(pressesSeen, 1) << "the host's own notification always";
     const std::vector<std::string> calls = Calls(test.Get());
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "IOleInPlaceObjectWindowless::OnWindowMessage 0x204 0x2 0x50005"),

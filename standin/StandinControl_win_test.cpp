@@ -18,6 +18,7 @@
 #include "standin/StandinIds.h"
 #include "standin/StandinTest.h"
 #include "standin/swf/testing/SwfBytes.h"
+#include "standin/testing/PopupMenuWatch.h"
 #include "standin/testing/RecordingSite.h"
 
 namespace standin {
@@ -653,15 +654,6 @@ TEST_F(StandinControl, AnswersWindowMessagesAndMakesTheSiteCallsATestAsksFor) {
                                "SetFocus 1", "GetWindow", "OnDefWindowMessage 256 32 0"));
 }
 
-// Closes the popup menu once it shows; remembers that it did.
-bool gMenuSeen = false;
-int gTicks = 0;
-void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) {
-  HWND menu = FindWindowW(L"#32768", nullptr);
-  if (menu && IsWindowVisible(menu)) gMenuSeen = true;
-  if (gMenuSeen || ++gTicks > 50) EndMenu();
-}
-
 TEST_F(StandinControl, ShowsAPopupMenuOnlyWhereTheSiteGivesAnOwnerWindow) {
   HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                nullptr, nullptr, nullptr);
@@ -677,12 +669,10 @@ TEST_F(StandinControl, ShowsAPopupMenuOnlyWhereTheSiteGivesAnOwnerWindow) {
   EXPECT_THAT(Log, ElementsAre("GetWindow"));
 
   Site.Window = owner;
-  gMenuSeen = false;
-  gTicks = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseMenu);
-  EXPECT_EQ(windowless->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10), &result), S_OK);
-  KillTimer(nullptr, timer);
-  EXPECT_TRUE(gMenuSeen) << "a real popup menu was shown for the owner";
+  const bool menuShown = PopupMenuShownDuring([&] {
+    EXPECT_EQ(windowless->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10), &result), S_OK);
+  });
+  EXPECT_TRUE(menuShown) << "a real popup menu was shown for the owner";
   DestroyWindow(owner);
 }
 
