@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "base/IntegerText.h"
-#include "ui/OleText.h"
+#include "base/AnsiText.h"
 #include "ui/XmlDocument.h"
 
-namespace foliant {
+namespace foliant::app {
 
 namespace {
 
@@ -33,10 +33,10 @@ void TExeConfigInfo::LoadFromStream(TStream* Stream) {
     doc.LoadFromBytes(bytes.data(), bytes.size());
   }
   auto root = ui::ChildElement(doc.Node(), L"ExeConfig");
-  ExeCaption = ui::WideToAnsi(ui::ElementText(ui::ChildElement(root.Get(), L"ExeCaption").Get()));
+  ExeCaption = WideToAnsi(ui::ElementText(ui::ChildElement(root.Get(), L"ExeCaption").Get()));
   WindowOpenMode = IntegerOr(ui::ElementText(ui::ChildElement(root.Get(), L"WindowOpenMode").Get()), 2);
   WindowOpenWidth = IntegerOr(ui::ElementText(ui::ChildElement(root.Get(), L"WindowOpenWidth").Get()), 800);
   WindowOpenHeight = IntegerOr(ui::ElementText(ui::ChildElement(root.Get(), L"WindowOpenHeight").Get()), 600);
 }
 
-}  // namespace foliant
+}  // namespace foliant::app

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "base/Stream.h"
+#include "payload/BookFiles.h"
 
-namespace foliant {
+namespace foliant::app {
 
 class TExeConfigInfo {
  public:
@@ -16,7 +17,7 @@ class TExeConfigInfo {
   int32_t WindowOpenHeight = 600;
 
   // The payload item that holds the configuration.
-  static std::string ConfigFileName() { return "ExeConfig.xml"; }
+  static std::string ConfigFileName() { return payload::kBookConfig; }
 
   // Reads the four fields from the XML document in Stream (from its first
   // byte, whatever its position; none gives an empty document). Raises on a
@@ -26,4 +27,4 @@ class TExeConfigInfo {
   void LoadFromStream(TStream* Stream);
 };
 
-}  // namespace foliant
+}  // namespace foliant::app

@@ -10,9 +10,9 @@
 
 #include "app/ExeConfigInfo.h"
 #include "base/Errors.h"
-#include "ui/OleText.h"
+#include "base/AnsiText.h"
 
-namespace foliant {
+namespace foliant::app {
 namespace {
 
 const HRESULT ole = OleInitialize(nullptr);
@@ -105,7 +105,7 @@ TEST(ExeConfigInfo, NoStreamIsAnEmptyDocumentAndFails) {
 }
 
 TEST(ExeConfigInfo, EncodingComesFromTheByteOrderMarkOrTheDeclaration) {
-  const std::string expected = ui::WideToAnsi(L"Caf\u00e9");
+  const std::string expected = WideToAnsi(L"Caf\u00e9");
   // Latin-1 by declaration.
   const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
                              Config("Caf\xE9", "1", "1", "1").substr(std::string("<?xml version=\"1.0\" "
@@ -170,4 +170,4 @@ TEST(ExeConfigInfo, EntitiesOfADocumentTypeDeclarationAreNeverText) {
 TEST(ExeConfigInfo, ConfigFileName) { EXPECT_EQ(TExeConfigInfo::ConfigFileName(), "ExeConfig.xml"); }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::app

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace foliant {
+namespace foliant::app {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string PlayerControlData() {
   return out;
 }
 
-}  // namespace foliant
+}  // namespace foliant::app

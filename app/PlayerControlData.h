@@ -6,8 +6,8 @@
 
 #include <string>
 
-namespace foliant {
+namespace foliant::app {
 
 std::string PlayerControlData();
 
-}  // namespace foliant
+}  // namespace foliant::app

@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "app/UfrmMain.h"
+#include "app/MainForm.h"
 #include "ui/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -15,7 +15,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int exitCode = 0;
   try {
     foliant::ui::TApplication& app = foliant::ui::Application();
-    app.CreateForm<foliant::TfrmMain>();
+    app.CreateForm<foliant::app::TfrmMain>();
     app.Run();
     app.DestroyComponents();
   } catch (const std::exception& e) {

@@ -32,19 +32,19 @@ int64_t TStream::CopyFrom(TStream& source, int64_t count) {
 }
 
 size_t TMemoryStream::Read(void* buffer, size_t count) {
-  if (position_ >= data_.size()) return 0;
-  const size_t n = std::min(count, data_.size() - position_);
-  std::memcpy(buffer, data_.data() + position_, n);
-  position_ += n;
+  if (FPosition >= FData.size()) return 0;
+  const size_t n = std::min(count, FData.size() - FPosition);
+  std::memcpy(buffer, FData.data() + FPosition, n);
+  FPosition += n;
   return n;
 }
 
 size_t TMemoryStream::Write(const void* buffer, size_t count) {
   if (count == 0) return 0;
-  const size_t end = position_ + count;
-  if (end > data_.size()) data_.resize(end);
-  std::memcpy(data_.data() + position_, buffer, count);
-  position_ = end;
+  const size_t end = FPosition + count;
+  if (end > FData.size()) FData.resize(end);
+  std::memcpy(FData.data() + FPosition, buffer, count);
+  FPosition = end;
   return count;
 }
 
@@ -52,18 +52,18 @@ int64_t TMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
   int64_t base = 0;
   switch (origin) {
     case SeekOrigin::Begin: base = 0; break;
-    case SeekOrigin::Current: base = static_cast<int64_t>(position_); break;
-    case SeekOrigin::End: base = static_cast<int64_t>(data_.size()); break;
+    case SeekOrigin::Current: base = static_cast<int64_t>(FPosition); break;
+    case SeekOrigin::End: base = static_cast<int64_t>(FData.size()); break;
   }
   const int64_t target = base + offset;
   // Beyond the end is allowed (a later write fills the gap); before 0 is not.
-  position_ = static_cast<size_t>(std::max<int64_t>(target, 0));
-  return static_cast<int64_t>(position_);
+  FPosition = static_cast<size_t>(std::max<int64_t>(target, 0));
+  return static_cast<int64_t>(FPosition);
 }
 
 void TMemoryStream::SetSize(int64_t size) {
-  data_.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
-  position_ = std::min(position_, data_.size());
+  FData.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
+  FPosition = std::min(FPosition, FData.size());
 }
 
 }  // namespace foliant

@@ -41,18 +41,18 @@ class TMemoryStream : public TStream {
   size_t Read(void* buffer, size_t count) override;
   size_t Write(const void* buffer, size_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
-  int64_t Size() const override { return static_cast<int64_t>(data_.size()); }
+  int64_t Size() const override { return static_cast<int64_t>(FData.size()); }
   void SetSize(int64_t size) override;
 
-  const uint8_t* Memory() const { return data_.data(); }
-  uint8_t* Memory() { return data_.data(); }
+  const uint8_t* Memory() const { return FData.data(); }
+  uint8_t* Memory() { return FData.data(); }
   std::string_view View() const {
-    return {reinterpret_cast<const char*>(data_.data()), data_.size()};
+    return {reinterpret_cast<const char*>(FData.data()), FData.size()};
   }
 
  private:
-  std::vector<uint8_t> data_;
-  size_t position_ = 0;
+  std::vector<uint8_t> FData;
+  size_t FPosition = 0;
 };
 
 }  // namespace foliant

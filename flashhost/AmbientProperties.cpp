@@ -2,7 +2,7 @@
 
 #include <olectl.h>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 namespace {
 void SetBool(VARIANT* v, bool value) {
@@ -43,4 +43,4 @@ HRESULT AnswerAmbientProperty(DISPID id, WORD flags, VARIANT* result, IAmbientSo
   return S_OK;
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 // What the answers are made of; the host supplies it.
 class IAmbientSource {
@@ -26,4 +26,4 @@ class IAmbientSource {
 // are answered; every other id and every put is DISP_E_MEMBERNOTFOUND.
 HRESULT AnswerAmbientProperty(DISPID id, WORD flags, VARIANT* result, IAmbientSource& source);
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace foliant {
+namespace foliant::flashhost {
 namespace {
 
 class TByteStream final : public IStream {
@@ -114,4 +114,4 @@ IStream* NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const
   return new TByteStream(Data, Size, std::move(KeepAlive));
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 // A new stream at position 0, one reference held by the caller.
 IStream* NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const void> KeepAlive);
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -10,7 +10,9 @@
 
 #include "flashhost/EventArguments.h"
 
-namespace foliant {
+#include "base/FlagSet.h"
+
+namespace foliant::flashhost {
 
 class TovOleControl;
 
@@ -18,8 +20,9 @@ class TovOleControl;
 // declaration order. An empty slot drops the event.
 using TovEventHandler = std::function<void(TovOleControl* Sender, const std::vector<TEventArgument>& Args)>;
 
-enum : uint32_t {
-  // StockFlags: mirror a stock property once when the control is connected...
+enum class TStockFlags : uint32_t {
+  None = 0,
+  // mirror a stock property once when the control is connected...
   csBackColor = 0x01,
   csForeColor = 0x02,
   csFont = 0x04,
@@ -29,24 +32,27 @@ enum : uint32_t {
   csText = 0x20,
 };
 
-enum : uint32_t {
-  // SiteOptions
+FOLIANT_FLAG_SET(TStockFlags)
+
+enum class TSiteOptions : uint32_t {
+  None = 0,
   soSiteAtCreation = 0x01,
   soSiteAtConnection = 0x02,
 };
+FOLIANT_FLAG_SET(TSiteOptions)
 
 struct TovControlInfo {
   GUID ClassId{};
   GUID EventInterfaceId{};
   std::vector<DISPID> EventIds;   // position i is handler slot i
-  uint32_t StockFlags = 0;
+  TStockFlags StockFlags = TStockFlags::None;
   int32_t Version = 0;            // 300 and above: events go straight to the slots
   std::vector<DISPID> FontIds;
   std::vector<DISPID> PictureIds;
-  uint32_t SiteOptions = 0;
+  TSiteOptions SiteOptions = TSiteOptions::None;
   int32_t Instances = 0;          // live hosts using this descriptor
   // The handler table itself is the derived host's EventSlots(): a shared
   // descriptor cannot hold the address of one instance's table.
 };
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -9,23 +9,23 @@
 #include <cstdint>
 #include <vector>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 struct TEventArgument {
-  VARTYPE vt = VT_EMPTY;  // with its flag bits
+  VARTYPE Vt = VT_EMPTY;  // with its flag bits
   union {
-    uintptr_t word;     // integers, string and dispatch references, by-reference pointers
-    float single;       // VT_R4
-    double real;        // VT_R8, VT_DATE
-    int64_t int64;      // VT_CY
-    const VARIANT* array;  // anything with VT_ARRAY: the variant itself
+    uintptr_t Word;     // integers, string and dispatch references, by-reference pointers
+    float Single;       // VT_R4
+    double Real;        // VT_R8, VT_DATE
+    int64_t Int64;      // VT_CY
+    const VARIANT* Array;  // anything with VT_ARRAY: the variant itself
   };
 
-  int32_t Integer() const { return static_cast<int32_t>(word); }
-  BSTR WideString() const { return reinterpret_cast<BSTR>(word); }
-  IDispatch* Dispatch() const { return reinterpret_cast<IDispatch*>(word); }
+  int32_t Integer() const { return static_cast<int32_t>(Word); }
+  BSTR WideString() const { return reinterpret_cast<BSTR>(Word); }
+  IDispatch* Dispatch() const { return reinterpret_cast<IDispatch*>(Word); }
 };
 
 std::vector<TEventArgument> EventArgumentsInDeclarationOrder(const DISPPARAMS* params);
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -2,7 +2,7 @@
 
 #include <olectl.h>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 HRESULT TEventDispatch::QueryInterface(REFIID iid, void** out) {
   if (!out) return E_POINTER;
@@ -34,4 +34,4 @@ HRESULT TEventDispatch::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params
   return S_OK;
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

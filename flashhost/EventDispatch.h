@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 // What the sink needs of its host.
 class IEventRelay {
@@ -40,4 +40,4 @@ class TEventDispatch final : public IDispatch {
   IEventRelay& FHost;
 };
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "base/AnsiText.h"
+#include "base/ScopeGuard.h"
+#include "base/ScreenMetrics.h"
 #include "flashhost/OleErrors.h"
 #include "flashhost/PropertyBridge.h"
 #include "flashhost/SiteFacets.h"
@@ -11,7 +14,7 @@
 #include "ui/Application.h"
 #include "ui/WinControl.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 TovOleControl::TovOleControl(ui::TComponent* AOwner)
     : ui::TGraphicControl(AOwner),
@@ -41,8 +44,8 @@ void TovOleControl::CreateControl() {
   ControlCreated(FOleObject.Get());
 
   OleCheck(FOleObject->GetMiscStatus(DVASPECT_CONTENT, &FMiscStatus));
-  if (!(FControlInfo->SiteOptions & soSiteAtConnection) &&
-      ((FMiscStatus & OLEMISC_SETCLIENTSITEFIRST) || (FControlInfo->SiteOptions & soSiteAtCreation)))
+  if (!Has(FControlInfo->SiteOptions, TSiteOptions::soSiteAtConnection) &&
+      ((FMiscStatus & OLEMISC_SETCLIENTSITEFIRST) || Has(FControlInfo->SiteOptions, TSiteOptions::soSiteAtCreation)))
     OleCheck(FOleObject->SetClientSite(ClientSite()));
   OleCheck(FOleObject.As(&FPersistStream));
   if (FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) SetVisible(false);
@@ -130,11 +133,11 @@ void TovOleControl::ConnectControl() {
     Advise(IID_IPropertyNotifySink, FPropertyNotify.get(), FPropertyNotifyCookie);
     Advise(FControlInfo->EventInterfaceId, static_cast<IDispatch*>(FEventSink.get()), FEventCookie);
 
-    const std::pair<uint32_t, DISPID> mirrored[] = {
-        {csBackColor, DISPID_BACKCOLOR}, {csEnabled, DISPID_ENABLED}, {csFont, DISPID_FONT},
-        {csForeColor, DISPID_FORECOLOR}};
+    const std::pair<TStockFlags, DISPID> mirrored[] = {
+        {TStockFlags::csBackColor, DISPID_BACKCOLOR}, {TStockFlags::csEnabled, DISPID_ENABLED},
+        {TStockFlags::csFont, DISPID_FONT}, {TStockFlags::csForeColor, DISPID_FORECOLOR}};
     for (const auto& [flag, id] : mirrored)
-      if (FControlInfo->StockFlags & flag) OnChanged(id);
+      if (Has(FControlInfo->StockFlags, flag)) OnChanged(id);
 
     FOleControl->OnAmbientPropertyChange(DISPID_UNKNOWN);
     RequestNewObjectLayout();
@@ -170,13 +173,6 @@ void TovOleControl::DisconnectControl() {
   FPropertyBrowsing.Reset();
   FControlDispatch.Reset();
   FOleControl.Reset();
-}
-
-int TovOleControl::ScreenPixelsPerInch() const {
-  HDC screen = ::GetDC(nullptr);
-  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return ppi;
 }
 
 HRESULT TovOleControl::RequestNewObjectLayout() {
@@ -239,9 +235,9 @@ void TovOleControl::SetName(const std::string& NewName) {
   ui::TGraphicControl::SetName(NewName);
   if (!FOleControl) return;
   FOleControl->OnAmbientPropertyChange(DISPID_AMBIENT_DISPLAYNAME);
-  const uint32_t flags = FControlInfo->StockFlags;
-  if (flags & (csCaption | csText)) {
-    const DISPID id = (flags & csCaption) ? DISPID_CAPTION : DISPID_TEXT;
+  const TStockFlags flags = FControlInfo->StockFlags;
+  if (Has(flags, TStockFlags::csCaption) || Has(flags, TStockFlags::csText)) {
+    const DISPID id = Has(flags, TStockFlags::csCaption) ? DISPID_CAPTION : DISPID_TEXT;
     if (ReadStringProperty(id) == oldName) WriteStringProperty(id, NewName);
   }
 }
@@ -368,10 +364,7 @@ void TovOleControl::WriteWideStringProperty(DISPID Index, const TWideString& Val
 }
 
 void TovOleControl::WriteStringProperty(DISPID Index, const std::string& Value) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, Value.data(), static_cast<int>(Value.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, Value.data(), static_cast<int>(Value.size()), wide.data(), n);
-  WriteWideStringProperty(Index, TWideString(wide));
+  WriteWideStringProperty(Index, TWideString(AnsiToWide(Value)));
 }
 
 void TovOleControl::ControlAutomation(VARIANT* Result) {
@@ -383,22 +376,17 @@ void TovOleControl::ControlAutomation(VARIANT* Result) {
 }
 
 HRESULT TovOleControl::OnChanged(DISPID DispID) {
-  struct TGuard {
-    bool& flag;
-    explicit TGuard(bool& f) : flag(f) { flag = true; }
-    ~TGuard() { flag = false; }
-  };
   try {
     switch (DispID) {
       case DISPID_BACKCOLOR:
         if (!FUpdatingColor) {
-          TGuard guard(FUpdatingColor);
+          TRestoreOnExit<bool> guard(FUpdatingColor, true);
           SetColor(static_cast<ui::TColor>(ReadIntegerProperty(DISPID_BACKCOLOR)));
         }
         break;
       case DISPID_FONT:
         if (!FUpdatingFont) {
-          TGuard guard(FUpdatingFont);
+          TRestoreOnExit<bool> guard(FUpdatingFont, true);
           TOleVariant value;
           ReadProperty(DISPID_FONT, &value);
           ComPtr<IFont> font;
@@ -414,13 +402,13 @@ HRESULT TovOleControl::OnChanged(DISPID DispID) {
         break;
       case DISPID_FORECOLOR:
         if (!FUpdatingFont) {
-          TGuard guard(FUpdatingFont);
+          TRestoreOnExit<bool> guard(FUpdatingFont, true);
           FFontColor = static_cast<ui::TColor>(ReadIntegerProperty(DISPID_FORECOLOR));
         }
         break;
       case DISPID_ENABLED:
         if (!FUpdatingEnabled) {
-          TGuard guard(FUpdatingEnabled);
+          TRestoreOnExit<bool> guard(FUpdatingEnabled, true);
           SetEnabled(ReadBoolProperty(DISPID_ENABLED) != 0);
         }
         break;
@@ -476,8 +464,8 @@ void TovOleControl::FireStockEvent(DISPID DispID, DISPPARAMS* Params) {
       case DISPID_MOUSEUP: {
         if (raw.size() < 4) break;
         const TStockMouseArgs m = TranslateStockMouse(integerArg(0), integerArg(1));
-        const auto button = static_cast<ui::TMouseButton>(m.button);
-        const auto shift = static_cast<ui::TShiftState>(m.shift);
+        const auto button = static_cast<ui::TMouseButton>(m.Button);
+        const auto shift = static_cast<ui::TShiftState>(m.Shift);
         const int x = integerArg(2), y = integerArg(3);
         if (DispID == DISPID_MOUSEDOWN) MouseDown(button, shift, x, y);
         else if (DispID == DISPID_MOUSEMOVE) MouseMove(shift, x, y);
@@ -495,16 +483,11 @@ void TovOleControl::FireStockEvent(DISPID DispID, DISPPARAMS* Params) {
 // ---- Ambient properties -----------------------------------------------------
 
 std::wstring TovOleControl::AmbientDisplayName() {
-  const std::string& name = Name();
-  const int n = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
-  return wide;
+  return AnsiToWide(Name());
 }
 
 IDispatch* TovOleControl::AmbientFont() {
-  const std::string& narrow = FFont.Name();
-  std::wstring name(narrow.begin(), narrow.end());
+  std::wstring name = AnsiToWide(FFont.Name());
   FONTDESC desc{};
   desc.cbSizeofstruct = sizeof desc;
   desc.lpstrName = name.data();
@@ -548,13 +531,7 @@ void TovOleControl::WndProc(ui::TMessage& Message) {
 }
 
 LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  const UINT outer = FHandingBack;
-  FHandingBack = Msg;
-  struct TRestore {
-    UINT& field;
-    UINT value;
-    ~TRestore() { field = value; }
-  } restore{FHandingBack, outer};
+  TRestoreOnExit<UINT> handing(FHandingBack, Msg);
   return Perform(Msg, WParam, LParam);
 }
 
@@ -568,4 +545,4 @@ void TovOleControl::Paint() {
   if (OnPaint) OnPaint(this);
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -26,7 +26,7 @@ namespace foliant::ui {
 class TForm;
 }
 
-namespace foliant {
+namespace foliant::flashhost {
 
 class TClientSiteFacet;
 class TControlSiteFacet;
@@ -98,20 +98,17 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
 
   // The name the next bind of the host's moniker serves (see FUrl).
   const std::wstring& Url() const { return FUrl; }
-  // The host's moniker bound to storage: the bytes of FUrl delivered to the
-  // callback registered in the bind context. FUrl is consumed.
-  HRESULT BindUrlToStorage(IBindCtx* Context);
 
  protected:
-  // Sources a player adds to the binding: an item of its stored movie list
-  // (none on a bare host; stored lists are not built yet) and the bytes it
-  // published under an identifier.
-  virtual std::shared_ptr<const std::string> FlashListItem(const std::string& /*ItemName*/) { return nullptr; }
-  virtual std::shared_ptr<const std::string> PublishedStream(const std::string& /*Id*/) { return nullptr; }
-
-  // One resolved name at a time: CreateMoniker writes it, BindToStorage
-  // reads and clears it.
+  // One resolved name at a time: the derived host's bind host writes it
+  // when the control creates a moniker, and its BindMonikerToStorage reads
+  // and clears it.
   std::wstring FUrl;
+
+  // The host's moniker bound to storage: the derived host delivers the bytes
+  // to the callback the control registered in the bind context. A bare host
+  // serves nothing.
+  virtual HRESULT BindMonikerToStorage(IBindCtx* /*Context*/) { return E_FAIL; }
 
   void FireStockEvent(DISPID DispID, DISPPARAMS* Params) override;
   void FireEvent(DISPID DispID, DISPPARAMS* Params) override;
@@ -190,12 +187,12 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   friend class TAmbientDispatchFacet;
   friend class TPropertyNotifyFacet;
   friend class TServiceProviderFacet;
+  friend class TMonikerFacet;
 
   void InstantiateControl();
   void SetClientSiteIfMissing();
   void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
   void Unadvise(REFIID iid, DWORD& cookie);
-  int ScreenPixelsPerInch() const;
   ui::TForm* FrameForm() const;
 
   // IEventRelay
@@ -225,4 +222,4 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   std::unique_ptr<TParseDisplayNameFacet> FParseDisplayName;
 };
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -18,7 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Form.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 namespace {
 
 using ::testing::ElementsAre;
@@ -32,36 +32,36 @@ constexpr GUID kNobody = {0x0BADF00D, 0x1234, 0x5678, {0x9A, 0xBC, 0xDE, 0xF0, 0
 class TTestHost : public TovOleControl {
  public:
   explicit TTestHost(const GUID& classId = kMovieControl) : TovOleControl(nullptr) {
-    info_.ClassId = classId;
-    info_.EventInterfaceId = kMovieEvents;
-    info_.EventIds = {-609, 1958, 150, 197};
-    info_.Version = 401;
+    FInfo.ClassId = classId;
+    FInfo.EventInterfaceId = kMovieEvents;
+    FInfo.EventIds = {-609, 1958, 150, 197};
+    FInfo.Version = 401;
     CreateControl();
   }
 
   TovEventHandler Slots[4];
-  TovControlInfo& Info() { return info_; }
+  TovControlInfo& Info() { return FInfo; }
   IOleObject* Control() { return FOleObject.Get(); }
   bool HasInPlaceObject() const { return FInPlaceObject != nullptr; }
   using TovOleControl::RequestNewObjectLayout;
 
  protected:
-  void DescribeControl() override { FControlInfo = &info_; }
+  void DescribeControl() override { FControlInfo = &FInfo; }
   TovEventHandler* EventSlots() override { return Slots; }
 
  private:
-  TovControlInfo info_;
+  TovControlInfo FInfo;
 };
 
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
-    form_ = new ui::TForm(nullptr);
-    form_->SetBounds(0, 0, 640, 480);
+    FForm = new ui::TForm(nullptr);
+    FForm->SetBounds(0, 0, 640, 480);
   }
   void TearDown() override {
-    delete form_;
+    delete FForm;
     OleUninitialize();
   }
 
@@ -70,7 +70,7 @@ class HostTest : public ::testing::Test {
   std::unique_ptr<TTestHost> MakeActiveHost() {
     auto host = std::make_unique<TTestHost>();
     host->WriteWideStringProperty(133, TWideString(L"Transparent"));
-    host->SetParent(form_);
+    host->SetParent(FForm);
     host->ActivateControl();
     return host;
   }
@@ -80,7 +80,7 @@ class HostTest : public ::testing::Test {
   }
   static std::vector<std::string> Calls(standin::IStandinTest* test) { return standin::RecordedCalls(test); }
 
-  ui::TForm* form_ = nullptr;
+  ui::TForm* FForm = nullptr;
 };
 
 TEST_F(HostTest, CreatesConnectsActivatesAndReleasesInOrder) {
@@ -147,7 +147,7 @@ TEST_F(HostTest, ClassNotRegisteredLeavesAnInertHost) {
   TTestHost host(kNobody);
   EXPECT_TRUE(host.CreateFailed());
   EXPECT_EQ(host.Control(), nullptr);
-  host.SetParent(form_);
+  host.SetParent(FForm);
   host.ActivateControl();  // nothing to activate
   host.WriteIntegerProperty(105, 3);
   EXPECT_EQ(host.ReadIntegerProperty(105), 0);
@@ -160,7 +160,7 @@ TEST_F(HostTest, ClassNotRegisteredLeavesAnInertHost) {
 TEST_F(HostTest, ActivationWithoutAnInPlaceObjectFails) {
   TTestHost host;
   TestOf(host)->FailCall(L"IOleObject::DoVerb", DISPID_UNKNOWN, E_FAIL, nullptr);
-  host.SetParent(form_);
+  host.SetParent(FForm);
   try {
     host.ActivateControl();
     ADD_FAILURE() << "activated";
@@ -230,7 +230,7 @@ TEST_F(HostTest, RightButtonPressLendsTheControlAWindowOnce) {
   for (const Case c : {Case{false, true, true}, Case{true, false, false}}) {
     auto host = MakeActiveHost();
     host->SetDisableFlashPopup(c.disablePopup);
-    form_->Show();
+    FForm->Show();
     auto test = TestOf(*host);
     test->ClearCalls();
     int pressesSeen = 0;
@@ -471,7 +471,7 @@ TEST_F(HostTest, HandlerExceptionsGoToTheApplicationNotTheControl) {
 TEST_F(HostTest, StockMouseEventsBecomeTheHostsOwn) {
   auto host = MakeActiveHost();
   ui::TMouseButton button{};
-  ui::TShiftState shift = 0;
+  ui::TShiftState shift = ui::TShiftState::None;
   int x = 0, y = 0;
   host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton b, ui::TShiftState s, int px, int py) {
     button = b;
@@ -487,13 +487,13 @@ TEST_F(HostTest, StockMouseEventsBecomeTheHostsOwn) {
   }
   EXPECT_EQ(TestOf(*host)->FireEvent(DISPID_MOUSEDOWN, args, 4), S_OK);
   EXPECT_EQ(button, ui::TMouseButton::mbRight);
-  EXPECT_EQ(shift, 21);
+  EXPECT_EQ(shift, ui::TShiftState::ssRight | ui::TShiftState::ssShift | ui::TShiftState::ssCtrl);  // 21
   EXPECT_EQ(x, 40);
   EXPECT_EQ(y, 50);
 
-  shift = 0;
+  shift = ui::TShiftState::None;
   EXPECT_EQ(TestOf(*host)->FireEvent(DISPID_MOUSEDOWN, args, 3), S_OK);  // too few: nothing
-  EXPECT_EQ(shift, 0);
+  EXPECT_EQ(shift, ui::TShiftState::None);
 }
 
 TEST_F(HostTest, AmbientPropertiesAnswerTheControl) {
@@ -550,4 +550,4 @@ TEST_F(HostTest, StoredStateRoundTripsThroughTheControl) {
 }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::flashhost

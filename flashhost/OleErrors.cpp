@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
-namespace foliant {
+#include "base/AnsiText.h"
+
+namespace foliant::flashhost {
 
 std::string OleErrorText(HRESULT code) {
   char text[512] = {};
@@ -18,12 +20,7 @@ std::string OleErrorText(HRESULT code) {
 EOleSysError::EOleSysError(HRESULT code) : EOleError(OleErrorText(code)), ErrorCode(code) {}
 
 std::string NarrowFromBstr(BSTR text) {
-  const int length = static_cast<int>(SysStringLen(text));
-  if (length == 0) return std::string();
-  const int n = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, text, length, narrow.data(), n, nullptr, nullptr);
-  return narrow;
+  return WideToAnsi(BstrView(text));
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -10,7 +10,7 @@
 
 #include "base/Errors.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 class EOleError : public Exception {
  public:
@@ -46,4 +46,4 @@ inline void OleCheck(HRESULT code) {
 // The narrow (ANSI code page) form of a BSTR; a null BSTR is empty.
 std::string NarrowFromBstr(BSTR text);
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -2,7 +2,7 @@
 
 #include "flashhost/OleErrors.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 void RaiseInvocationError(HRESULT code, EXCEPINFO& info) {
   if (code == DISP_E_EXCEPTION) {
@@ -56,4 +56,4 @@ VARIANT BorrowedStringVariant(BSTR value) {
   return v;
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 // DISPATCH_PROPERTYGET with no arguments; a failure raises the invocation
 // error: EOleException with the control's description for DISP_E_EXCEPTION,
@@ -30,4 +30,4 @@ VARIANT BorrowedStringVariant(BSTR value);  // null for the empty string
 inline int32_t HeldInteger(const VARIANT& v) { return V_I4(&v); }
 inline int16_t HeldBool(const VARIANT& v) { return V_BOOL(&v); }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -2,19 +2,13 @@
 
 #include <cmath>
 
+#include "base/ScreenMetrics.h"
 #include "ui/WinControl.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 namespace {
 constexpr RECT kUnlimitedClip{0, 0, 32767, 32767};
-
-int ScreenPixelsPerInch() {
-  HDC screen = ::GetDC(nullptr);
-  const int ppi = GetDeviceCaps(screen, LOGPIXELSY);
-  ::ReleaseDC(nullptr, screen);
-  return ppi;
-}
 
 HWND ParentWindow(const TovOleControl& host) {
   return host.Parent() && host.Parent()->HandleAllocated() ? host.Parent()->Handle() : nullptr;
@@ -222,4 +216,4 @@ HRESULT TPropertyNotifyFacet::OnChanged(DISPID id) { return FOwner.OnChanged(id)
 
 HRESULT TPropertyNotifyFacet::OnRequestEdit(DISPID id) { return FOwner.OnRequestEdit(id); }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

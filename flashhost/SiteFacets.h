@@ -11,7 +11,7 @@
 
 #include "flashhost/OleControl.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 template <class Interface>
 class TSiteFacet : public Interface {
@@ -201,7 +201,7 @@ class TMonikerFacet final : public TSiteFacet<IMoniker> {
   HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx*, IMoniker*, REFIID, void**) override { return E_NOTIMPL; }
   // The out-parameter is never written: the bytes go to the callback.
   HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx* context, IMoniker*, REFIID, void**) override {
-    return FOwner.BindUrlToStorage(context);
+    return FOwner.BindMonikerToStorage(context);
   }
   HRESULT STDMETHODCALLTYPE Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker** reduced) override {
     return Cleared(reduced);
@@ -239,4 +239,4 @@ class TParseDisplayNameFacet final : public TSiteFacet<IParseDisplayName> {
   }
 };
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

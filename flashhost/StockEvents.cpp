@@ -1,6 +1,6 @@
 #include "flashhost/StockEvents.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 namespace {
 constexpr TMouseButton kButton[8] = {
@@ -12,7 +12,7 @@ constexpr uint32_t kShiftShift[8] = {0, 1, 4, 5, 2, 3, 6, 7};
 }  // namespace
 
 TStockMouseArgs TranslateStockMouse(int32_t oleButton, int32_t oleShift) {
-  return {kButton[oleButton & 7], kButtonShift[oleButton & 7] | kShiftShift[oleShift & 7]};
+  return {kButton[oleButton & 7], static_cast<TStockShift>(kButtonShift[oleButton & 7] | kShiftShift[oleShift & 7])};
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -4,7 +4,7 @@
 
 #include "flashhost/ByteStream.h"
 
-namespace foliant {
+namespace foliant::flashhost {
 
 using Microsoft::WRL::ComPtr;
 
@@ -64,4 +64,4 @@ IBindStatusCallback* RegisteredCallback(IBindCtx* Context) {
   return callback;
 }
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

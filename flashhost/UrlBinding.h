@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace foliant {
+namespace foliant::flashhost {
 
 // Hands the whole of the bytes to the callback as one IStream: start,
 // progress 100 of 100 (end of download data), one notification that is both
@@ -26,4 +26,4 @@ void SetPullStreamEntry(TPullStreamEntry Entry);
 // null when there is no context, holder or callback.
 IBindStatusCallback* RegisteredCallback(IBindCtx* Context);
 
-}  // namespace foliant
+}  // namespace foliant::flashhost

@@ -1,9 +1,9 @@
 #include "movie/CommandHandler.h"
 
-#include "movie/ov_flash.h"
+#include "movie/FlashPlayer.h"
 #include "ui/Application.h"
 
-namespace foliant {
+namespace foliant::movie {
 
 namespace {
 constexpr char kWindowClass[] = "TovCommandHandler";
@@ -47,4 +47,4 @@ LRESULT CALLBACK TovCommandHandler::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, L
   return 0;
 }
 
-}  // namespace foliant
+}  // namespace foliant::movie

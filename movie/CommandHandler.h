@@ -7,7 +7,7 @@
 
 #include <set>
 
-namespace foliant {
+namespace foliant::movie {
 
 class TovFlashPlayer;
 
@@ -33,4 +33,4 @@ class TovCommandHandler {
   std::set<TovFlashPlayer*> FLivePlayers;
 };
 
-}  // namespace foliant
+}  // namespace foliant::movie

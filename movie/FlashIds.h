@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-namespace foliant::flash {
+namespace foliant::movie::flash {
 
 // {D27CDB6E-AE6D-11CF-96B8-444553540000}
 inline constexpr GUID kClassId = {0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
@@ -50,4 +50,4 @@ inline constexpr DISPID kProgress = 1958;
 inline constexpr DISPID kFSCommand = 150;
 inline constexpr DISPID kFlashCall = 197;
 
-}  // namespace foliant::flash
+}  // namespace foliant::movie::flash

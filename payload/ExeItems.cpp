@@ -1,10 +1,10 @@
 #include "payload/ExeItems.h"
 
 #include "base/NarrowText.h"
-#include "payload/ExeExt.h"
+#include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 std::unique_ptr<TMemoryStream> GetExeItemStream(const std::string& Name, const std::string& ExeFileName) {
   try {
@@ -20,4 +20,4 @@ std::unique_ptr<TMemoryStream> GetExeItemStream(const std::string& Name, const s
   }
 }
 
-}  // namespace foliant
+}  // namespace foliant::payload

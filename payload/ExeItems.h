@@ -6,7 +6,7 @@
 
 #include "base/Stream.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 // A new stream holding exactly the named item's bytes, positioned at its
 // end; none when the payload is missing or damaged, the directory does not
@@ -15,4 +15,4 @@ namespace foliant {
 std::unique_ptr<TMemoryStream> GetExeItemStream(const std::string& Name,
                                                 const std::string& ExeFileName = std::string());
 
-}  // namespace foliant
+}  // namespace foliant::payload

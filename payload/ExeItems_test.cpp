@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "payload/AppPath.h"
+#include "base/AppPath.h"
 #include "payload/testing/BookBuilder.h"
 
-namespace foliant {
+namespace foliant::payload {
 namespace {
 
 using testing::NamedBookBytes;
 using testing::TTempFile;
 
 TEST(GetExeItemStream, HandsOutTheNamedItemPositionedAtItsEnd) {
-  TTempFile book(NamedBookBytes({{"book.swf", "FWS-movie"}, {"ExeConfig.xml", "<ExeConfig/>"},
+  testing::TTempFile book(testing::NamedBookBytes({{"book.swf", "FWS-movie"}, {"ExeConfig.xml", "<ExeConfig/>"},
                                  {"empty.txt", ""}, {"ten.bin", "0123456789"}}));
   auto movie = GetExeItemStream("BOOK.SWF", book.Path());
   ASSERT_TRUE(movie);
@@ -35,11 +35,11 @@ TEST(GetExeItemStream, AnswersNoneForEveryFailure) {
     std::string bytes;
     const char* name;
   };
-  std::string damaged = NamedBookBytes({{"book.swf", "FWS-movie"}});
+  std::string damaged = testing::NamedBookBytes({{"book.swf", "FWS-movie"}});
   damaged[20] ^= 0x40;
   const Case cases[] = {
-      {"name not in the directory", NamedBookBytes({{"book.swf", "x"}}), "page.jpg"},
-      {"the directory never names itself", NamedBookBytes({{"dir", "x"}}), ""},
+      {"name not in the directory", testing::NamedBookBytes({{"book.swf", "x"}}), "page.jpg"},
+      {"the directory never names itself", testing::NamedBookBytes({{"dir", "x"}}), ""},
       {"index past the item table", testing::BookBytes({"book.swf=2\r\n", "x"}), "book.swf"},
       {"negative index", testing::BookBytes({"book.swf=-1\r\n", "x"}), "book.swf"},
       {"index 0", testing::BookBytes({"book.swf=0\r\n", "x"}), "book.swf"},
@@ -48,7 +48,7 @@ TEST(GetExeItemStream, AnswersNoneForEveryFailure) {
       {"no items at all", testing::BookBytes({}), "book.swf"},
   };
   for (const Case& c : cases) {
-    TTempFile book(c.bytes);
+    testing::TTempFile book(c.bytes);
     EXPECT_EQ(GetExeItemStream(c.name, book.Path()), nullptr) << c.what;
   }
   EXPECT_EQ(GetExeItemStream("book.swf", "/no/such/book.exe"), nullptr);
@@ -61,4 +61,4 @@ TEST(GetExeItemStream, EmptyFileNameMeansTheRunningProgram) {
 }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::payload

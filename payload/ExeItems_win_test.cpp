@@ -6,16 +6,16 @@
 
 #include <filesystem>
 
-#include "payload/AppPath.h"
+#include "base/AppPath.h"
 #include "payload/testing/BookBuilder.h"
 
-namespace foliant {
+namespace foliant::payload {
 namespace {
 
 namespace fs = std::filesystem;
 
 std::string ProbeImage() {
-  return testing::ReadWholeFile(fs::path(ExtractFilePath(GetAppFileName())) / "payload_probe.exe");
+  return foliant::testing::ReadWholeFile(fs::path(ExtractFilePath(GetAppFileName())) / "payload_probe.exe");
 }
 
 DWORD RunAndWait(const fs::path& program) {
@@ -50,4 +50,4 @@ TEST(RunningBook, PlainProgramHasNone) {
 }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::payload

@@ -2,7 +2,7 @@
 
 #include "base/IntegerText.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 namespace {
 
@@ -43,7 +43,7 @@ std::optional<std::string_view> FindIndexText(std::string_view text, std::string
   std::optional<std::string_view> found;
   ForEachLine(text, [&](std::string_view line) {
     auto entry = AsEntry(line);
-    if (entry && same(entry->name, name)) found = entry->indexText;
+    if (entry && same(entry->Name, name)) found = entry->IndexText;
     return found.has_value();
   });
   return found;
@@ -54,4 +54,4 @@ int32_t LookupItemIndex(std::string_view text, std::string_view name, const TSam
   return indexText ? IntegerTextOr(*indexText, 0) : 0;
 }
 
-}  // namespace foliant
+}  // namespace foliant::payload

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-namespace foliant {
+namespace foliant::payload {
 
 struct TDirectoryEntry {
-  std::string_view name;
-  std::string_view indexText;
+  std::string_view Name;
+  std::string_view IndexText;
 };
 
 using TSameTextFn = std::function<bool(std::string_view, std::string_view)>;
@@ -31,4 +31,4 @@ std::optional<std::string_view> FindIndexText(std::string_view text, std::string
 // entry or its index text is empty or invalid.
 int32_t LookupItemIndex(std::string_view text, std::string_view name, const TSameTextFn& same);
 
-}  // namespace foliant
+}  // namespace foliant::payload

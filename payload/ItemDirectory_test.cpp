@@ -4,7 +4,7 @@
 
 #include "base/NarrowText.h"
 
-namespace foliant {
+namespace foliant::payload {
 namespace {
 
 int32_t Lookup(std::string_view text, std::string_view name) { return LookupItemIndex(text, name, AnsiSameText); }
@@ -51,12 +51,12 @@ TEST(ItemDirectory, LooksNamesUpAsTheEntriesSpellThem) {
 TEST(ItemDirectory, ParsesEntriesInOrder) {
   const auto entries = ParseDirectory("book.swf=1\r\nnot an entry\nExeConfig.xml=2\rx= 3 \r\n");
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].name, "book.swf");
-  EXPECT_EQ(entries[0].indexText, "1");
-  EXPECT_EQ(entries[1].name, "ExeConfig.xml");
-  EXPECT_EQ(entries[2].name, "x");
-  EXPECT_EQ(entries[2].indexText, " 3 ");
+  EXPECT_EQ(entries[0].Name, "book.swf");
+  EXPECT_EQ(entries[0].IndexText, "1");
+  EXPECT_EQ(entries[1].Name, "ExeConfig.xml");
+  EXPECT_EQ(entries[2].Name, "x");
+  EXPECT_EQ(entries[2].IndexText, " 3 ");
 }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::payload

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "payload/MD5Op.h"
+#include "payload/PayloadDigest.h"
 
 namespace foliant::payload {
 

@@ -3,47 +3,47 @@
 #include "base/Errors.h"
 #include "payload/PayloadFormat.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 using namespace payload;
 
 TPayloadWriter::TPayloadWriter(TStream& out, bool withDigest)
-    : out_(out), withDigest_(withDigest), fileStart_(out.Position()) {}
+    : FOut(out), FWithDigest(withDigest), FFileStart(out.Position()) {}
 
 bool TPayloadWriter::Fits(int64_t bytes) const {
-  const int64_t entries = static_cast<int64_t>(sizes_.size()) + 1;
-  const int64_t total = fileStart_ + itemBytes_ + bytes + 4 * entries + kTailSize +
-                        (withDigest_ ? kDigestSize : 0);
+  const int64_t entries = static_cast<int64_t>(FSizes.size()) + 1;
+  const int64_t total = FFileStart + FItemBytes + bytes + 4 * entries + kTailSize +
+                        (FWithDigest ? kDigestSize : 0);
   return bytes >= 0 && total <= kMaxFileSize;
 }
 
 void TPayloadWriter::BeginItem() {
-  if (current_ >= 0) throw Exception("item already open");
-  current_ = 0;
+  if (FCurrent >= 0) throw Exception("item already open");
+  FCurrent = 0;
 }
 
 void TPayloadWriter::Write(const void* data, size_t size) {
-  if (current_ < 0) throw Exception("no item open");
-  if (!Fits(current_ + static_cast<int64_t>(size)))
+  if (FCurrent < 0) throw Exception("no item open");
+  if (!Fits(FCurrent + static_cast<int64_t>(size)))
     throw Exception("the book would reach 2 GiB");
-  out_.WriteBuffer(data, size);
-  if (withDigest_) digester_.Update(data, size);
-  current_ += static_cast<int64_t>(size);
+  FOut.WriteBuffer(data, size);
+  if (FWithDigest) FDigester.Update(data, size);
+  FCurrent += static_cast<int64_t>(size);
 }
 
 void TPayloadWriter::EndItem() {
-  if (current_ < 0) throw Exception("no item open");
-  sizes_.push_back(static_cast<int32_t>(current_));
-  itemBytes_ += current_;
-  current_ = -1;
+  if (FCurrent < 0) throw Exception("no item open");
+  FSizes.push_back(static_cast<int32_t>(FCurrent));
+  FItemBytes += FCurrent;
+  FCurrent = -1;
 }
 
 int64_t TPayloadWriter::Finish() {
-  if (current_ >= 0) EndItem();
-  if (withDigest_) digest_ = digester_.Final();
-  const std::vector<uint8_t> tail = BuildPayloadTail(sizes_, withDigest_, digest_);
-  out_.WriteBuffer(tail.data(), tail.size());
-  return PayloadLength(sizes_, withDigest_);
+  if (FCurrent >= 0) EndItem();
+  if (FWithDigest) FDigest = FDigester.Final();
+  const std::vector<uint8_t> tail = BuildPayloadTail(FSizes, FWithDigest, FDigest);
+  FOut.WriteBuffer(tail.data(), tail.size());
+  return PayloadLength(FSizes, FWithDigest);
 }
 
 std::string BuildDirectoryText(const std::vector<std::string>& names) {
@@ -52,4 +52,4 @@ std::string BuildDirectoryText(const std::vector<std::string>& names) {
   return text;
 }
 
-}  // namespace foliant
+}  // namespace foliant::payload

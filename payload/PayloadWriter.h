@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/Stream.h"
-#include "payload/MD5Op.h"
+#include "payload/PayloadDigest.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 class TPayloadWriter {
  public:
@@ -37,20 +37,20 @@ class TPayloadWriter {
   // entry; the building tool asks before it starts writing an item.
   bool Fits(int64_t bytes) const;
 
-  const TDigest& Digest() const { return digest_; }
+  const TDigest& Digest() const { return FDigest; }
 
  private:
-  TStream& out_;
-  bool withDigest_;
-  int64_t fileStart_;  // bytes before the payload
-  int64_t itemBytes_ = 0;
-  std::vector<int32_t> sizes_;
-  int64_t current_ = -1;  // bytes of the open item, -1 when none is open
-  TPayloadDigester digester_;
-  TDigest digest_{};
+  TStream& FOut;
+  bool FWithDigest;
+  int64_t FFileStart;  // bytes before the payload
+  int64_t FItemBytes = 0;
+  std::vector<int32_t> FSizes;
+  int64_t FCurrent = -1;  // bytes of the open item, -1 when none is open
+  TPayloadDigester FDigester;
+  TDigest FDigest{};
 };
 
 // The directory text for items 1, 2, ... named in that order, CR LF ended.
 std::string BuildDirectoryText(const std::vector<std::string>& names);
 
-}  // namespace foliant
+}  // namespace foliant::payload

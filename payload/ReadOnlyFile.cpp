@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace foliant {
+namespace foliant::payload {
 
 std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName) {
   return OpenWithRetry([&] { return TReadOnlyFile::Open(fileName); },
@@ -10,4 +10,4 @@ std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName
                        [](auto pause) { std::this_thread::sleep_for(pause); });
 }
 
-}  // namespace foliant
+}  // namespace foliant::payload

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-namespace foliant {
+namespace foliant::payload {
 
 class TReadOnlyFile {
  public:
@@ -28,12 +28,12 @@ class TReadOnlyFile {
   size_t ReadAt(int64_t offset, void* buffer, size_t count) const;
 
  private:
-  explicit TReadOnlyFile(intptr_t handle) : handle_(handle) {}
+  explicit TReadOnlyFile(intptr_t handle) : FHandle(handle) {}
 #ifdef _WIN32
   static std::unique_ptr<TReadOnlyFile> OpenWith(const std::filesystem::path& path, std::string* error,
                                                  const char* narrow);
 #endif
-  intptr_t handle_;
+  intptr_t FHandle;
 };
 
 // A plain file of that name exists (a directory does not count).
@@ -55,4 +55,4 @@ auto OpenWithRetry(OpenFn open, NowFn now, SleepFn sleep) -> decltype(open()) {
 
 std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName);
 
-}  // namespace foliant
+}  // namespace foliant::payload

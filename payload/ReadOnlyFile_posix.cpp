@@ -7,7 +7,7 @@
 
 #include "payload/ReadOnlyFile.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -22,18 +22,18 @@ std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenPath(const std::filesystem::pa
   return Open(path.string(), error);
 }
 
-TReadOnlyFile::~TReadOnlyFile() { ::close(static_cast<int>(handle_)); }
+TReadOnlyFile::~TReadOnlyFile() { ::close(static_cast<int>(FHandle)); }
 
 int64_t TReadOnlyFile::Size() const {
   struct stat st {};
-  return ::fstat(static_cast<int>(handle_), &st) == 0 ? st.st_size : 0;
+  return ::fstat(static_cast<int>(FHandle), &st) == 0 ? st.st_size : 0;
 }
 
 size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
   if (offset < 0) return 0;
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::pread(static_cast<int>(handle_), static_cast<char*>(buffer) + done,
+    const ssize_t n = ::pread(static_cast<int>(FHandle), static_cast<char*>(buffer) + done,
                               count - done, offset + static_cast<int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -47,4 +47,4 @@ bool FileExists(const std::string& fileName) {
   return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-}  // namespace foliant
+}  // namespace foliant::payload

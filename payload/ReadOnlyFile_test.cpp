@@ -4,7 +4,7 @@
 
 #include "payload/testing/BookBuilder.h"
 
-namespace foliant {
+namespace foliant::payload {
 namespace {
 
 using namespace std::chrono_literals;
@@ -71,4 +71,4 @@ TEST(ReadOnlyFile, OpenFailureCarriesTheSystemsReason) {
 }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::payload

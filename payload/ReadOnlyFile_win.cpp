@@ -4,7 +4,7 @@
 
 #include "payload/ReadOnlyFile.h"
 
-namespace foliant {
+namespace foliant::payload {
 
 namespace {
 HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
@@ -41,11 +41,11 @@ std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenWith(const std::filesystem::pa
   return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(reinterpret_cast<intptr_t>(h)));
 }
 
-TReadOnlyFile::~TReadOnlyFile() { CloseHandle(AsHandle(handle_)); }
+TReadOnlyFile::~TReadOnlyFile() { CloseHandle(AsHandle(FHandle)); }
 
 int64_t TReadOnlyFile::Size() const {
   LARGE_INTEGER size{};
-  return GetFileSizeEx(AsHandle(handle_), &size) ? size.QuadPart : 0;
+  return GetFileSizeEx(AsHandle(FHandle), &size) ? size.QuadPart : 0;
 }
 
 size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
@@ -58,7 +58,7 @@ size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
     at.OffsetHigh = static_cast<DWORD>(position >> 32);
     const DWORD want = static_cast<DWORD>(std::min<size_t>(count - done, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(AsHandle(handle_), static_cast<char*>(buffer) + done, want, &got, &at) || got == 0)
+    if (!ReadFile(AsHandle(FHandle), static_cast<char*>(buffer) + done, want, &got, &at) || got == 0)
       break;
     done += got;
   }
@@ -70,4 +70,4 @@ bool FileExists(const std::string& fileName) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-}  // namespace foliant
+}  // namespace foliant::payload

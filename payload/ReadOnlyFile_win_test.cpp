@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "payload/AppPath.h"
-#include "payload/ExeExt.h"
+#include "base/AppPath.h"
+#include "payload/ExeExtReader.h"
 #include "payload/ExeItems.h"
 #include "payload/testing/BookBuilder.h"
 
-namespace foliant {
+namespace foliant::payload {
 namespace {
 
 using namespace std::chrono_literals;
@@ -22,32 +22,32 @@ using Clock = std::chrono::steady_clock;
 class THolder {
  public:
   THolder(const std::string& file, int milliseconds) {
-    ready_ = file + ".ready";
-    std::filesystem::remove(ready_);
+    FReady = file + ".ready";
+    std::filesystem::remove(FReady);
     std::string command = "\"" + AddPathDelimiter(ExtractFilePath(GetAppFileName())) +
                           "hold_file_exclusively.exe\" \"" + file + "\" " + std::to_string(milliseconds) +
-                          " \"" + ready_ + "\"";
+                          " \"" + FReady + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_))
+                        &FProcess))
       throw std::runtime_error("cannot start the holder: " + command);
-    CloseHandle(process_.hThread);
+    CloseHandle(FProcess.hThread);
     const auto start = Clock::now();
-    while (!std::filesystem::exists(ready_)) {
+    while (!std::filesystem::exists(FReady)) {
       if (Clock::now() - start > 20s) throw std::runtime_error("the holder never got the file");
       std::this_thread::sleep_for(10ms);
     }
   }
   ~THolder() {
-    WaitForSingleObject(process_.hProcess, 30000);
-    CloseHandle(process_.hProcess);
-    std::filesystem::remove(ready_);
+    WaitForSingleObject(FProcess.hProcess, 30000);
+    CloseHandle(FProcess.hProcess);
+    std::filesystem::remove(FReady);
   }
 
  private:
-  PROCESS_INFORMATION process_{};
-  std::string ready_;
+  PROCESS_INFORMATION FProcess{};
+  std::string FReady;
 };
 
 double SecondsSince(Clock::time_point start) {
@@ -87,4 +87,4 @@ TEST(SharedBook, OthersMayReadAndWriteWhileTheReaderHasItOpen) {
 }
 
 }  // namespace
-}  // namespace foliant
+}  // namespace foliant::payload

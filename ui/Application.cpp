@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "payload/AppPath.h"
+#include "base/AppPath.h"
 #include "ui/Form.h"
 
 namespace foliant::ui {
@@ -41,13 +41,13 @@ void TApplication::HandleException(const std::exception& E) {
 }
 
 void TApplication::ShowException(const std::exception& E) {
-  HWND owner = mainForm_ && mainForm_->Showing() ? mainForm_->Handle() : nullptr;
+  HWND owner = FMainForm && FMainForm->Showing() ? FMainForm->Handle() : nullptr;
   MessageBoxA(owner, ExceptionText(E).c_str(), Title.c_str(), MB_OK | MB_ICONSTOP);
 }
 
 bool TApplication::DispatchOne(const MSG& Msg) {
   if (Msg.message == WM_QUIT) {
-    terminated_ = true;
+    FTerminated = true;
     return false;
   }
   TranslateMessage(&Msg);
@@ -62,12 +62,12 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-  if (mainForm_) mainForm_->Show();
+  if (FMainForm) FMainForm->Show();
   MSG msg;
-  while (!terminated_) {
+  while (!FTerminated) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) {
-      terminated_ = true;
+      FTerminated = true;
       break;
     }
     DispatchOne(msg);
@@ -75,7 +75,7 @@ void TApplication::Run() {
 }
 
 void TApplication::Terminate() {
-  if (!terminated_) PostQuitMessage(0);
+  if (!FTerminated) PostQuitMessage(0);
 }
 
 }  // namespace foliant::ui

@@ -23,14 +23,14 @@ class TApplication : public TComponent {
   // The text shown for the application; the executable's name by default.
   std::string Title;
 
-  TForm* MainForm() const { return mainForm_; }
-  void ClearMainForm() { mainForm_ = nullptr; }
+  TForm* MainForm() const { return FMainForm; }
+  void ClearMainForm() { FMainForm = nullptr; }
 
   // The first form made this way becomes the main form; closing it ends Run.
   template <class T>
   T* CreateForm() {
     T* form = new T(this);
-    if (!mainForm_) mainForm_ = form;
+    if (!FMainForm) FMainForm = form;
     form->AfterConstruction();
     return form;
   }
@@ -38,7 +38,7 @@ class TApplication : public TComponent {
   // Shows the main form and dispatches messages until Terminate.
   void Run();
   void Terminate();
-  bool Terminated() const { return terminated_; }
+  bool Terminated() const { return FTerminated; }
   // Dispatches the messages waiting now, then returns.
   void ProcessMessages();
 
@@ -51,8 +51,8 @@ class TApplication : public TComponent {
  private:
   bool DispatchOne(const MSG& Msg);
 
-  TForm* mainForm_ = nullptr;
-  bool terminated_ = false;
+  TForm* FMainForm = nullptr;
+  bool FTerminated = false;
 };
 
 TApplication& Application();

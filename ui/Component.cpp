@@ -13,78 +13,78 @@ void Erase(std::vector<TComponent*>& list, TComponent* item) {
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) {
     // A component made while its owner is being loaded is part of that load.
-    if (AOwner->IsLoading()) state_ |= csLoading;
+    if (AOwner->IsLoading()) FState |= TComponentState::csLoading;
     AOwner->InsertComponent(this);
   }
 }
 
 TComponent::~TComponent() {
-  state_ |= csDestroying;
+  FState |= TComponentState::csDestroying;
   // Those who asked to be told learn it first, while this object is whole
   // enough to be compared against.
-  while (!freeNotifies_.empty()) {
-    TComponent* other = freeNotifies_.back();
-    freeNotifies_.pop_back();
-    Erase(other->freeNotifies_, this);
+  while (!FFreeNotifies.empty()) {
+    TComponent* other = FFreeNotifies.back();
+    FFreeNotifies.pop_back();
+    Erase(other->FFreeNotifies, this);
     other->Notification(this, TOperation::opRemove);
   }
   DestroyComponents();
-  if (owner_) owner_->RemoveComponent(this);
+  if (FOwner) FOwner->RemoveComponent(this);
 }
 
 void TComponent::DestroyComponents() {
-  while (!components_.empty()) delete components_.back();
+  while (!FComponents.empty()) delete FComponents.back();
 }
 
-void TComponent::SetName(const std::string& NewName) { name_ = NewName; }
+void TComponent::SetName(const std::string& NewName) { FName = NewName; }
 
 void TComponent::BeginLoading() {
-  state_ |= csLoading;
-  for (TComponent* c : components_) c->BeginLoading();
+  FState |= TComponentState::csLoading;
+  for (TComponent* c : FComponents) c->BeginLoading();
 }
 
 void TComponent::EndLoading() {
   // Copy: Loaded may create or free components.
-  const std::vector<TComponent*> owned = components_;
+  const std::vector<TComponent*> owned = FComponents;
   for (TComponent* c : owned) c->EndLoading();
-  if (state_ & csLoading) Loaded();
+  if (Has(FState, TComponentState::csLoading)) Loaded();
 }
 
-void TComponent::Loaded() { state_ &= ~csLoading; }
+void TComponent::Loaded() { FState &= ~TComponentState::csLoading; }
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  if (std::find(freeNotifies_.begin(), freeNotifies_.end(), AComponent) == freeNotifies_.end()) {
-    freeNotifies_.push_back(AComponent);
-    AComponent->freeNotifies_.push_back(this);
+  if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), AComponent) == FFreeNotifies.end()) {
+    FFreeNotifies.push_back(AComponent);
+    AComponent->FFreeNotifies.push_back(this);
   }
 }
 
 void TComponent::RemoveFreeNotification(TComponent* AComponent) {
   if (!AComponent) return;
-  Erase(freeNotifies_, AComponent);
-  Erase(AComponent->freeNotifies_, this);
+  Erase(FFreeNotifies, AComponent);
+  Erase(AComponent->FFreeNotifies, this);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
-  if (Operation == TOperation::opRemove) Erase(freeNotifies_, AComponent);
+  if (Operation == TOperation::opRemove) Erase(FFreeNotifies, AComponent);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
-  components_.push_back(AComponent);
-  AComponent->owner_ = this;
+  FComponents.push_back(AComponent);
+  AComponent->FOwner = this;
   NotifyOwned(AComponent, TOperation::opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
   NotifyOwned(AComponent, TOperation::opRemove);
-  Erase(components_, AComponent);
-  AComponent->owner_ = nullptr;
+  Erase(FComponents, AComponent);
+  AComponent->FOwner = nullptr;
 }
 
 void TComponent::NotifyOwned(TComponent* AComponent, TOperation Operation) {
   Notification(AComponent, Operation);
-  const std::vector<TComponent*> owned = components_;
+  const std::vector<TComponent*> owned = FComponents;
   for (TComponent* c : owned)
     if (c != AComponent) c->Notification(AComponent, Operation);
 }

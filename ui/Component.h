@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FlagSet.h"
+
 namespace foliant::ui {
 
 class TObject {
@@ -15,11 +17,13 @@ class TObject {
 
 enum class TOperation { opInsert, opRemove };
 
-enum TComponentStateFlag : uint8_t {
+enum class TComponentState : uint8_t {
+  None = 0,
   csLoading = 0x01,     // properties are being set up; Loaded ends it
   csDesigning = 0x02,   // never set at run time; kept for the checks that ask
   csDestroying = 0x04,
 };
+FOLIANT_FLAG_SET(TComponentState)
 
 class TComponent : public TObject {
  public:
@@ -29,16 +33,16 @@ class TComponent : public TObject {
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
 
-  TComponent* Owner() const { return owner_; }
-  const std::vector<TComponent*>& Components() const { return components_; }
+  TComponent* Owner() const { return FOwner; }
+  const std::vector<TComponent*>& Components() const { return FComponents; }
 
-  const std::string& Name() const { return name_; }
+  const std::string& Name() const { return FName; }
   virtual void SetName(const std::string& NewName);
 
-  uint8_t ComponentState() const { return state_; }
-  bool IsLoading() const { return state_ & csLoading; }
-  bool IsDesigning() const { return state_ & csDesigning; }
-  bool IsDestroying() const { return state_ & csDestroying; }
+  TComponentState ComponentState() const { return FState; }
+  bool IsLoading() const { return Has(FState, TComponentState::csLoading); }
+  bool IsDesigning() const { return Has(FState, TComponentState::csDesigning); }
+  bool IsDestroying() const { return Has(FState, TComponentState::csDestroying); }
 
   // Frees every owned component, last-made first.
   void DestroyComponents();
@@ -65,11 +69,11 @@ class TComponent : public TObject {
   void RemoveComponent(TComponent* AComponent);
   void NotifyOwned(TComponent* AComponent, TOperation Operation);
 
-  TComponent* owner_ = nullptr;
-  std::vector<TComponent*> components_;
-  std::vector<TComponent*> freeNotifies_;
-  std::string name_;
-  uint8_t state_ = 0;
+  TComponent* FOwner = nullptr;
+  std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
+  std::string FName;
+  TComponentState FState = TComponentState::None;
 };
 
 }  // namespace foliant::ui

@@ -13,8 +13,8 @@ namespace {
 class TWatcher : public TComponent {
  public:
   TWatcher(TComponent* AOwner, std::string Tag, std::vector<std::string>& Journal)
-      : TComponent(AOwner), tag_(std::move(Tag)), journal_(Journal) {}
-  ~TWatcher() override { journal_.push_back("free " + tag_); }
+      : TComponent(AOwner), FTag(std::move(Tag)), FJournal(Journal) {}
+  ~TWatcher() override { FJournal.push_back("free " + FTag); }
   TComponent* Removed = nullptr;
 
  protected:
@@ -23,13 +23,13 @@ class TWatcher : public TComponent {
     if (Operation == TOperation::opRemove) Removed = AComponent;
   }
   void Loaded() override {
-    journal_.push_back("loaded " + tag_ + (IsLoading() ? " while loading" : ""));
+    FJournal.push_back("loaded " + FTag + (IsLoading() ? " while loading" : ""));
     TComponent::Loaded();
   }
 
  private:
-  std::string tag_;
-  std::vector<std::string>& journal_;
+  std::string FTag;
+  std::vector<std::string>& FJournal;
 };
 
 TEST(Component, OwnerFreesWhatItOwnsLastMadeFirst) {

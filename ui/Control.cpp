@@ -18,111 +18,111 @@ HWND CaptureWindowOf(const TControl* control) {
 }  // namespace
 
 TShiftState KeyboardShiftState() {
-  TShiftState s = 0;
-  if (GetKeyState(VK_SHIFT) < 0) s |= ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s |= ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  TShiftState s = TShiftState::None;
+  if (GetKeyState(VK_SHIFT) < 0) s |= TShiftState::ssShift;
+  if (GetKeyState(VK_CONTROL) < 0) s |= TShiftState::ssCtrl;
+  if (GetKeyState(VK_MENU) < 0) s |= TShiftState::ssAlt;
   return s;
 }
 
 TShiftState MouseShiftState(WPARAM keys) {
-  TShiftState s = 0;
-  if (keys & MK_SHIFT) s |= ssShift;
-  if (keys & MK_CONTROL) s |= ssCtrl;
-  if (keys & MK_LBUTTON) s |= ssLeft;
-  if (keys & MK_RBUTTON) s |= ssRight;
-  if (keys & MK_MBUTTON) s |= ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) s |= ssAlt;
+  TShiftState s = TShiftState::None;
+  if (keys & MK_SHIFT) s |= TShiftState::ssShift;
+  if (keys & MK_CONTROL) s |= TShiftState::ssCtrl;
+  if (keys & MK_LBUTTON) s |= TShiftState::ssLeft;
+  if (keys & MK_RBUTTON) s |= TShiftState::ssRight;
+  if (keys & MK_MBUTTON) s |= TShiftState::ssMiddle;
+  if (GetKeyState(VK_MENU) < 0) s |= TShiftState::ssAlt;
   return s;
 }
 
-TControl* TControl::captureControl_ = nullptr;
+TControl* TControl::FCaptureControl = nullptr;
 
-TControl* TWinControl::CaptureControl() { return captureControl_; }
+TControl* TWinControl::CaptureControl() { return FCaptureControl; }
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   WindowProc = [this](TMessage& m) { WndProc(m); };
 }
 
 TControl::~TControl() {
-  if (captureControl_ == this) {
-    captureControl_ = nullptr;
+  if (FCaptureControl == this) {
+    FCaptureControl = nullptr;
     ReleaseCapture();
   }
-  if (parent_) parent_->RemoveControl(this);
-  parent_ = nullptr;
+  if (FParent) FParent->RemoveControl(this);
+  FParent = nullptr;
 }
 
 void TControl::SetParent(TWinControl* AParent) {
-  if (parent_ == AParent) return;
-  if (parent_) {
+  if (FParent == AParent) return;
+  if (FParent) {
     Invalidate();
-    parent_->RemoveControl(this);
+    FParent->RemoveControl(this);
   }
-  parent_ = AParent;
-  if (parent_) {
-    parent_->InsertControl(this);
+  FParent = AParent;
+  if (FParent) {
+    FParent->InsertControl(this);
     Invalidate();
   }
 }
 
 void TControl::StoreBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  left_ = ALeft;
-  top_ = ATop;
-  width_ = AWidth;
-  height_ = AHeight;
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_) return;
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   Invalidate();
   StoreBounds(ALeft, ATop, AWidth, AHeight);
   Invalidate();
 }
 
 void TControl::SetAlign(TAlign Value) {
-  if (align_ == Value) return;
-  align_ = Value;
+  if (FAlign == Value) return;
+  FAlign = Value;
   RequestAlign();
 }
 
 void TControl::RequestAlign() {
-  if (parent_ && align_ != TAlign::alNone) parent_->Realign();
+  if (FParent && FAlign != TAlign::alNone) FParent->Realign();
 }
 
 void TControl::SetVisible(bool Value) {
-  if (visible_ == Value) return;
+  if (FVisible == Value) return;
   if (!Value) Invalidate();
-  visible_ = Value;
+  FVisible = Value;
   if (Value) Invalidate();
   RequestAlign();
 }
 
 void TControl::SetEnabled(bool Value) {
-  if (enabled_ == Value) return;
-  enabled_ = Value;
+  if (FEnabled == Value) return;
+  FEnabled = Value;
   Perform(CM_ENABLEDCHANGED, 0, 0);
 }
 
 void TControl::SetColor(TColor Value) {
-  if (color_ == Value) return;
-  color_ = Value;
+  if (FColor == Value) return;
+  FColor = Value;
   Invalidate();
   Perform(CM_COLORCHANGED, 0, 0);
 }
 
-bool TControl::MouseCapture() const { return captureControl_ == this; }
+bool TControl::MouseCapture() const { return FCaptureControl == this; }
 
 void TControl::SetMouseCapture(bool Value) {
   if (Value == MouseCapture()) return;
   if (Value) {
     HWND window = CaptureWindowOf(this);
     if (!window) return;
-    captureControl_ = nullptr;  // the capture-changed message of the old holder must not clear the new one
+    FCaptureControl = nullptr;  // the capture-changed message of the old holder must not clear the new one
     ::SetCapture(window);
-    captureControl_ = this;
+    FCaptureControl = this;
   } else {
-    captureControl_ = nullptr;
+    FCaptureControl = nullptr;
     ReleaseCapture();
   }
 }
@@ -134,9 +134,9 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TControl::Invalidate() {
-  if (!parent_ || !parent_->HandleAllocated() || !visible_) return;
+  if (!FParent || !FParent->HandleAllocated() || !FVisible) return;
   RECT r = BoundsRect();
-  InvalidateRect(parent_->Handle(), &r, (controlStyle_ & csOpaque) ? FALSE : TRUE);
+  InvalidateRect(FParent->Handle(), &r, Has(FControlStyle, TControlStyle::csOpaque) ? FALSE : TRUE);
 }
 
 void TControl::WndProc(TMessage& Message) {
@@ -149,18 +149,18 @@ void TControl::HandleMouse(TMessage& Message) {
   const int y = GET_Y_LPARAM(Message.LParam);
   TShiftState shift = MouseShiftState(Message.WParam);
   auto press = [&](TMouseButton button, bool dbl) {
-    if (controlStyle_ & csCaptureMouse) SetMouseCapture(true);
-    if (button == TMouseButton::mbLeft && (controlStyle_ & csClickEvents)) clicked_ = true;
+    if (Has(FControlStyle, TControlStyle::csCaptureMouse)) SetMouseCapture(true);
+    if (button == TMouseButton::mbLeft && Has(FControlStyle, TControlStyle::csClickEvents)) FClicked = true;
     if (dbl) {
-      shift |= ssDouble;
+      shift |= TShiftState::ssDouble;
       if (button == TMouseButton::mbLeft && OnDblClick) OnDblClick(this);
     }
     MouseDown(button, shift, x, y);
   };
   auto release = [&](TMouseButton button) {
-    if (controlStyle_ & csCaptureMouse) SetMouseCapture(false);
-    if (button == TMouseButton::mbLeft && clicked_) {
-      clicked_ = false;
+    if (Has(FControlStyle, TControlStyle::csCaptureMouse)) SetMouseCapture(false);
+    if (button == TMouseButton::mbLeft && FClicked) {
+      FClicked = false;
       RECT r = ClientRect();
       if (PtInRect(&r, POINT{x, y})) Click();
     }

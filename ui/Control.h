@@ -18,11 +18,13 @@ class TWinControl;
 
 enum class TAlign { alNone, alClient };
 
-enum TControlStyleFlag : uint8_t {
+enum class TControlStyle : uint8_t {
+  None = 0,
   csCaptureMouse = 0x01,  // a button press holds the mouse for the control
   csClickEvents = 0x02,   // press and release inside raise OnClick
   csOpaque = 0x04,        // the control paints all of its rectangle
 };
+FOLIANT_FLAG_SET(TControlStyle)
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -34,37 +36,37 @@ class TControl : public TComponent {
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
 
-  TWinControl* Parent() const { return parent_; }
+  TWinControl* Parent() const { return FParent; }
   virtual void SetParent(TWinControl* AParent);
 
-  int Left() const { return left_; }
-  int Top() const { return top_; }
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
-  RECT ClientRect() const { return {0, 0, width_, height_}; }
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  RECT BoundsRect() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  RECT ClientRect() const { return {0, 0, FWidth, FHeight}; }
   virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
-  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
-  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
-  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+  void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+  void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+  void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
 
-  TAlign Align() const { return align_; }
+  TAlign Align() const { return FAlign; }
   void SetAlign(TAlign Value);
 
-  bool Visible() const { return visible_; }
+  bool Visible() const { return FVisible; }
   virtual void SetVisible(bool Value);
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return FEnabled; }
   void SetEnabled(bool Value);
 
-  TCursor Cursor() const { return cursor_; }
-  void SetCursor(TCursor Value) { cursor_ = Value; }
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value) { FCursor = Value; }
 
-  TColor Color() const { return color_; }
+  TColor Color() const { return FColor; }
   void SetColor(TColor Value);
 
-  uint8_t ControlStyle() const { return controlStyle_; }
-  void SetControlStyle(uint8_t Value) { controlStyle_ = Value; }
+  TControlStyle ControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
 
   // Whether a pressed button holds the mouse for this control.
   bool MouseCapture() const;
@@ -108,16 +110,16 @@ class TControl : public TComponent {
  private:
   void HandleMouse(TMessage& Message);
 
-  static TControl* captureControl_;  // the one control that holds the mouse
-  TWinControl* parent_ = nullptr;
-  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-  TAlign align_ = TAlign::alNone;
-  bool visible_ = true;
-  bool enabled_ = true;
-  bool clicked_ = false;
-  TCursor cursor_ = TCursor::crDefault;
-  TColor color_ = clBtnFace;
-  uint8_t controlStyle_ = csCaptureMouse | csClickEvents;
+  static TControl* FCaptureControl;  // the one control that holds the mouse
+  TWinControl* FParent = nullptr;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  TAlign FAlign = TAlign::alNone;
+  bool FVisible = true;
+  bool FEnabled = true;
+  bool FClicked = false;
+  TCursor FCursor = TCursor::crDefault;
+  TColor FColor = clBtnFace;
+  TControlStyle FControlStyle = TControlStyle::csCaptureMouse | TControlStyle::csClickEvents;
 };
 
 }  // namespace foliant::ui

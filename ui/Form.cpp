@@ -17,7 +17,7 @@ int ShowCommand(TWindowState state) {
 }  // namespace
 
 TForm::TForm(TComponent* AOwner, const std::string& WindowClassName)
-    : TWinControl(AOwner), windowClassName_(WindowClassName) {
+    : TWinControl(AOwner), FWindowClassName(WindowClassName) {
   StoreBounds(0, 0, 320, 240);
   SetVisible(false);
   CreateHandle();
@@ -30,7 +30,7 @@ TForm::~TForm() {
 void TForm::CreateParams(TCreateParams& Params) {
   Params.Style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
   Params.ExStyle = 0;
-  Params.WinClassName = windowClassName_;
+  Params.WinClassName = FWindowClassName;
   Params.Caption = Name();
 }
 
@@ -46,10 +46,10 @@ std::string TForm::Caption() const {
 void TForm::SetCaption(const std::string& Value) { SetWindowTextA(Handle(), Value.c_str()); }
 
 void TForm::SetWindowState(TWindowState Value) {
-  if (windowState_ == Value) return;
-  windowState_ = Value;
-  if (Value != TWindowState::wsMaximized) hasPendingBounds_ = false;
-  if (showing_) ShowWindow(Handle(), ShowCommand(Value));
+  if (FWindowState == Value) return;
+  FWindowState = Value;
+  if (Value != TWindowState::wsMaximized) FHasPendingBounds = false;
+  if (FShowing) ShowWindow(Handle(), ShowCommand(Value));
 }
 
 void TForm::SetWindowStyle(LONG Style) {
@@ -59,27 +59,27 @@ void TForm::SetWindowStyle(LONG Style) {
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (!showing_ && windowState_ == TWindowState::wsMaximized) {
-    hasPendingBounds_ = true;
-    pendingBounds_ = RECT{ALeft, ATop, AWidth, AHeight};
+  if (!FShowing && FWindowState == TWindowState::wsMaximized) {
+    FHasPendingBounds = true;
+    FPendingBounds = RECT{ALeft, ATop, AWidth, AHeight};
   }
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TForm::Show() {
-  if (!shownOnce_ && position_ == TPosition::poDesktopCenter && windowState_ == TWindowState::wsNormal) {
+  if (!FShownOnce && FPosition == TPosition::poDesktopCenter && FWindowState == TWindowState::wsNormal) {
     const int deskLeft = GetSystemMetrics(SM_XVIRTUALSCREEN), deskTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int deskWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN), deskHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     TWinControl::SetBounds(deskLeft + (deskWidth - Width()) / 2, deskTop + (deskHeight - Height()) / 2, Width(),
                            Height());
   }
-  shownOnce_ = true;
-  showing_ = true;
+  FShownOnce = true;
+  FShowing = true;
   SetVisible(true);
-  ShowWindow(Handle(), ShowCommand(windowState_));
-  if (hasPendingBounds_) {
-    hasPendingBounds_ = false;
-    const RECT b = pendingBounds_;
+  ShowWindow(Handle(), ShowCommand(FWindowState));
+  if (FHasPendingBounds) {
+    FHasPendingBounds = false;
+    const RECT b = FPendingBounds;
     TWinControl::SetBounds(b.left, b.top, b.right, b.bottom);
   }
   SetForegroundWindow(Handle());
@@ -87,7 +87,7 @@ void TForm::Show() {
 }
 
 void TForm::Hide() {
-  showing_ = false;
+  FShowing = false;
   SetVisible(false);
   ShowWindow(Handle(), SW_HIDE);
 }
@@ -140,13 +140,13 @@ void TForm::WndProc(TMessage& Message) {
     case WM_SIZE:
       // Follows the user's own maximise and restore; before the first Show
       // the system's restored size says nothing about the state asked for.
-      if (showing_) {
+      if (FShowing) {
         if (Message.WParam == SIZE_MAXIMIZED)
-          windowState_ = TWindowState::wsMaximized;
+          FWindowState = TWindowState::wsMaximized;
         else if (Message.WParam == SIZE_MINIMIZED)
-          windowState_ = TWindowState::wsMinimized;
+          FWindowState = TWindowState::wsMinimized;
         else if (Message.WParam == SIZE_RESTORED)
-          windowState_ = TWindowState::wsNormal;
+          FWindowState = TWindowState::wsNormal;
       }
       break;
     default: break;

@@ -25,22 +25,22 @@ class TForm : public TWinControl {
   std::string Caption() const;
   void SetCaption(const std::string& Value);
 
-  TWindowState WindowState() const { return windowState_; }
+  TWindowState WindowState() const { return FWindowState; }
   // While the form is on screen the new state shows at once; before that it
   // is kept for the first Show.
   void SetWindowState(TWindowState Value);
 
-  TPosition Position() const { return position_; }
-  void SetPosition(TPosition Value) { position_ = Value; }
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
 
-  TFont& Font() { return font_; }
+  TFont& Font() { return FFont; }
 
   // Replaces the window's GWL_STYLE whole and has the frame recomputed.
   void SetWindowStyle(LONG Style);
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
 
-  bool Showing() const { return showing_; }
+  bool Showing() const { return FShowing; }
   void Show();
   void Hide();
   void Close();
@@ -61,16 +61,16 @@ class TForm : public TWinControl {
  private:
   bool KeyEvent(TMessage& Message);
 
-  std::string windowClassName_;
-  TWindowState windowState_ = TWindowState::wsNormal;
-  TPosition position_ = TPosition::poDesigned;
-  TFont font_;
-  bool showing_ = false;
-  bool shownOnce_ = false;
+  std::string FWindowClassName;
+  TWindowState FWindowState = TWindowState::wsNormal;
+  TPosition FPosition = TPosition::poDesigned;
+  TFont FFont;
+  bool FShowing = false;
+  bool FShownOnce = false;
   // Bounds given while hidden and maximised: showing maximised would move
   // the window to the maximised place, so they are applied after it.
-  bool hasPendingBounds_ = false;
-  RECT pendingBounds_{};
+  bool FHasPendingBounds = false;
+  RECT FPendingBounds{};
 };
 
 // Makes a form and runs its creation event, as the application does.

@@ -4,14 +4,14 @@ namespace foliant::ui {
 
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT && Message.WParam) {
-    canvas_ = reinterpret_cast<HDC>(Message.WParam);
+    FCanvas = reinterpret_cast<HDC>(Message.WParam);
     try {
       Paint();
     } catch (...) {
-      canvas_ = nullptr;
+      FCanvas = nullptr;
       throw;
     }
-    canvas_ = nullptr;
+    FCanvas = nullptr;
     return;
   }
   TControl::Dispatch(Message);

@@ -16,10 +16,10 @@ class TGraphicControl : public TControl {
   void Dispatch(TMessage& Message) override;
   // Draws the control; Canvas() is valid only meanwhile.
   virtual void Paint() {}
-  HDC Canvas() const { return canvas_; }
+  HDC Canvas() const { return FCanvas; }
 
  private:
-  HDC canvas_ = nullptr;
+  HDC FCanvas = nullptr;
 };
 
 }  // namespace foliant::ui

@@ -1,5 +1,7 @@
 #include "ui/Graphics.h"
 
+#include "base/ScreenMetrics.h"
+
 namespace foliant::ui {
 
 COLORREF ColorToRGB(TColor color) {
@@ -14,33 +16,30 @@ void FillRectColor(HDC dc, const RECT& rect, TColor color) {
 }
 
 TFont::~TFont() {
-  if (handle_) DeleteObject(handle_);
+  if (FHandle) DeleteObject(FHandle);
 }
 
 void TFont::Assign(const std::string& name, int points) {
-  name_ = name;
-  size_ = points;
-  if (handle_) DeleteObject(handle_);
-  handle_ = nullptr;
+  FName = name;
+  FSize = points;
+  if (FHandle) DeleteObject(FHandle);
+  FHandle = nullptr;
 }
 
 int TFont::Height() const {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return -MulDiv(size_, dpi, 72);
+  return -MulDiv(FSize, ScreenPixelsPerInch(), 72);
 }
 
 HFONT TFont::Handle() {
-  if (!handle_) {
+  if (!FHandle) {
     LOGFONTA font{};
     font.lfHeight = Height();
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynA(font.lfFaceName, name_.c_str(), LF_FACESIZE);
-    handle_ = CreateFontIndirectA(&font);
+    lstrcpynA(font.lfFaceName, FName.c_str(), LF_FACESIZE);
+    FHandle = CreateFontIndirectA(&font);
   }
-  return handle_;
+  return FHandle;
 }
 
 HCURSOR CursorHandle(TCursor cursor) {

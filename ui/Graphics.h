@@ -32,17 +32,17 @@ class TFont {
   TFont& operator=(const TFont&) = delete;
   ~TFont();
 
-  const std::string& Name() const { return name_; }
-  int Size() const { return size_; }
+  const std::string& Name() const { return FName; }
+  int Size() const { return FSize; }
   void Assign(const std::string& name, int points);
   // Height in pixels as a LOGFONT wants it: negative character height.
   int Height() const;
   HFONT Handle();
 
  private:
-  std::string name_ = "Tahoma";
-  int size_ = 8;
-  HFONT handle_ = nullptr;
+  std::string FName = "Tahoma";
+  int FSize = 8;
+  HFONT FHandle = nullptr;
 };
 
 enum class TCursor { crDefault, crArrow, crIBeam, crCross, crHandPoint, crHourGlass, crSizeAll };

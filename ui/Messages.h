@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "base/FlagSet.h"
+
 namespace foliant::ui {
 
 struct TMessage {
@@ -25,7 +27,9 @@ constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 0x0005;
 constexpr UINT CM_FONTCHANGED = CM_BASE + 0x0006;
 
 // Keyboard and mouse button state of an input event.
-enum TShiftFlag : uint8_t {
+// Keys and buttons held during an input event.
+enum class TShiftState : uint8_t {
+  None = 0,
   ssShift = 0x01,
   ssAlt = 0x02,
   ssCtrl = 0x04,
@@ -34,7 +38,7 @@ enum TShiftFlag : uint8_t {
   ssMiddle = 0x20,
   ssDouble = 0x40,
 };
-using TShiftState = uint8_t;
+FOLIANT_FLAG_SET(TShiftState)
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 

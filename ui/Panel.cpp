@@ -12,29 +12,29 @@ void TPanel::CreateParams(TCreateParams& Params) {
 }
 
 void TPanel::SetBevelOuter(TPanelBevel Value) {
-  bevelOuter_ = Value;
+  FBevelOuter = Value;
   Realign();
   Invalidate();
 }
 
 void TPanel::SetBevelWidth(int Value) {
-  bevelWidth_ = Value;
+  FBevelWidth = Value;
   Realign();
   Invalidate();
 }
 
 RECT TPanel::AdjustClientRect() const {
   RECT r = TWinControl::AdjustClientRect();
-  if (bevelOuter_ != TPanelBevel::bvNone) InflateRect(&r, -bevelWidth_, -bevelWidth_);
+  if (FBevelOuter != TPanelBevel::bvNone) InflateRect(&r, -FBevelWidth, -FBevelWidth);
   return r;
 }
 
 void TPanel::PaintWindow(HDC DC) {
-  if (bevelOuter_ == TPanelBevel::bvNone) return;
+  if (FBevelOuter == TPanelBevel::bvNone) return;
   RECT r = TWinControl::AdjustClientRect();
-  const TColor topLeft = bevelOuter_ == TPanelBevel::bvRaised ? clBtnHighlight : clBtnShadow;
-  const TColor bottomRight = bevelOuter_ == TPanelBevel::bvRaised ? clBtnShadow : clBtnHighlight;
-  for (int i = 0; i < bevelWidth_ && r.right > r.left && r.bottom > r.top; ++i) {
+  const TColor topLeft = FBevelOuter == TPanelBevel::bvRaised ? clBtnHighlight : clBtnShadow;
+  const TColor bottomRight = FBevelOuter == TPanelBevel::bvRaised ? clBtnShadow : clBtnHighlight;
+  for (int i = 0; i < FBevelWidth && r.right > r.left && r.bottom > r.top; ++i) {
     FillRectColor(DC, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);           // top
     FillRectColor(DC, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);         // left
     FillRectColor(DC, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);     // bottom

@@ -11,9 +11,9 @@ class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* AOwner);
 
-  TPanelBevel BevelOuter() const { return bevelOuter_; }
+  TPanelBevel BevelOuter() const { return FBevelOuter; }
   void SetBevelOuter(TPanelBevel Value);
-  int BevelWidth() const { return bevelWidth_; }
+  int BevelWidth() const { return FBevelWidth; }
   void SetBevelWidth(int Value);
 
   // The client area less the bevel.
@@ -24,8 +24,8 @@ class TPanel : public TWinControl {
   void PaintWindow(HDC DC) override;
 
  private:
-  TPanelBevel bevelOuter_ = TPanelBevel::bvRaised;
-  int bevelWidth_ = 1;
+  TPanelBevel FBevelOuter = TPanelBevel::bvRaised;
+  int FBevelWidth = 1;
 };
 
 }  // namespace foliant::ui

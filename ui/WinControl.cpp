@@ -44,7 +44,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   // Children go first, each with its own window, while this one still exists.
-  while (!controls_.empty()) delete controls_.back();
+  while (!FControls.empty()) delete FControls.back();
   DestroyHandle();
 }
 
@@ -55,7 +55,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 }
 
 void TWinControl::CreateHandle() {
-  if (handle_) return;
+  if (FHandle) return;
   HWND parentWnd = nullptr;
   TCreateParams params;
   CreateParams(params);
@@ -68,18 +68,18 @@ void TWinControl::CreateHandle() {
                              Top(), Width(), Height(), parentWnd, nullptr, ModuleInstance(), this);
   if (!wnd) throw std::runtime_error("Error creating window");
   UpdateBounds();
-  for (TControl* c : controls_)
+  for (TControl* c : FControls)
     if (auto win = dynamic_cast<TWinControl*>(c)) win->CreateHandle();
   Realign();
 }
 
 void TWinControl::DestroyHandle() {
-  if (!handle_) return;
-  HWND wnd = handle_;
+  if (!FHandle) return;
+  HWND wnd = FHandle;
   // Messages of the dying window no longer reach this object.
   SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
-  handle_ = nullptr;
-  for (TControl* c : controls_)
+  FHandle = nullptr;
+  for (TControl* c : FControls)
     if (auto win = dynamic_cast<TWinControl*>(c)) win->DestroyHandle();
   DestroyWindow(wnd);
 }
@@ -87,7 +87,7 @@ void TWinControl::DestroyHandle() {
 LRESULT CALLBACK TWinControl::StartWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg == WM_NCCREATE) {
     auto self = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(LParam)->lpCreateParams);
-    self->handle_ = Wnd;
+    self->FHandle = Wnd;
     SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::MainWndProc));
     return MainWndProc(Wnd, Msg, WParam, LParam);
@@ -112,15 +112,15 @@ LRESULT CALLBACK TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPA
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
-  if (handle_) Message.Result = DefWindowProcA(handle_, Message.Msg, Message.WParam, Message.LParam);
+  if (FHandle) Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
-  controls_.push_back(AControl);
+  FControls.push_back(AControl);
   if (auto win = dynamic_cast<TWinControl*>(AControl)) {
-    if (handle_) {
-      if (win->handle_)
-        ::SetParent(win->handle_, handle_);
+    if (FHandle) {
+      if (win->FHandle)
+        ::SetParent(win->FHandle, FHandle);
       else
         win->CreateHandle();
     }
@@ -129,11 +129,11 @@ void TWinControl::InsertControl(TControl* AControl) {
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
-  if (!dynamic_cast<TWinControl*>(AControl) && handle_ && AControl->Visible()) {
+  if (!dynamic_cast<TWinControl*>(AControl) && FHandle && AControl->Visible()) {
     RECT r = AControl->BoundsRect();
-    InvalidateRect(handle_, &r, TRUE);
+    InvalidateRect(FHandle, &r, TRUE);
   }
-  controls_.erase(std::remove(controls_.begin(), controls_.end(), AControl), controls_.end());
+  FControls.erase(std::remove(FControls.begin(), FControls.end(), AControl), FControls.end());
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {
@@ -143,20 +143,20 @@ void TWinControl::SetParent(TWinControl* AParent) {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (!handle_) {
+  if (!FHandle) {
     StoreBounds(ALeft, ATop, AWidth, AHeight);
     return;
   }
-  SetWindowPos(handle_, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   UpdateBounds();
 }
 
 void TWinControl::UpdateBounds() {
-  if (!handle_) return;
+  if (!FHandle) return;
   RECT r;
-  GetWindowRect(handle_, &r);
-  if (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD) {
-    HWND parentWnd = GetParent(handle_);
+  GetWindowRect(FHandle, &r);
+  if (GetWindowLongA(FHandle, GWL_STYLE) & WS_CHILD) {
+    HWND parentWnd = GetParent(FHandle);
     if (parentWnd) MapWindowPoints(nullptr, parentWnd, reinterpret_cast<POINT*>(&r), 2);
   }
   StoreBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -165,16 +165,16 @@ void TWinControl::UpdateBounds() {
 void TWinControl::SetVisible(bool Value) {
   if (Value == Visible()) return;
   TControl::SetVisible(Value);
-  if (handle_ && (GetWindowLongA(handle_, GWL_STYLE) & WS_CHILD))
-    ShowWindow(handle_, Value ? SW_SHOWNA : SW_HIDE);
+  if (FHandle && (GetWindowLongA(FHandle, GWL_STYLE) & WS_CHILD))
+    ShowWindow(FHandle, Value ? SW_SHOWNA : SW_HIDE);
 }
 
 void TWinControl::Invalidate() {
-  if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+  if (FHandle) InvalidateRect(FHandle, nullptr, TRUE);
 }
 
 TControl* TWinControl::ControlAtPos(POINT Pos) const {
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+  for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
     TControl* c = *it;
     if (dynamic_cast<TWinControl*>(c) || !c->Visible() || !c->Enabled()) continue;
     RECT r = c->BoundsRect();
@@ -185,30 +185,30 @@ TControl* TWinControl::ControlAtPos(POINT Pos) const {
 
 RECT TWinControl::AdjustClientRect() const {
   RECT r{0, 0, Width(), Height()};
-  if (handle_) GetClientRect(handle_, &r);
+  if (FHandle) GetClientRect(FHandle, &r);
   return r;
 }
 
 void TWinControl::Realign() {
-  if (aligning_) return;
-  aligning_ = true;
+  if (FAligning) return;
+  FAligning = true;
   try {
     const RECT r = AdjustClientRect();
-    const std::vector<TControl*> children = controls_;
+    const std::vector<TControl*> children = FControls;
     for (TControl* c : children)
       if (c->Align() == TAlign::alClient && c->Visible())
         c->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
   } catch (...) {
-    aligning_ = false;
+    FAligning = false;
     throw;
   }
-  aligning_ = false;
+  FAligning = false;
 }
 
 bool TWinControl::RouteMouse(TMessage& Message) {
   TControl* target = nullptr;
-  if (GetCapture() == handle_) {
-    if (captureControl_ && captureControl_->Parent() == this) target = captureControl_;
+  if (GetCapture() == FHandle) {
+    if (FCaptureControl && FCaptureControl->Parent() == this) target = FCaptureControl;
   } else {
     target = ControlAtPos(POINT{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
   }
@@ -222,10 +222,10 @@ bool TWinControl::RouteMouse(TMessage& Message) {
 bool TWinControl::SetControlCursor() {
   POINT p;
   GetCursorPos(&p);
-  ScreenToClient(handle_, &p);
+  ScreenToClient(FHandle, &p);
   TControl* over = nullptr;
-  if (captureControl_ && captureControl_->Parent() == this)
-    over = captureControl_;
+  if (FCaptureControl && FCaptureControl->Parent() == this)
+    over = FCaptureControl;
   else
     over = ControlAtPos(p);
   TCursor cursor = over ? over->Cursor() : Cursor();
@@ -246,10 +246,10 @@ void TWinControl::WndProc(TMessage& Message) {
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_MBUTTONDBLCLK:
-      if (handle_ && RouteMouse(Message)) return;
+      if (FHandle && RouteMouse(Message)) return;
       break;
     case WM_SETCURSOR:
-      if (reinterpret_cast<HWND>(Message.WParam) == handle_ && LOWORD(Message.LParam) == HTCLIENT &&
+      if (reinterpret_cast<HWND>(Message.WParam) == FHandle && LOWORD(Message.LParam) == HTCLIENT &&
           SetControlCursor()) {
         Message.Result = TRUE;
         return;
@@ -257,9 +257,9 @@ void TWinControl::WndProc(TMessage& Message) {
       break;
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
-      if (captureControl_ && reinterpret_cast<HWND>(Message.LParam) != handle_) {
-        const bool ours = captureControl_ == this || captureControl_->Parent() == this;
-        if (ours) captureControl_ = nullptr;
+      if (FCaptureControl && reinterpret_cast<HWND>(Message.LParam) != FHandle) {
+        const bool ours = FCaptureControl == this || FCaptureControl->Parent() == this;
+        if (ours) FCaptureControl = nullptr;
       }
       break;
     case WM_ERASEBKGND:
@@ -285,11 +285,11 @@ void TWinControl::WndProc(TMessage& Message) {
 
 void TWinControl::EraseBackground(HDC DC) {
   RECT r{0, 0, Width(), Height()};
-  if (handle_) GetClientRect(handle_, &r);
+  if (FHandle) GetClientRect(FHandle, &r);
   SaveDC(DC);
   // Opaque windowless children paint every pixel of their own.
-  for (TControl* c : controls_)
-    if (!dynamic_cast<TWinControl*>(c) && c->Visible() && (c->ControlStyle() & csOpaque))
+  for (TControl* c : FControls)
+    if (!dynamic_cast<TWinControl*>(c) && c->Visible() && Has(c->ControlStyle(), TControlStyle::csOpaque))
       ExcludeClipRect(DC, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
   FillRectColor(DC, r, Color());
   RestoreDC(DC, -1);
@@ -303,21 +303,21 @@ void TWinControl::Paint(TMessage& Message) {
     return;
   }
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(handle_, &ps);
+  HDC dc = BeginPaint(FHandle, &ps);
   try {
     PaintWindow(dc);
     PaintControls(dc);
   } catch (...) {
-    EndPaint(handle_, &ps);
+    EndPaint(FHandle, &ps);
     throw;
   }
-  EndPaint(handle_, &ps);
+  EndPaint(FHandle, &ps);
 }
 
 void TWinControl::PaintWindow(HDC) {}
 
 void TWinControl::PaintControls(HDC DC) {
-  const std::vector<TControl*> children = controls_;
+  const std::vector<TControl*> children = FControls;
   RECT clip;
   const bool hasClip = GetClipBox(DC, &clip) != NULLREGION;
   for (TControl* c : children) {
@@ -342,10 +342,10 @@ void TWinControl::PaintTo(HDC DC, int X, int Y) {
   MoveWindowOrg(DC, X, Y);
   IntersectClipRect(DC, 0, 0, Width(), Height());
   int clientX = 0, clientY = 0, clientW = Width(), clientH = Height();
-  if (handle_) {
+  if (FHandle) {
     RECT frame{0, 0, Width(), Height()};
-    const LONG style = GetWindowLongA(handle_, GWL_STYLE);
-    const LONG exStyle = GetWindowLongA(handle_, GWL_EXSTYLE);
+    const LONG style = GetWindowLongA(FHandle, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(FHandle, GWL_EXSTYLE);
     if (style & WS_CHILD) {
       if (exStyle & WS_EX_CLIENTEDGE) DrawEdge(DC, &frame, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
       if (style & WS_BORDER) {
@@ -355,10 +355,10 @@ void TWinControl::PaintTo(HDC DC, int X, int Y) {
     }
     // Where the client area starts inside the window, whatever the frame.
     RECT window, client;
-    GetWindowRect(handle_, &window);
-    GetClientRect(handle_, &client);
+    GetWindowRect(FHandle, &window);
+    GetClientRect(FHandle, &client);
     POINT origin{0, 0};
-    ClientToScreen(handle_, &origin);
+    ClientToScreen(FHandle, &origin);
     clientX = origin.x - window.left;
     clientY = origin.y - window.top;
     clientW = client.right;
@@ -368,7 +368,7 @@ void TWinControl::PaintTo(HDC DC, int X, int Y) {
   IntersectClipRect(DC, 0, 0, clientW, clientH);
   Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), 0);
   Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
-  const std::vector<TControl*> children = controls_;
+  const std::vector<TControl*> children = FControls;
   for (TControl* c : children)
     if (auto win = dynamic_cast<TWinControl*>(c); win && win->Visible()) win->PaintTo(DC, win->Left(), win->Top());
   RestoreDC(DC, saved);

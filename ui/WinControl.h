@@ -28,10 +28,10 @@ class TWinControl : public TControl {
 
   // Null until the window exists: it is made once the control has a parent
   // whose window exists (forms make theirs when created).
-  HWND Handle() const { return handle_; }
-  bool HandleAllocated() const { return handle_ != nullptr; }
+  HWND Handle() const { return FHandle; }
+  bool HandleAllocated() const { return FHandle != nullptr; }
 
-  const std::vector<TControl*>& Controls() const { return controls_; }
+  const std::vector<TControl*>& Controls() const { return FControls; }
 
   void SetParent(TWinControl* AParent) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
@@ -79,9 +79,9 @@ class TWinControl : public TControl {
   void Paint(TMessage& Message);
   void EraseBackground(HDC DC);
 
-  HWND handle_ = nullptr;
-  std::vector<TControl*> controls_;
-  bool aligning_ = false;
+  HWND FHandle = nullptr;
+  std::vector<TControl*> FControls;
+  bool FAligning = false;
 };
 
 // Moves DC's window origin so that logical (0, 0) lands where (DX, DY) was.

@@ -24,14 +24,14 @@ class WindowlessChildren : public ::testing::Test {
   void SetUp() override {
     form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 400, 300);
-    probe = new TProbe(form.get());
+    probe = new testing::TProbe(form.get());
     probe->SetParent(form.get());
     probe->SetBounds(10, 20, 50, 30);
   }
   LRESULT Send(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(form->Handle(), msg, w, l); }
 
   std::unique_ptr<TForm> form;
-  TProbe* probe = nullptr;
+  testing::TProbe* probe = nullptr;
 };
 
 TEST_F(WindowlessChildren, MouseMessagesArriveWithControlRelativeCoordinates) {
@@ -91,7 +91,7 @@ TEST_F(WindowlessChildren, ClickNeedsPressAndReleaseInside) {
 }
 
 TEST_F(WindowlessChildren, TheTopmostVisibleControlTakesTheMouse) {
-  auto* over = new TProbe(form.get());
+  auto* over = new testing::TProbe(form.get());
   over->SetParent(form.get());
   over->SetBounds(40, 20, 50, 30);  // overlaps the first on x 40..59
   Send(WM_MOUSEMOVE, 0, At(45, 25));
@@ -141,7 +141,7 @@ class PanelLayout : public ::testing::Test {
     panel = new TPanel(form.get());
     panel->SetParent(form.get());
     panel->SetAlign(TAlign::alClient);
-    probe = new TProbe(form.get(), RGB(0, 0, 255));
+    probe = new testing::TProbe(form.get(), RGB(0, 0, 255));
     probe->SetParent(panel);
     probe->SetAlign(TAlign::alClient);
   }
@@ -152,7 +152,7 @@ class PanelLayout : public ::testing::Test {
   }
   std::unique_ptr<TForm> form;
   TPanel* panel = nullptr;
-  TProbe* probe = nullptr;
+  testing::TProbe* probe = nullptr;
 };
 
 TEST_F(PanelLayout, ClientAlignedChildrenFillTheirParentInsideTheBevel) {
@@ -174,7 +174,7 @@ TEST_F(PanelLayout, ClientAlignedChildrenFillTheirParentInsideTheBevel) {
 
 TEST_F(PanelLayout, PaintToDrawsTheWindowWithItsChildrenWhereAsked) {
   const int w = panel->Width(), h = panel->Height();
-  TSurface surface(w + 20, h + 20);
+  testing::TSurface surface(w + 20, h + 20);
   RECT all{0, 0, w + 20, h + 20};
   FillRect(surface.DC(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   panel->PaintTo(surface.DC(), 10, 10);
@@ -197,11 +197,11 @@ TEST_F(PanelLayout, PaintToHonoursAChildWindowsSunkenEdge) {
   framed->SetParent(panel);
   SetWindowLongA(framed->Handle(), GWL_EXSTYLE, WS_EX_CLIENTEDGE);
   SetWindowPos(framed->Handle(), nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-  auto* inner = new TProbe(form.get(), RGB(0, 0, 255));
+  auto* inner = new testing::TProbe(form.get(), RGB(0, 0, 255));
   inner->SetParent(framed);
   inner->SetAlign(TAlign::alClient);
 
-  TSurface surface(panel->Width(), panel->Height());
+  testing::TSurface surface(panel->Width(), panel->Height());
   panel->PaintTo(surface.DC(), 0, 0);
   EXPECT_EQ(surface.Pixel(5, 5), GetSysColor(COLOR_BTNFACE)) << "the panel's own colour";
   EXPECT_EQ(surface.Pixel(22, 32), RGB(0, 0, 255)) << "client starts after the 2-pixel edge";

@@ -2,7 +2,8 @@
 
 #include <shlwapi.h>
 
-#include "ui/OleText.h"
+#include "base/AnsiText.h"
+#include "base/WideString.h"
 
 namespace foliant::ui {
 
@@ -20,28 +21,28 @@ void Check(HRESULT hr, const char* what) {
 }
 
 void SetBooleanProperty(IXMLDOMDocument2* doc, const wchar_t* name, bool value) {
-  TBstr bname(name);
+  TWideString bname(name);
   VARIANT v;
   VariantInit(&v);
   v.vt = VT_BOOL;
   v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  doc->setProperty(bname.Get(), v);  // an older parser that lacks the property keeps its default
+  doc->setProperty(bname.Bstr(), v);  // an older parser that lacks the property keeps its default
 }
 
 }  // namespace
 
 TXmlDocument::TXmlDocument() {
   Check(CoCreateInstance(kDomDocument30, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument,
-                         reinterpret_cast<void**>(doc_.GetAddressOf())),
+                         reinterpret_cast<void**>(FDoc.GetAddressOf())),
         "Creating the XML document");
-  Check(doc_->put_async(VARIANT_FALSE), "async");
-  Check(doc_->put_validateOnParse(VARIANT_FALSE), "validateOnParse");
-  Check(doc_->put_resolveExternals(VARIANT_FALSE), "resolveExternals");
-  Check(doc_->put_preserveWhiteSpace(VARIANT_FALSE), "preserveWhiteSpace");
+  Check(FDoc->put_async(VARIANT_FALSE), "async");
+  Check(FDoc->put_validateOnParse(VARIANT_FALSE), "validateOnParse");
+  Check(FDoc->put_resolveExternals(VARIANT_FALSE), "resolveExternals");
+  Check(FDoc->put_preserveWhiteSpace(VARIANT_FALSE), "preserveWhiteSpace");
   ComPtr<IXMLDOMDocument2> doc2;
   // Wine's parser ignores this property; entity references still never
   // count as text (ElementText), and external entities are not resolved.
-  if (SUCCEEDED(doc_->QueryInterface(kXmlDomDocument2, reinterpret_cast<void**>(doc2.GetAddressOf()))))
+  if (SUCCEEDED(FDoc->QueryInterface(kXmlDomDocument2, reinterpret_cast<void**>(doc2.GetAddressOf()))))
     SetBooleanProperty(doc2.Get(), L"ProhibitDTD", true);
 }
 
@@ -55,13 +56,13 @@ void TXmlDocument::LoadFromBytes(const void* Data, size_t Size) {
   source.vt = VT_UNKNOWN;
   source.punkVal = stream.Get();  // borrowed: the variant is not cleared
   VARIANT_BOOL ok = VARIANT_FALSE;
-  const HRESULT hr = doc_->load(source, &ok);
+  const HRESULT hr = FDoc->load(source, &ok);
   if (FAILED(hr) || ok != VARIANT_TRUE) {
     std::string reason = "XML document is not well-formed";
     ComPtr<IXMLDOMParseError> error;
     BSTR text = nullptr;
-    if (SUCCEEDED(doc_->get_parseError(&error)) && error && SUCCEEDED(error->get_reason(&text)) && text) {
-      TBstr owned(text, TBstr::adopt);
+    if (SUCCEEDED(FDoc->get_parseError(&error)) && error && SUCCEEDED(error->get_reason(&text)) && text) {
+      const TWideString owned = TWideString::Attach(text);
       const std::string narrow = WideToAnsi(owned.View());
       if (!narrow.empty()) reason = narrow;
     }
@@ -81,7 +82,7 @@ ComPtr<IXMLDOMNode> FindChildElement(IXMLDOMNode* Parent, const std::wstring& Na
       continue;
     BSTR name = nullptr;
     if (SUCCEEDED(child->get_nodeName(&name))) {
-      TBstr owned(name, TBstr::adopt);
+      const TWideString owned = TWideString::Attach(name);
       if (owned.View() == Name) return child;
     }
   }

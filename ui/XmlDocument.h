@@ -30,10 +30,10 @@ class TXmlDocument {
   // byte-order mark or declaration. Raises EXmlDocError when not well-formed.
   void LoadFromBytes(const void* Data, size_t Size);
 
-  IXMLDOMNode* Node() const { return doc_.Get(); }
+  IXMLDOMNode* Node() const { return FDoc.Get(); }
 
  private:
-  Microsoft::WRL::ComPtr<IXMLDOMDocument> doc_;
+  Microsoft::WRL::ComPtr<IXMLDOMDocument> FDoc;
 };
 
 // The first child element of Parent with exactly this name, or none.

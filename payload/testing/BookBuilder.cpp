@@ -8,7 +8,7 @@
 #include "base/Stream.h"
 #include "payload/PayloadWriter.h"
 
-namespace foliant::testing {
+namespace foliant::payload::testing {
 
 std::string BookBytes(const std::vector<std::string>& items, bool withDigest, const std::string& player) {
   TMemoryStream out;
@@ -33,26 +33,16 @@ std::string NamedBookBytes(const std::vector<std::pair<std::string, std::string>
 TTempFile::TTempFile(const std::string& bytes, const std::string& name) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;
-  dir_ = std::filesystem::temp_directory_path() /
+  FDir = std::filesystem::temp_directory_path() /
          ("foliant-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(dir_);
-  path_ = dir_ / name;
-  WriteWholeFile(path_, bytes);
+  std::filesystem::create_directories(FDir);
+  FPath = FDir / name;
+  foliant::testing::WriteWholeFile(FPath, bytes);
 }
 
 TTempFile::~TTempFile() {
   std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  std::filesystem::remove_all(FDir, ignored);
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace foliant::testing
+}  // namespace foliant::payload::testing

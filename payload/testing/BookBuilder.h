@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace foliant::testing {
+#include "base/testing/FileContents.h"
+
+namespace foliant::payload::testing {
 
 // A player image, then a payload of exactly these items (item 0 included).
 std::string BookBytes(const std::vector<std::string>& items, bool withDigest = true,
@@ -24,15 +26,12 @@ class TTempFile {
   ~TTempFile();
   TTempFile(const TTempFile&) = delete;
   TTempFile& operator=(const TTempFile&) = delete;
-  std::string Path() const { return path_.string(); }
-  const std::filesystem::path& FsPath() const { return path_; }
+  std::string Path() const { return FPath.string(); }
+  const std::filesystem::path& FsPath() const { return FPath; }
 
  private:
-  std::filesystem::path dir_;
-  std::filesystem::path path_;
+  std::filesystem::path FDir;
+  std::filesystem::path FPath;
 };
 
-std::string ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
-
-}  // namespace foliant::testing
+}  // namespace foliant::payload::testing

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "base/NarrowText.h"
+#include "payload/BookFiles.h"
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
 #include "payload/ReadOnlyFile.h"
@@ -19,8 +20,8 @@ namespace {
 
 // Book names first, in the order the player asks for them at start-up.
 int Rank(const std::string& name) {
-  if (name == "book.swf") return 0;
-  if (name == "ExeConfig.xml") return 1;
+  if (name == payload::kBookMovie) return 0;
+  if (name == payload::kBookConfig) return 1;
   return 2;
 }
 
@@ -33,14 +34,14 @@ std::string FoldForDuplicates(const std::string& narrow, unsigned codePage) {
   return folded;
 }
 
-std::unique_ptr<TReadOnlyFile> OpenInput(const fs::path& path) {
+std::unique_ptr<payload::TReadOnlyFile> OpenInput(const fs::path& path) {
   std::string reason;
-  auto file = TReadOnlyFile::OpenPath(path, &reason);
+  auto file = payload::TReadOnlyFile::OpenPath(path, &reason);
   if (!file) throw EPackError("cannot read " + Utf8FromPath(path) + ": " + reason);
   return file;
 }
 
-void CopyBytes(const TReadOnlyFile& from, int64_t count, const fs::path& name,
+void CopyBytes(const payload::TReadOnlyFile& from, int64_t count, const fs::path& name,
                const std::function<void(const void*, size_t)>& sink) {
   std::vector<char> chunk(1 << 20);
   for (int64_t at = 0; at < count;) {
@@ -68,31 +69,31 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
     if (ec) break;
     if (it->is_directory()) continue;
     TSourceFile file;
-    file.path = it->path();
-    file.utf8Name = GenericUtf8(fs::relative(file.path, dir));
-    if (!it->is_regular_file()) throw EPackError(file.utf8Name + " is not a plain file");
-    if (file.utf8Name.find_first_of(std::string("=\r\n\0", 4)) != std::string::npos)
-      throw EPackError("the name " + file.utf8Name + " holds \"=\" or a line break, which the book's directory cannot carry");
-    auto narrow = Utf8ToCodePage(file.utf8Name, codePage);
+    file.Path = it->path();
+    file.Utf8Name = GenericUtf8(fs::relative(file.Path, dir));
+    if (!it->is_regular_file()) throw EPackError(file.Utf8Name + " is not a plain file");
+    if (file.Utf8Name.find_first_of(std::string("=\r\n\0", 4)) != std::string::npos)
+      throw EPackError("the name " + file.Utf8Name + " holds \"=\" or a line break, which the book's directory cannot carry");
+    auto narrow = Utf8ToCodePage(file.Utf8Name, codePage);
     if (!narrow)
-      throw EPackError("the name " + file.utf8Name + " cannot be written in code page " + std::to_string(codePage));
-    file.narrowName = *narrow;
-    file.size = static_cast<int64_t>(it->file_size());
+      throw EPackError("the name " + file.Utf8Name + " cannot be written in code page " + std::to_string(codePage));
+    file.NarrowName = *narrow;
+    file.Size = static_cast<int64_t>(it->file_size());
     files.push_back(std::move(file));
   }
   if (ec) throw EPackError("cannot read the folder " + Utf8FromPath(dir) + ": " + ec.message());
 
   std::sort(files.begin(), files.end(), [](const TSourceFile& a, const TSourceFile& b) {
-    return std::make_pair(Rank(a.utf8Name), a.utf8Name) < std::make_pair(Rank(b.utf8Name), b.utf8Name);
+    return std::make_pair(Rank(a.Utf8Name), a.Utf8Name) < std::make_pair(Rank(b.Utf8Name), b.Utf8Name);
   });
 
   // The player finds names without regard to letter case, so two names that
   // differ only in case would leave one of the files unreachable.
   std::map<std::string, const TSourceFile*> seen;
   for (const TSourceFile& file : files) {
-    auto [at, fresh] = seen.emplace(FoldForDuplicates(file.narrowName, codePage), &file);
+    auto [at, fresh] = seen.emplace(FoldForDuplicates(file.NarrowName, codePage), &file);
     if (!fresh)
-      throw EPackError("the names " + at->second->utf8Name + " and " + file.utf8Name +
+      throw EPackError("the names " + at->second->Utf8Name + " and " + file.Utf8Name +
                        " differ only in letter case; the player could reach only one of them");
   }
   return files;
@@ -111,43 +112,43 @@ int64_t PlayerImageSize(const fs::path& player) {
 }
 
 TBuildSummary BuildBook(const TBuildOptions& options) {
-  const std::vector<TSourceFile> files = CollectSourceFiles(options.sourceDir, options.codePage);
+  const std::vector<TSourceFile> files = CollectSourceFiles(options.SourceDir, options.CodePage);
 
-  if (SameFile(options.output, options.player))
-    throw EPackError("the output " + Utf8FromPath(options.output) + " is the player itself");
+  if (SameFile(options.Output, options.Player))
+    throw EPackError("the output " + Utf8FromPath(options.Output) + " is the player itself");
   for (const TSourceFile& file : files)
-    if (SameFile(options.output, file.path))
-      throw EPackError("the output " + Utf8FromPath(options.output) + " is one of the book's files");
+    if (SameFile(options.Output, file.Path))
+      throw EPackError("the output " + Utf8FromPath(options.Output) + " is one of the book's files");
 
-  const auto player = OpenInput(options.player);
-  const int64_t playerBytes = PlayerImageSize(options.player);
+  const auto player = OpenInput(options.Player);
+  const int64_t playerBytes = PlayerImageSize(options.Player);
 
   std::vector<std::string> names;
   std::vector<int32_t> sizes(1);
   for (const TSourceFile& file : files) {
-    names.push_back(file.narrowName);
-    if (file.size > payload::kMaxFileSize) throw EPackError(file.utf8Name + " is larger than 2 GiB");
-    sizes.push_back(static_cast<int32_t>(file.size));
+    names.push_back(file.NarrowName);
+    if (file.Size > payload::kMaxFileSize) throw EPackError(file.Utf8Name + " is larger than 2 GiB");
+    sizes.push_back(static_cast<int32_t>(file.Size));
   }
-  const std::string directory = BuildDirectoryText(names);
+  const std::string directory = payload::BuildDirectoryText(names);
   sizes[0] = static_cast<int32_t>(std::min<size_t>(directory.size(), payload::kMaxFileSize));
-  const int64_t payloadBytes = payload::PayloadLength(sizes, options.withDigest);
+  const int64_t payloadBytes = payload::PayloadLength(sizes, options.WithDigest);
   if (payloadBytes < 0 || playerBytes + payloadBytes > payload::kMaxFileSize)
     throw EPackError("player and items together would pass 2 GiB, more than a book can hold");
 
   // Written beside the output and renamed at the end, so that a failure
   // leaves no half-written book behind.
-  const fs::path partial = options.output.string() + ".partial";
+  const fs::path partial = options.Output.string() + ".partial";
   try {
     TFileWriteStream out(partial);
-    CopyBytes(*player, playerBytes, options.player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
-    TPayloadWriter writer(out, options.withDigest);
+    CopyBytes(*player, playerBytes, options.Player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
+    payload::TPayloadWriter writer(out, options.WithDigest);
     writer.AddItem(directory);
     for (const TSourceFile& file : files) {
-      const auto in = OpenInput(file.path);
-      if (in->Size() != file.size) throw EPackError(file.utf8Name + " changed while the book was being built");
+      const auto in = OpenInput(file.Path);
+      if (in->Size() != file.Size) throw EPackError(file.Utf8Name + " changed while the book was being built");
       writer.BeginItem();
-      CopyBytes(*in, file.size, file.path, [&](const void* d, size_t n) { writer.Write(d, n); });
+      CopyBytes(*in, file.Size, file.Path, [&](const void* d, size_t n) { writer.Write(d, n); });
       writer.EndItem();
     }
     writer.Finish();
@@ -155,12 +156,12 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
 
     fs::permissions(partial, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add);
-    fs::rename(partial, options.output);
+    fs::rename(partial, options.Output);
 
     TBuildSummary summary;
-    summary.items = static_cast<int32_t>(sizes.size());
-    summary.fileBytes = playerBytes + payloadBytes;
-    if (options.withDigest) summary.digest = writer.Digest();
+    summary.Items = static_cast<int32_t>(sizes.size());
+    summary.FileBytes = playerBytes + payloadBytes;
+    if (options.WithDigest) summary.Digest = writer.Digest();
     return summary;
   } catch (const fs::filesystem_error& e) {
     std::error_code ignored;

@@ -2,7 +2,7 @@
 
 #include "base/IntegerText.h"
 #include "base/NarrowText.h"
-#include "payload/ExeExt.h"
+#include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/CodePage.h"
@@ -17,10 +17,10 @@ namespace {
 
 // The reader raises for a damaged book; a missing or locked file gives it
 // no items, which for the tool is a failure of its own.
-TExeExtReader OpenBook(const fs::path& book) {
+payload::TExeExtReader OpenBook(const fs::path& book) {
   std::error_code ec;
   if (!fs::is_regular_file(book, ec)) throw EPackError("cannot find the book " + Utf8FromPath(book));
-  TExeExtReader reader(Utf8FromPath(book));
+  payload::TExeExtReader reader(Utf8FromPath(book));
   if (reader.Count() == 0) throw EPackError("the book " + Utf8FromPath(book) + " holds no items");
   return reader;
 }
@@ -28,17 +28,17 @@ TExeExtReader OpenBook(const fs::path& book) {
 }  // namespace
 
 std::vector<TListedEntry> ListBook(const fs::path& book) {
-  const TExeExtReader reader = OpenBook(book);
+  const payload::TExeExtReader reader = OpenBook(book);
   const std::string directory = reader.ReadItemString(0);
   std::vector<TListedEntry> listed;
-  for (const TDirectoryEntry& entry : ParseDirectory(directory)) {
+  for (const payload::TDirectoryEntry& entry : payload::ParseDirectory(directory)) {
     TListedEntry item;
-    item.name = std::string(entry.name);
-    item.indexText = std::string(entry.indexText);
-    const int32_t index = IntegerTextOr(entry.indexText, 0);
+    item.Name = std::string(entry.Name);
+    item.IndexText = std::string(entry.IndexText);
+    const int32_t index = IntegerTextOr(entry.IndexText, 0);
     if (index > 0 && index < reader.Count()) {
-      item.index = index;
-      item.size = reader.Sizes()[static_cast<size_t>(index)];
+      item.Index = index;
+      item.Size = reader.Sizes()[static_cast<size_t>(index)];
     }
     listed.push_back(std::move(item));
   }
@@ -46,7 +46,7 @@ std::vector<TListedEntry> ListBook(const fs::path& book) {
 }
 
 void VerifyBook(const fs::path& book) {
-  const TExeExtReader reader = OpenBook(book);
+  const payload::TExeExtReader reader = OpenBook(book);
   // Reading every item also proves that the size table fits the file.
   for (int32_t i = 0; i < reader.Count(); ++i) {
     TMemoryStream sink;
@@ -70,22 +70,22 @@ std::optional<std::string> SafeRelativeName(const std::string& name) {
 }
 
 int ExtractBook(const fs::path& book, const fs::path& dir, unsigned codePage) {
-  const TExeExtReader reader = OpenBook(book);
+  const payload::TExeExtReader reader = OpenBook(book);
   const std::string directory = reader.ReadItemString(0);
   // Every name is checked before the first file is written.
   std::vector<std::pair<int32_t, fs::path>> targets;
   std::set<std::string> seen;
-  for (const TDirectoryEntry& entry : ParseDirectory(directory)) {
-    const int32_t index = IntegerTextOr(entry.indexText, 0);
+  for (const payload::TDirectoryEntry& entry : payload::ParseDirectory(directory)) {
+    const int32_t index = IntegerTextOr(entry.IndexText, 0);
     if (index <= 0 || index >= reader.Count()) continue;
     // Only the first of several lines with one name is reachable.
-    std::string folded(entry.name);
+    std::string folded(entry.Name);
     for (char& c : folded) c = static_cast<char>(Cp1252ToLower(static_cast<unsigned char>(c)));
     if (!seen.insert(folded).second) continue;
 
-    const auto utf8 = CodePageToUtf8(entry.name, codePage);
+    const auto utf8 = CodePageToUtf8(entry.Name, codePage);
     const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
-    if (!safe) throw EPackError("refusing to write the item named \"" + std::string(entry.name) +
+    if (!safe) throw EPackError("refusing to write the item named \"" + std::string(entry.Name) +
                                 "\": it is no plain relative path");
     targets.emplace_back(index, dir / PathFromUtf8(*safe));
   }

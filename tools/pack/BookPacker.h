@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "payload/MD5Op.h"
+#include "payload/PayloadDigest.h"
 
 namespace foliant::pack {
 
@@ -21,25 +21,25 @@ class EPackError : public Exception {
 constexpr unsigned kDefaultCodePage = 1252;
 
 struct TBuildOptions {
-  std::filesystem::path player;
-  std::filesystem::path output;
-  std::filesystem::path sourceDir;
-  bool withDigest = true;
-  unsigned codePage = kDefaultCodePage;
+  std::filesystem::path Player;
+  std::filesystem::path Output;
+  std::filesystem::path SourceDir;
+  bool WithDigest = true;
+  unsigned CodePage = kDefaultCodePage;
 };
 
 struct TBuildSummary {
-  int32_t items = 0;       // the directory included
-  int64_t fileBytes = 0;   // the whole book
-  std::optional<TDigest> digest;
+  int32_t Items = 0;       // the directory included
+  int64_t FileBytes = 0;   // the whole book
+  std::optional<payload::TDigest> Digest;
 };
 
 // A file of the book's folder, as it will be named in the directory.
 struct TSourceFile {
-  std::filesystem::path path;
-  std::string utf8Name;    // relative path with "/" separators
-  std::string narrowName;  // the same in the book's code page
-  int64_t size = 0;
+  std::filesystem::path Path;
+  std::string Utf8Name;    // relative path with "/" separators
+  std::string NarrowName;  // the same in the book's code page
+  int64_t Size = 0;
 };
 
 // Every file under dir, book.swf and ExeConfig.xml first, the rest in
@@ -52,10 +52,10 @@ int64_t PlayerImageSize(const std::filesystem::path& player);
 TBuildSummary BuildBook(const TBuildOptions& options);
 
 struct TListedEntry {
-  std::string indexText;
-  std::optional<int32_t> index;  // when it names an item
-  int32_t size = 0;
-  std::string name;              // in the book's code page
+  std::string IndexText;
+  std::optional<int32_t> Index;  // when it names an item
+  int32_t Size = 0;
+  std::string Name;              // in the book's code page
 };
 
 std::vector<TListedEntry> ListBook(const std::filesystem::path& book);

@@ -15,14 +15,14 @@ class TFileWriteStream : public TStream {
   size_t Read(void*, size_t) override { return 0; }
   size_t Write(const void* buffer, size_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
-  int64_t Size() const override { return size_; }
+  int64_t Size() const override { return FSize; }
   void SetSize(int64_t) override;
   void Close();
 
  private:
-  std::ofstream out_;
-  int64_t position_ = 0;
-  int64_t size_ = 0;
+  std::ofstream FOut;
+  int64_t FPosition = 0;
+  int64_t FSize = 0;
 };
 
 }  // namespace foliant::pack

@@ -59,11 +59,11 @@ const char* const kExtractUsage =
     "Names that are not plain relative paths are refused.\n";
 
 struct TArgs {
-  std::vector<std::string> positional;
-  std::optional<std::string> player, output;
-  bool noDigest = false;
-  unsigned codePage = kDefaultCodePage;
-  bool help = false;
+  std::vector<std::string> Positional;
+  std::optional<std::string> Player, Output;
+  bool NoDigest = false;
+  unsigned CodePage = kDefaultCodePage;
+  bool Help = false;
 };
 
 class EUsage : public std::runtime_error {
@@ -80,28 +80,28 @@ TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
       return args[++i];
     };
     if (a == "--help" || a == "-h") {
-      parsed.help = true;
+      parsed.Help = true;
     } else if (a == "--codepage") {
       const auto cp = ParseIntegerText(value());
       if (!cp || *cp <= 0 || !Utf8ToCodePage("a", static_cast<unsigned>(*cp)))
         throw EUsage("--codepage needs the number of a code page this system knows");
-      parsed.codePage = static_cast<unsigned>(*cp);
+      parsed.CodePage = static_cast<unsigned>(*cp);
     } else if (allowBuildOptions && a == "--player") {
-      parsed.player = value();
+      parsed.Player = value();
     } else if (allowBuildOptions && (a == "-o" || a == "--output")) {
-      parsed.output = value();
+      parsed.Output = value();
     } else if (allowBuildOptions && a == "--no-digest") {
-      parsed.noDigest = true;
+      parsed.NoDigest = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw EUsage("unknown option " + a);
     } else {
-      parsed.positional.push_back(a);
+      parsed.Positional.push_back(a);
     }
   }
   return parsed;
 }
 
-std::string Hex(const TDigest& digest) {
+std::string Hex(const payload::TDigest& digest) {
   static const char* digits = "0123456789abcdef";
   std::string s;
   for (uint8_t b : digest) {
@@ -112,41 +112,41 @@ std::string Hex(const TDigest& digest) {
 }
 
 int Build(const TArgs& a, std::ostream& out) {
-  if (!a.player || !a.output || a.positional.size() != 1)
+  if (!a.Player || !a.Output || a.Positional.size() != 1)
     throw EUsage("build needs --player, -o and one folder");
   TBuildOptions options;
-  options.player = PathFromUtf8(*a.player);
-  options.output = PathFromUtf8(*a.output);
-  options.sourceDir = PathFromUtf8(a.positional[0]);
-  options.withDigest = !a.noDigest;
-  options.codePage = a.codePage;
+  options.Player = PathFromUtf8(*a.Player);
+  options.Output = PathFromUtf8(*a.Output);
+  options.SourceDir = PathFromUtf8(a.Positional[0]);
+  options.WithDigest = !a.NoDigest;
+  options.CodePage = a.CodePage;
   const TBuildSummary summary = BuildBook(options);
-  out << *a.output << ": " << summary.items << " items, " << summary.fileBytes << " bytes, "
-      << (summary.digest ? "digest " + Hex(*summary.digest) : std::string("no digest")) << "\n";
+  out << *a.Output << ": " << summary.Items << " items, " << summary.FileBytes << " bytes, "
+      << (summary.Digest ? "digest " + Hex(*summary.Digest) : std::string("no digest")) << "\n";
   return 0;
 }
 
 int List(const TArgs& a, std::ostream& out) {
-  if (a.positional.size() != 1) throw EUsage("list needs one book");
-  for (const TListedEntry& entry : ListBook(PathFromUtf8(a.positional[0]))) {
-    const std::string name = CodePageToUtf8(entry.name, a.codePage).value_or(entry.name);
-    out << entry.indexText << '\t' << (entry.index ? std::to_string(entry.size) : std::string("-")) << '\t'
+  if (a.Positional.size() != 1) throw EUsage("list needs one book");
+  for (const TListedEntry& entry : ListBook(PathFromUtf8(a.Positional[0]))) {
+    const std::string name = CodePageToUtf8(entry.Name, a.CodePage).value_or(entry.Name);
+    out << entry.IndexText << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-")) << '\t'
         << name << '\n';
   }
   return 0;
 }
 
 int Verify(const TArgs& a, std::ostream& out) {
-  if (a.positional.size() != 1) throw EUsage("verify needs one book");
-  VerifyBook(PathFromUtf8(a.positional[0]));
+  if (a.Positional.size() != 1) throw EUsage("verify needs one book");
+  VerifyBook(PathFromUtf8(a.Positional[0]));
   out << "ok\n";
   return 0;
 }
 
 int Extract(const TArgs& a, std::ostream& out) {
-  if (a.positional.size() != 2) throw EUsage("extract needs a book and a folder");
-  const int count = ExtractBook(PathFromUtf8(a.positional[0]), PathFromUtf8(a.positional[1]), a.codePage);
-  out << count << " items written to " << a.positional[1] << "\n";
+  if (a.Positional.size() != 2) throw EUsage("extract needs a book and a folder");
+  const int count = ExtractBook(PathFromUtf8(a.Positional[0]), PathFromUtf8(a.Positional[1]), a.CodePage);
+  out << count << " items written to " << a.Positional[1] << "\n";
   return 0;
 }
 
@@ -158,9 +158,9 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return args.empty() ? 2 : 0;
   }
   struct TVerb {
-    const char* name;
-    const char* usage;
-    int (*run)(const TArgs&, std::ostream&);
+    const char* Name;
+    const char* Usage;
+    int (*Run)(const TArgs&, std::ostream&);
   };
   static const TVerb verbs[] = {
       {"build", kBuildUsage, Build},
@@ -169,19 +169,19 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
       {"extract", kExtractUsage, Extract},
   };
   for (const TVerb& verb : verbs) {
-    if (args[0] != verb.name) continue;
+    if (args[0] != verb.Name) continue;
     try {
-      const TArgs parsed = ParseArgs(args, verb.run == Build);
-      if (parsed.help) {
-        out << verb.usage;
+      const TArgs parsed = ParseArgs(args, verb.Run == Build);
+      if (parsed.Help) {
+        out << verb.Usage;
         return 0;
       }
-      return verb.run(parsed, out);
+      return verb.Run(parsed, out);
     } catch (const EUsage& e) {
-      err << "foliant-pack " << verb.name << ": " << e.what() << "\n\n" << verb.usage;
+      err << "foliant-pack " << verb.Name << ": " << e.what() << "\n\n" << verb.Usage;
       return 2;
     } catch (const std::exception& e) {
-      err << "foliant-pack " << verb.name << ": " << e.what() << "\n";
+      err << "foliant-pack " << verb.Name << ": " << e.what() << "\n";
       return 1;
     }
   }

@@ -32,19 +32,19 @@ TRun Pack(std::vector<std::string> args) {
 class PackTest : public ::testing::Test {
  public:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("foliant-pack-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    FRoot = fs::temp_directory_path() / ("foliant-pack-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "book" / "pages");
-    WriteWholeFile(root_ / "player.exe", "MZ player image bytes");
-    WriteWholeFile(root_ / "book" / "book.swf", "FWS\x05movie");
-    WriteWholeFile(root_ / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
-    WriteWholeFile(root_ / "book" / "pages" / "p1.png", std::string(3000, 'p'));
-    WriteWholeFile(root_ / "book" / "empty.txt", "");
+    fs::remove_all(FRoot);
+    fs::create_directories(FRoot / "book" / "pages");
+    testing::WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");
+    testing::WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
+    testing::WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
+    testing::WriteWholeFile(FRoot / "book" / "pages" / "p1.png", std::string(3000, 'p'));
+    testing::WriteWholeFile(FRoot / "book" / "empty.txt", "");
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override { fs::remove_all(FRoot); }
 
-  std::string P(const fs::path& relative) const { return Utf8FromPath(root_ / relative); }
+  std::string P(const fs::path& relative) const { return Utf8FromPath(FRoot / relative); }
   TRun BuildTo(const std::string& out, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"build", "--player", P("player.exe"), "-o", P(out)};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -52,7 +52,7 @@ class PackTest : public ::testing::Test {
     return Pack(args);
   }
 
-  fs::path root_;
+  fs::path FRoot;
 };
 
 TEST_F(PackTest, BuildsABookThePlayerCanRead) {
@@ -62,11 +62,11 @@ TEST_F(PackTest, BuildsABookThePlayerCanRead) {
   EXPECT_NE(built.out.find("digest "), std::string::npos);
 
   const std::string book = P("out.exe");
-  EXPECT_EQ(ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
+  EXPECT_EQ(testing::ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
-    auto stream = GetExeItemStream(name, book);
+    auto stream = payload::GetExeItemStream(name, book);
     ASSERT_TRUE(stream) << name;
-    EXPECT_EQ(stream->View(), ReadWholeFile(root_ / "book" / PathFromUtf8(name))) << name;
+    EXPECT_EQ(stream->View(), testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name))) << name;
   }
 
   const TRun listed = Pack({"list", book});
@@ -83,14 +83,14 @@ TEST_F(PackTest, RebuildingFromABookStripsItsItems) {
   ASSERT_EQ(BuildTo("first.exe").code, 0);
   const TRun again = Pack({"build", "--player", P("first.exe"), "-o", P("second.exe"), P("book")});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(ReadWholeFile(root_ / "second.exe"), ReadWholeFile(root_ / "first.exe"));
+  EXPECT_EQ(testing::ReadWholeFile(FRoot / "second.exe"), testing::ReadWholeFile(FRoot / "first.exe"));
 }
 
 TEST_F(PackTest, WithoutDigestTheFlagIsClear) {
   const TRun built = BuildTo("plain.exe", {"--no-digest"});
   ASSERT_EQ(built.code, 0) << built.err;
   EXPECT_NE(built.out.find("no digest"), std::string::npos);
-  const std::string bytes = ReadWholeFile(root_ / "plain.exe");
+  const std::string bytes = testing::ReadWholeFile(FRoot / "plain.exe");
   EXPECT_EQ(bytes[bytes.size() - 9], '\0');
   EXPECT_EQ(Pack({"verify", P("plain.exe")}).code, 0);
 }
@@ -117,9 +117,9 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
        },
        nullptr, "is not a folder"},
       {"equals sign in a name", build,
-       [](PackTest& t) { WriteWholeFile(t.root_ / "book" / "a=b.txt", "x"); }, "cannot carry"},
+       [](PackTest& t) { testing::WriteWholeFile(t.FRoot / "book" / "a=b.txt", "x"); }, "cannot carry"},
       {"name outside the code page", build,
-       [](PackTest& t) { WriteWholeFile(t.root_ / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
+       [](PackTest& t) { testing::WriteWholeFile(t.FRoot / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
        "code page 1252"},
       {"output is the player",
        [](PackTest& t) {
@@ -137,21 +137,21 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
   for (const Case& c : cases) {
     SetUp();
     if (c.prepare) c.prepare(*this);
-    const auto before = ReadWholeFile(root_ / "player.exe");
+    const auto before = testing::ReadWholeFile(FRoot / "player.exe");
     const TRun run = Pack(c.args(*this));
     EXPECT_EQ(run.code, 1) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
-    EXPECT_FALSE(fs::exists(root_ / "out.exe")) << c.what;
-    EXPECT_FALSE(fs::exists(root_ / "out.exe.partial")) << c.what;
-    EXPECT_EQ(ReadWholeFile(root_ / "player.exe"), before) << c.what;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.what;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe.partial")) << c.what;
+    EXPECT_EQ(testing::ReadWholeFile(FRoot / "player.exe"), before) << c.what;
   }
 }
 
 #ifndef _WIN32
 // Both names exist only where the file system tells letter case apart.
 TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
-  WriteWholeFile(root_ / "book" / "Page.png", "1");
-  WriteWholeFile(root_ / "book" / "page.PNG", "2");
+  testing::WriteWholeFile(FRoot / "book" / "Page.png", "1");
+  testing::WriteWholeFile(FRoot / "book" / "page.PNG", "2");
   const TRun run = BuildTo("out.exe");
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("differ only in letter case"), std::string::npos) << run.err;
@@ -159,39 +159,39 @@ TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
 
 // A sparse file stands in for a very large page.
 TEST_F(PackTest, RefusesBooksOfTwoGigabytes) {
-  const fs::path huge = root_ / "book" / "huge.bin";
-  WriteWholeFile(huge, "");
+  const fs::path huge = FRoot / "book" / "huge.bin";
+  testing::WriteWholeFile(huge, "");
   fs::resize_file(huge, 0x7FFFFF00);
   const TRun run = BuildTo("out.exe");
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("2 GiB"), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(root_ / "out.exe"));
+  EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
 }
 #endif
 
 TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
-  WriteWholeFile(root_ / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
+  testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
   ASSERT_EQ(BuildTo("out.exe").code, 0);
-  auto stream = GetExeItemStream("\xC4pfel.png", P("out.exe"));  // Windows-1252 bytes
+  auto stream = payload::GetExeItemStream("\xC4pfel.png", P("out.exe"));  // Windows-1252 bytes
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->View(), "apple");
   EXPECT_NE(Pack({"list", P("out.exe")}).out.find("\xC3\x84pfel.png"), std::string::npos);
 
   EXPECT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 1);  // no Ä in 1251
-  fs::remove(root_ / "book" / PathFromUtf8("\xC3\x84pfel.png"));
-  WriteWholeFile(root_ / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
+  fs::remove(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"));
+  testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
   EXPECT_EQ(BuildTo("latin.exe").code, 1);
   ASSERT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 0);
-  auto zhe = GetExeItemStream("\xC6.png", P("cyrillic.exe"));  // Ж in Windows-1251
+  auto zhe = payload::GetExeItemStream("\xC6.png", P("cyrillic.exe"));  // Ж in Windows-1251
   ASSERT_TRUE(zhe);
   EXPECT_EQ(zhe->View(), "zhe");
 }
 
 TEST_F(PackTest, VerifyReportsTheReadersMessage) {
   ASSERT_EQ(BuildTo("out.exe").code, 0);
-  std::string bytes = ReadWholeFile(root_ / "out.exe");
+  std::string bytes = testing::ReadWholeFile(FRoot / "out.exe");
   bytes[30] ^= 1;
-  WriteWholeFile(root_ / "out.exe", bytes);
+  testing::WriteWholeFile(FRoot / "out.exe", bytes);
   const TRun damaged = Pack({"verify", P("out.exe")});
   EXPECT_EQ(damaged.code, 1);
   EXPECT_NE(damaged.err.find("Content Valid failed!"), std::string::npos) << damaged.err;
@@ -206,17 +206,17 @@ TEST_F(PackTest, ExtractWritesTheItemsBack) {
   const TRun run = Pack({"extract", P("out.exe"), P("copy")});
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"})
-    EXPECT_EQ(ReadWholeFile(root_ / "copy" / PathFromUtf8(name)), ReadWholeFile(root_ / "book" / PathFromUtf8(name)))
+    EXPECT_EQ(testing::ReadWholeFile(FRoot / "copy" / PathFromUtf8(name)), testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name)))
         << name;
 }
 
 TEST_F(PackTest, ExtractRefusesNamesThatLeaveTheFolder) {
   for (const char* name : {"../evil.txt", "/etc/evil", "a/../../evil", "C:\\evil", "a\\..\\..\\evil", "a//b"}) {
-    WriteWholeFile(root_ / "bad.exe", foliant::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
+    testing::WriteWholeFile(FRoot / "bad.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
     const TRun run = Pack({"extract", P("bad.exe"), P("out")});
     EXPECT_EQ(run.code, 1) << name;
-    EXPECT_FALSE(fs::exists(root_ / "out" / "ok.txt")) << name;  // nothing written at all
-    EXPECT_FALSE(fs::exists(root_ / "evil.txt")) << name;
+    EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
+    EXPECT_FALSE(fs::exists(FRoot / "evil.txt")) << name;
   }
 }
 

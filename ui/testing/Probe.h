@@ -10,7 +10,7 @@ namespace foliant::ui::testing {
 
 class TProbe : public TGraphicControl {
  public:
-  explicit TProbe(TComponent* AOwner, COLORREF Fill = RGB(255, 0, 0)) : TGraphicControl(AOwner), fill_(Fill) {}
+  explicit TProbe(TComponent* AOwner, COLORREF fill = RGB(255, 0, 0)) : TGraphicControl(AOwner), FFill(fill) {}
 
   std::vector<TMessage> Messages;
 
@@ -28,52 +28,52 @@ class TProbe : public TGraphicControl {
     TGraphicControl::WndProc(Message);
   }
   void Paint() override {
-    HBRUSH brush = CreateSolidBrush(fill_);
+    HBRUSH brush = CreateSolidBrush(FFill);
     RECT r = ClientRect();
     FillRect(Canvas(), &r, brush);
     DeleteObject(brush);
   }
 
  private:
-  COLORREF fill_;
+  COLORREF FFill;
 };
 
 // A 32-bit top-down memory surface to paint into and read pixels from.
 class TSurface {
  public:
-  TSurface(int Width, int Height) : width_(Width) {
+  TSurface(int Width, int Height) : FWidth(Width) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = Width;
     info.bmiHeader.biHeight = -Height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
+    FDc = CreateCompatibleDC(nullptr);
+    FBitmap = CreateDIBSection(FDc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
+    FOld = SelectObject(FDc, FBitmap);
   }
   ~TSurface() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    SelectObject(FDc, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FDc);
   }
   TSurface(const TSurface&) = delete;
   TSurface& operator=(const TSurface&) = delete;
 
-  HDC DC() const { return dc_; }
+  HDC DC() const { return FDc; }
   // The pixel as a COLORREF (0x00BBGGRR).
   COLORREF Pixel(int X, int Y) const {
     GdiFlush();
-    const uint32_t v = bits_[Y * width_ + X];
+    const uint32_t v = FBits[Y * FWidth + X];
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
 
  private:
-  int width_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint32_t* bits_ = nullptr;
+  int FWidth;
+  HDC FDc = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+  uint32_t* FBits = nullptr;
 };
 
 }  // namespace foliant::ui::testing

@@ -1,0 +1,126 @@
+#include "app/MainForm.h"
+
+#include <memory>
+
+#include "log/LogText.h"
+#include "app/PlayerControlData.h"
+#include "log/Log4DP.h"
+#include "payload/BookFiles.h"
+#include "payload/ExeItems.h"
+#include "ui/Application.h"
+
+namespace foliant::app {
+
+namespace {
+constexpr LONG kFullScreenStyle = 0x00010000;  // WS_MAXIMIZEBOX alone: no caption, frame or menu
+constexpr LONG kFramedStyle = 0x00CF0000;      // WS_OVERLAPPEDWINDOW
+}  // namespace
+
+// The window as designed; the book's configuration may change caption, size
+// and state in FormCreate.
+TfrmMain::TfrmMain(ui::TComponent* AOwner) : ui::TForm(AOwner, "TfrmMain") {
+  BeginLoading();
+  SetName("frmMain");
+  SetCaption("Foliant");
+  SetBounds(Left(), Top(), 765, 541);
+  SetPosition(ui::TPosition::poDesktopCenter);
+  SetColor(ui::clBtnFace);
+  Font().Assign("Tahoma", 8);
+  OnCreate = [this](ui::TObject* s) { FormCreate(s); };
+  OnKeyDown = [this](ui::TObject* s, WORD& k, ui::TShiftState sh) { FormKeyDown(s, k, sh); };
+  OnKeyPress = [this](ui::TObject* s, char& k) { FormKeyPress(s, k); };
+  OnKeyUp = [this](ui::TObject* s, WORD& k, ui::TShiftState sh) { FormKeyUp(s, k, sh); };
+
+  pnl1 = new ui::TPanel(this);
+  pnl1->SetName("pnl1");
+  pnl1->SetParent(this);
+  pnl1->SetAlign(ui::TAlign::alClient);
+
+  Player = new movie::TovFlashPlayer(this);
+  Player->SetName("Player");
+  Player->SetParent(pnl1);
+  Player->SetAlign(ui::TAlign::alClient);
+  Player->SetDisableFlashPopup(true);
+  Player->SetVolume(100);
+  Player->SetVolumeControl(false);
+  Player->SetFLVPlaybackSkin(movie::TovFLVSkins::flvclearskin);
+  Player->OnHandleFSCommand = [this](ui::TObject* s, const std::wstring& c, const std::wstring& a) {
+    PlayerHandleFSCommand(s, c, a);
+  };
+  Player->ReadStoredState(PlayerControlData());
+  EndLoading();
+}
+
+void TfrmMain::FormCreate(ui::TObject*) {
+  ui::Application().Title = Caption();
+  ParseCommandLine();
+  LoadConfig();
+  log::TLog4DP::Log(std::string("Loading ") + payload::kBookMovie + "...");
+  Player->LoadMovie(0, payload::kBookMovieWide);
+}
+
+void TfrmMain::ParseCommandLine() {
+  log::DebugMode = false;
+  log::LogFileName.clear();
+  std::vector<std::string> args = log::SplitCommandLine(GetCommandLineA());
+  if (!args.empty()) args.erase(args.begin());  // the program's own path
+  const log::TLogSwitches switches = log::ParseLogSwitches(args);
+  log::DebugMode = switches.DebugMode;
+  log::LogFileName = switches.LogFileName;
+}
+
+void TfrmMain::LoadConfig() {
+  log::TLog4DP::Log("ConfigFileName:" + TExeConfigInfo::ConfigFileName());
+  try {
+    const std::unique_ptr<TMemoryStream> stream = payload::GetExeItemStream(TExeConfigInfo::ConfigFileName());
+    TExeConfigInfo info;
+    info.LoadFromStream(stream.get());
+    SetCaption(info.ExeCaption);
+    switch (info.WindowOpenMode) {
+      case 1:
+        SetWidth(info.WindowOpenWidth);
+        SetHeight(info.WindowOpenHeight);
+        break;
+      case 2: SetWindowState(ui::TWindowState::wsMaximized); break;
+      case 3: EnterFullScreen(); break;
+      default: break;
+    }
+  } catch (...) {
+    // A missing or faulty configuration leaves the window as designed.
+  }
+}
+
+void TfrmMain::EnterFullScreen() {
+  if (WindowState() == ui::TWindowState::wsMaximized) SetWindowState(ui::TWindowState::wsNormal);
+  SetWindowStyle(kFullScreenStyle);
+  SetWindowState(ui::TWindowState::wsMaximized);
+  SetWidth(GetSystemMetrics(SM_CXSCREEN));
+  SetHeight(GetSystemMetrics(SM_CYSCREEN));
+  SetLeft(0);
+  SetTop(0);
+}
+
+void TfrmMain::ExitFullScreen() {
+  SetWindowState(ui::TWindowState::wsNormal);
+  SetWindowStyle(kFramedStyle);
+  SetWindowState(ui::TWindowState::wsMaximized);
+}
+
+void TfrmMain::FormKeyDown(ui::TObject*, WORD& Key, ui::TShiftState) { Player->Perform(WM_KEYDOWN, Key, 0); }
+
+void TfrmMain::FormKeyUp(ui::TObject*, WORD& Key, ui::TShiftState) { Player->Perform(WM_KEYUP, Key, 0); }
+
+void TfrmMain::FormKeyPress(ui::TObject*, char& Key) {
+  Player->Perform(WM_CHAR, static_cast<unsigned char>(Key), 0);
+  if (Key == 27) ExitFullScreen();
+}
+
+void TfrmMain::PlayerHandleFSCommand(ui::TObject*, const std::wstring& command, const std::wstring& args) {
+  if (command != L"fullscreen") return;
+  if (args == L"true")
+    EnterFullScreen();
+  else if (args == L"false")
+    ExitFullScreen();
+}
+
+}  // namespace foliant::app

@@ -1,0 +1,368 @@
+// The finished player: real books made from foliant.exe and a payload,
+// started as their own processes and watched from outside.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/AppPath.h"
+#include "payload/PayloadWriter.h"
+#include "payload/testing/BookBuilder.h"
+
+namespace foliant::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadWholeFile;
+using payload::testing::TTempFile;
+using testing::WriteWholeFile;
+
+constexpr LONG kStateBits = WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+const std::string& PlayerBytes() {
+  static const std::string bytes = testing::ReadWholeFile(GetAppDirFile("foliant.exe"));
+  return bytes;
+}
+
+// foliant.exe followed by a payload of the named files.
+std::string Book(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<std::string> names, items(1);
+  for (const auto& [name, bytes] : files) {
+    names.push_back(name);
+    items.push_back(bytes);
+  }
+  items[0] = payload::BuildDirectoryText(names);
+  return payload::testing::BookBytes(items, true, PlayerBytes());
+}
+
+std::string Config(const std::string& caption, const std::string& mode, const std::string& width = "800",
+                   const std::string& height = "600") {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ExeConfig><ExeCaption>" + caption +
+         "</ExeCaption><WindowOpenMode>" + mode + "</WindowOpenMode><WindowOpenWidth>" + width +
+         "</WindowOpenWidth><WindowOpenHeight>" + height + "</WindowOpenHeight></ExeConfig>";
+}
+
+std::string BookWithConfig(const std::string& config) {
+  return Book({{"book.swf", "FWS\x0A"}, {"ExeConfig.xml", config}});
+}
+
+// A started book; closed (or killed) with the object.
+class TRunningBook {
+ public:
+  explicit TRunningBook(const std::string& exe, const std::string& args = "") {
+    std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &FProcess))
+      throw std::runtime_error("cannot start " + command);
+    CloseHandle(FProcess.hThread);
+    WaitForInputIdle(FProcess.hProcess, 20000);
+    for (int i = 0; i < 400 && !FWindow; ++i) {
+      EnumWindows(
+          [](HWND w, LPARAM p) -> BOOL {
+            auto self = reinterpret_cast<TRunningBook*>(p);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[32] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == self->FProcess.dwProcessId && IsWindowVisible(w) && lstrcmpA(cls, "TfrmMain") == 0) {
+              self->FWindow = w;
+              return FALSE;
+            }
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(this));
+      if (!FWindow) Sleep(50);
+    }
+    if (!FWindow) throw std::runtime_error("no window from " + command);
+    WaitForInputIdle(FProcess.hProcess, 5000);
+  }
+  ~TRunningBook() {
+    if (WaitForSingleObject(FProcess.hProcess, 0) == WAIT_TIMEOUT) {
+      PostMessageA(FWindow, WM_CLOSE, 0, 0);
+      if (WaitForSingleObject(FProcess.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(FProcess.hProcess, 9);
+    }
+    CloseHandle(FProcess.hProcess);
+  }
+  TRunningBook(const TRunningBook&) = delete;
+  TRunningBook& operator=(const TRunningBook&) = delete;
+
+  HWND Window() const { return FWindow; }
+  std::string Title() const {
+    char text[256] = {};
+    GetWindowTextA(FWindow, text, sizeof text);
+    return text;
+  }
+  RECT Rect() const {
+    RECT r;
+    GetWindowRect(FWindow, &r);
+    return r;
+  }
+  LONG Style() const { return GetWindowLongA(FWindow, GWL_STYLE) & ~kStateBits; }
+  bool Zoomed() const { return IsZoomed(FWindow); }
+  bool FullScreen() const {
+    const RECT r = Rect();
+    return Style() == WS_MAXIMIZEBOX && r.left == 0 && r.top == 0 && r.right == GetSystemMetrics(SM_CXSCREEN) &&
+           r.bottom == GetSystemMetrics(SM_CYSCREEN);
+  }
+  bool MaximisedWithFrame() const { return Zoomed() && (Style() & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW; }
+  bool Centred(int width, int height) const {
+    const RECT r = Rect();
+    return r.right - r.left == width && r.bottom - r.top == height &&
+           r.left == GetSystemMetrics(SM_XVIRTUALSCREEN) + (GetSystemMetrics(SM_CXVIRTUALSCREEN) - width) / 2 &&
+           r.top == GetSystemMetrics(SM_YVIRTUALSCREEN) + (GetSystemMetrics(SM_CYVIRTUALSCREEN) - height) / 2 &&
+           !Zoomed() && (Style() & WS_CAPTION) == WS_CAPTION;
+  }
+  // A key stroke as the window receives it, each message handled before
+  // the next is sent.
+  void Type(WORD vk, char ch) {
+    SendMessageTimeoutA(FWindow, WM_KEYDOWN, vk, 1, SMTO_BLOCK, 5000, nullptr);
+    SendMessageTimeoutA(FWindow, WM_CHAR, static_cast<unsigned char>(ch), 1, SMTO_BLOCK, 5000, nullptr);
+    SendMessageTimeoutA(FWindow, WM_KEYUP, vk, 0xC0000001, SMTO_BLOCK, 5000, nullptr);
+  }
+  DWORD CloseAndWait() {
+    PostMessageA(FWindow, WM_CLOSE, 0, 0);
+    WaitForSingleObject(FProcess.hProcess, 10000);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(FProcess.hProcess, &code);
+    return code;
+  }
+
+ private:
+  PROCESS_INFORMATION FProcess{};
+  HWND FWindow = nullptr;
+};
+
+TEST(Book, WithoutConfigurationOpensAsDesigned) {
+  TTempFile book(Book({{"book.swf", "FWS\x0A"}}));
+  TRunningBook running(book.Path());
+  EXPECT_EQ(running.Title(), "Foliant");
+  EXPECT_TRUE(running.Centred(765, 541));
+  EXPECT_EQ(running.CloseAndWait(), 0u) << "closing the window ends the program";
+}
+
+enum TOpening { Centred, Maximised, FullScreen };
+
+TEST(Book, OpensAsItsConfigurationSays) {
+  const struct {
+    const char* mode;
+    const char* width;
+    const char* height;
+    TOpening expect;
+    int w, h;
+  } cases[] = {
+      {"1", "1024", "700", Centred, 1024, 700},
+      {"2", "1", "1", Maximised, 0, 0},
+      {"3", "1", "1", FullScreen, 0, 0},
+      {"", "1024", "700", Maximised, 0, 0},
+      {"one", "1024", "700", Maximised, 0, 0},
+      {"4", "1024", "700", Centred, 765, 541},  // the design-time size
+      {"0", "1024", "700", Centred, 765, 541},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("mode \"") + c.mode + "\"");
+    TTempFile book(BookWithConfig(Config("Configured Book", c.mode, c.width, c.height)));
+    TRunningBook running(book.Path());
+    EXPECT_EQ(running.Title(), "Configured Book");
+    switch (c.expect) {
+      case Centred: EXPECT_TRUE(running.Centred(c.w, c.h)); break;
+      case Maximised: EXPECT_TRUE(running.MaximisedWithFrame()); break;
+      case FullScreen: EXPECT_TRUE(running.FullScreen()); break;
+    }
+  }
+}
+
+TEST(Book, AFaultyConfigurationAppliesNothing) {
+  const struct {
+    const char* name;
+    std::string config;
+  } cases[] = {
+      {"height missing", "<ExeConfig><ExeCaption>Not Shown</ExeCaption><WindowOpenMode>2</WindowOpenMode>"
+                         "<WindowOpenWidth>1</WindowOpenWidth></ExeConfig>"},
+      {"root in other letter case", "<EXECONFIG><ExeCaption>Not Shown</ExeCaption><WindowOpenMode>2</WindowOpenMode>"
+                                    "<WindowOpenWidth>1</WindowOpenWidth><WindowOpenHeight>1</WindowOpenHeight>"
+                                    "</EXECONFIG>"},
+      {"not well-formed", Config("Not Shown", "2").substr(10)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFile book(BookWithConfig(c.config));
+    TRunningBook running(book.Path());
+    EXPECT_EQ(running.Title(), "Foliant");
+    EXPECT_TRUE(running.Centred(765, 541));
+  }
+}
+
+TEST(Book, ACaptionOutsideTheCodePageShowsItsDefaultCharacter) {
+  CPINFO cp{};
+  ASSERT_TRUE(GetCPInfo(CP_ACP, &cp));
+  if (cp.MaxCharSize > 1) GTEST_SKIP() << "a multi-byte ANSI code page holds the test's characters";
+  TTempFile book(BookWithConfig(Config("Book \xE4\xB8\xAD", "1", "640", "480")));
+  TRunningBook running(book.Path());
+  EXPECT_EQ(running.Title(), std::string("Book ") + static_cast<char>(cp.DefaultChar[0]));
+}
+
+TEST(Book, EscMaximisesWithAnOrdinaryFrame) {
+  for (const char* mode : {"1", "3"}) {
+    SCOPED_TRACE(std::string("mode ") + mode);
+    TTempFile book(BookWithConfig(Config("Esc", mode, "640", "480")));
+    TRunningBook running(book.Path());
+    running.Type('A', 'a');
+    EXPECT_EQ(running.Zoomed(), std::string(mode) == "3") << "another key changes nothing";
+    running.Type(VK_ESCAPE, 27);
+    EXPECT_TRUE(running.MaximisedWithFrame());
+    EXPECT_EQ(running.Style(), WS_OVERLAPPEDWINDOW);
+  }
+}
+
+// Log files: one book in a fresh folder per case.
+TEST(BookLog, ABareNameLandsBesideTheBookWithTheStartUpLines) {
+  TTempFile book(BookWithConfig(Config("Logged", "1", "640", "480")));
+  const fs::path log = book.FsPath().parent_path() / "book.log";
+  {
+    TRunningBook running(book.Path(), "-d -Fbook.log");
+    EXPECT_EQ(running.Title(), "Logged");
+  }
+  const std::regex lines(R"(\d{4}-\d\d-\d\d \d\d(.)\d\d\1\d\d: ConfigFileName:ExeConfig\.xml\r\n)"
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Loading book\.swf\.\.\.\r\n)"
+                         // The movie control then binds the book from the payload.
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: File URL:Furl=<exe>book\.swf\r\n)"
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Player loading  file from exe ,\[book\.swf\]\r\n)"
+                         R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Player loading  file from exe ,stream is ok\.\.\r\n)");
+  const std::string text = testing::ReadWholeFile(log);
+  EXPECT_TRUE(std::regex_match(text, lines)) << text;
+}
+
+TEST(BookLog, NothingIsWrittenWithoutBothSwitches) {
+  for (const char* args : {"", "-D", "-Fbook.log", "-D -F"}) {
+    SCOPED_TRACE(args);
+    TTempFile book(BookWithConfig(Config("Quiet", "1", "640", "480")));
+    { TRunningBook running(book.Path(), args); }
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(book.FsPath().parent_path())) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, 1u) << "only the book itself";
+  }
+}
+
+TEST(BookLog, AQuotedNameWithABlankGetsItsFolderMade) {
+  TTempFile book(BookWithConfig(Config("Logged", "1", "640", "480")));
+  const fs::path log = book.FsPath().parent_path() / "My Logs" / "deeper" / "a.log";
+  { TRunningBook running(book.Path(), "-D \"-F" + log.string() + "\""); }
+  EXPECT_NE(testing::ReadWholeFile(log).find(": Loading book.swf...\r\n"), std::string::npos);
+}
+
+TEST(BookLog, OldLfLinesComeBackWithCrLf) {
+  TTempFile book(BookWithConfig(Config("Logged", "1", "640", "480")));
+  const fs::path log = book.FsPath().parent_path() / "old.log";
+  testing::WriteWholeFile(log, "old one\nold two\n");
+  { TRunningBook running(book.Path(), "-D -F" + log.string()); }
+  const std::string text = testing::ReadWholeFile(log);
+  EXPECT_EQ(text.rfind("old one\r\nold two\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find(": ConfigFileName:ExeConfig.xml\r\n"), std::string::npos);
+}
+
+TEST(BookLog, ALockedLogOrAnUnmakeableFolderLeavesStartUpAlone) {
+  TTempFile book(BookWithConfig(Config("Still Configured", "1", "640", "480")));
+  const fs::path log = book.FsPath().parent_path() / "locked.log";
+  testing::WriteWholeFile(log, "kept\r\n");
+  HANDLE held = CreateFileA(log.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  {
+    TRunningBook running(book.Path(), "-D -F" + log.string());
+    EXPECT_EQ(running.Title(), "Still Configured");
+    EXPECT_TRUE(running.Centred(640, 480));
+  }
+  CloseHandle(held);
+  EXPECT_EQ(testing::ReadWholeFile(log), "kept\r\n");
+
+  const DWORD drives = GetLogicalDrives();
+  char letter = 0;
+  for (char c = 'Y'; c > 'D'; --c)
+    if (!(drives & (1u << (c - 'A')))) letter = c;
+  ASSERT_NE(letter, 0);
+  TRunningBook running(book.Path(), std::string("-D -F") + letter + ":\\nowhere\\a.log");
+  EXPECT_EQ(running.Title(), "Still Configured");
+  EXPECT_TRUE(running.Centred(640, 480));
+}
+
+// ---- The movie control ------------------------------------------------------
+
+bool MovieControlRegistered() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// Whether `expected` appears in `lines` in this order, other lines between.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  size_t next = 0;
+  for (const std::string& line : lines)
+    if (next < expected.size() && line == expected[next]) ++next;
+  return next == expected.size();
+}
+
+TEST(RunningBookWithControl, CreatesActivatesLoadsAndReleasesTheControlInOrder) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  TTempFile book(BookWithConfig(Config("Traced", "1", "640", "480")), "traced.exe");
+  const fs::path trace = book.FsPath().parent_path() / "control-trace.txt";
+  // The control writes every call the player makes to it into this file.
+  SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", trace.string().c_str());
+  {
+    TRunningBook running(book.Path());
+    EXPECT_EQ(running.Title(), "Traced");
+    EXPECT_TRUE(running.Centred(640, 480));
+  }
+  SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);
+
+  std::vector<std::string> lines;
+  std::string text = testing::ReadWholeFile(trace);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  EXPECT_TRUE(InOrder(lines, {
+                                 "IOleObject::GetMiscStatus 1",
+                                 "IOleObject::SetClientSite site",
+                                 "IPersistStreamInit::InitNew",
+                                 "IConnectionPoint::Advise IPropertyNotifySink",
+                                 "IConnectionPoint::Advise EventInterface",
+                                 "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
+                                 "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
+                                 "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0",
+                                 "IShockwaveFlash::FlashVersion",
+                                 "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
+                                 "IOleObject::Close 1",
+                                 "IConnectionPoint::Unadvise EventInterface 1",
+                                 "IConnectionPoint::Unadvise IPropertyNotifySink 1",
+                                 "IOleObject::SetClientSite null",
+                             }))
+      << text;
+}
+
+// Run in a prefix where the control is not registered: the player has no
+// control, and the book still opens its window.
+TEST(RunningBookWithoutControl, StillOpensItsWindow) {
+  if (MovieControlRegistered()) GTEST_SKIP() << "the movie control is registered in this prefix";
+  TTempFile book(BookWithConfig(Config("No Control Here", "1", "640", "480")), "bare.exe");
+  TRunningBook running(book.Path());
+  EXPECT_EQ(running.Title(), "No Control Here");
+  EXPECT_TRUE(IsWindowVisible(running.Window()));
+}
+
+}  // namespace
+}  // namespace foliant::app

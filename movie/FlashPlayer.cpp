@@ -1,0 +1,175 @@
+#include "movie/FlashPlayer.h"
+
+#include <algorithm>
+
+#include "flashhost/OleErrors.h"
+#include "flashhost/PropertyBridge.h"
+#include "movie/binding/BindHostFacet.h"
+#include "movie/CommandHandler.h"
+
+namespace foliant::movie {
+
+namespace {
+
+// The player's one descriptor, shared by all players.
+flashhost::TovControlInfo& PlayerControlInfo() {
+  static flashhost::TovControlInfo info = [] {
+    flashhost::TovControlInfo i;
+    i.ClassId = flash::kClassId;
+    i.EventInterfaceId = flash::kEventInterfaceId;
+    i.EventIds = {flash::kReadyStateChange, flash::kProgress, flash::kFSCommand, flash::kFlashCall};
+    i.Version = 401;
+    return i;
+  }();
+  return info;
+}
+
+std::wstring WideArg(const std::vector<flashhost::TEventArgument>& args, size_t i) {
+  if (i >= args.size()) return std::wstring();
+  BSTR s = args[i].WideString();
+  return std::wstring(s ? s : L"", SysStringLen(s));
+}
+
+int IntegerArg(const std::vector<flashhost::TEventArgument>& args, size_t i) { return i < args.size() ? args[i].Integer() : 0; }
+
+}  // namespace
+
+TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
+    : flashhost::TovOleControl(AOwner),
+      FBinder(binding::TBinderSources{
+          // Stored movie lists are not built yet: no list item exists.
+          .ListItem = [](const std::string&) { return std::shared_ptr<const std::string>(); },
+          .PublishedStream = [this](const std::string& Id) { return FPublishedStreams.Find(Id); },
+      }),
+      FBindHost(std::make_unique<binding::TBindHostFacet>(*this, *this)) {
+  // Each slot holds the player's relay to its published event; an event
+  // arriving while that is unassigned is dropped there.
+  FEventSlots[0] = [this](flashhost::TovOleControl* s, const std::vector<flashhost::TEventArgument>& a) {
+    if (OnReadyStateChange) OnReadyStateChange(s, IntegerArg(a, 0));
+  };
+  FEventSlots[1] = [this](flashhost::TovOleControl* s, const std::vector<flashhost::TEventArgument>& a) {
+    if (OnProgress) OnProgress(s, IntegerArg(a, 0));
+  };
+  FEventSlots[3] = [this](flashhost::TovOleControl* s, const std::vector<flashhost::TEventArgument>& a) {
+    if (OnFlashCall) OnFlashCall(s, WideArg(a, 0));
+  };
+  TovCommandHandler::Instance().PlayerCreated(this);
+
+  CreateControl();
+  FPlayingFLV = false;
+  FVolume = 100;
+  FVolumeControl = false;
+  FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
+  FFlashIndex = -1;
+  // The first property traffic: it connects the control.
+  WriteWideStringProperty(flash::kWMode, TWideString(L"Transparent"));
+  FEventSlots[2] = [this](flashhost::TovOleControl*, const std::vector<flashhost::TEventArgument>& a) {
+    FSCommandHook(WideArg(a, 0), WideArg(a, 1));
+  };
+  ActivateControl();
+}
+
+TovFlashPlayer::~TovFlashPlayer() { TovCommandHandler::Instance().PlayerDestroyed(this); }
+
+HRESULT TovFlashPlayer::QueryExtraInterface(REFIID iid, void** out) {
+  if (iid != IID_IBindHost) return flashhost::TovOleControl::QueryExtraInterface(iid, out);
+  *out = static_cast<IBindHost*>(FBindHost.get());
+  SiteAddRef();
+  return S_OK;
+}
+
+void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }
+
+IDispatch* TovFlashPlayer::ControlInterface() {
+  if (!FControlIntf) {
+    flashhost::TOleVariant automation;
+    ControlAutomation(&automation);
+    if (V_VT(&automation) == VT_DISPATCH && V_DISPATCH(&automation))
+      V_DISPATCH(&automation)->QueryInterface(flash::kMainInterfaceId,
+                                              reinterpret_cast<void**>(FControlIntf.ReleaseAndGetAddressOf()));
+  }
+  return FControlIntf.Get();
+}
+
+void TovFlashPlayer::CallMethod(DISPID Id, VARIANT* Args, UINT Count, VARIANT* Result) {
+  IDispatch* control = ControlInterface();
+  if (!control) throw flashhost::EOleSysError(E_NOINTERFACE);
+  // The control takes its arguments last first.
+  std::vector<VARIANT> reversed(Args, Args + Count);
+  std::reverse(reversed.begin(), reversed.end());
+  DISPPARAMS params{reversed.data(), nullptr, Count, 0};
+  EXCEPINFO info{};
+  const HRESULT hr = control->Invoke(Id, IID_NULL, 0, DISPATCH_METHOD, &params, Result, &info, nullptr);
+  if (FAILED(hr)) flashhost::RaiseInvocationError(hr, info);
+}
+
+int TovFlashPlayer::MajorVersion() {
+  flashhost::TOleVariant version;
+  CallMethod(flash::kFlashVersion, nullptr, 0, &version);
+  return static_cast<int>((static_cast<uint32_t>(flashhost::HeldInteger(version)) >> 16) & 0xFFFF);
+}
+
+void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
+  if (FCreateFailed) return;
+  const int major = MajorVersion();
+  if (Name.find(L".flv") != std::wstring::npos) {
+    // FLV video plays through a playback movie that this build does not
+    // carry yet, so nothing is loaded for it.
+    FPlayingFLV = true;
+  } else {
+    // An absolute name goes to the control unchanged only when the control
+    // is older than version 10; everything else goes under the virtual base.
+    const bool absolute = Name.find(L":/") != std::wstring::npos;
+    const TWideString url(absolute && major < 10 ? Name : std::wstring(binding::kVirtualBase) + Name);
+    VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
+    CallMethod(flash::kLoadMovie, args, 2, nullptr);
+    FMovieName = Name;
+    FPlayingFLV = false;
+  }
+  SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
+  if (FCreateFailed) return;
+  char head[3] = {};
+  Stream.SetPosition(0);
+  const size_t got = Stream.Read(head, sizeof head);
+  Stream.SetPosition(0);
+  if (got == 3 && head[0] == 'F' && head[1] == 'L' && head[2] == 'V') {
+    // FLV video needs the playback movie, which this build does not carry.
+    FPlayingFLV = true;
+    return;
+  }
+  std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
+  bytes.resize(Stream.Read(bytes.data(), bytes.size()));
+  const std::string id = FPublishedStreams.Publish(Layer, std::move(bytes));
+  const TWideString url(std::wstring(binding::kVirtualBase) + L"<stream>" + std::wstring(id.begin(), id.end()) + L".swf");
+  VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
+  CallMethod(flash::kLoadMovie, args, 2, nullptr);
+  FMovieName.clear();
+  FPlayingFLV = false;
+}
+
+void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {
+  if (FCreateFailed) return;
+  const TWideString name(Name), value(Value);
+  VARIANT args[2] = {flashhost::BorrowedStringVariant(name.Bstr()), flashhost::BorrowedStringVariant(value.Bstr())};
+  CallMethod(flash::kSetVariable, args, 2, nullptr);
+}
+
+void TovFlashPlayer::FSCommandHook(const std::wstring& Command, const std::wstring& Args) {
+  // Only one pair waits: a second command before delivery replaces it.
+  FCommand = Command;
+  FArgs = Args;
+  TovCommandHandler::Instance().Post(this);
+}
+
+void TovFlashPlayer::DeliverPendingFSCommand() {
+  // The fields are emptied whatever the handler does.
+  const std::wstring command = std::move(FCommand), args = std::move(FArgs);
+  FCommand.clear();
+  FArgs.clear();
+  if (OnHandleFSCommand) OnHandleFSCommand(this, command, args);
+}
+
+}  // namespace foliant::movie

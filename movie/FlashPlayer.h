@@ -1,0 +1,150 @@
+#pragma once
+// TovFlashPlayer: the movie control hosted windowless (TovOleControl) and
+// turned into a player. It loads movies by name under the virtual base, so
+// that every file a movie asks for comes back to the program; it relays the
+// control's events; and it hands the movie's FSCommand to the application
+// later, from the message loop.
+
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "flashhost/OleControl.h"
+#include "base/Stream.h"
+#include "movie/FlashIds.h"
+#include "movie/binding/MovieBinder.h"
+#include "movie/binding/PublishedStreams.h"
+#include "movie/binding/VirtualBase.h"
+
+namespace foliant::movie {
+
+using Microsoft::WRL::ComPtr;
+
+enum class TovFLVSkins : uint8_t { flvclearskin, flvsteelskin, flvmojaveskin };
+
+using TovFlashPlayerOnReadyStateChange = std::function<void(ui::TObject* ASender, int newState)>;
+using TovFlashPlayerOnProgress = std::function<void(ui::TObject* ASender, int percentDone)>;
+using TovFlashPlayerFSCommand =
+    std::function<void(ui::TObject* ASender, const std::wstring& command, const std::wstring& args)>;
+using TovFlashFlashCall = std::function<void(ui::TObject* ASender, const std::wstring& request)>;
+
+namespace binding {
+class TBindHostFacet;
+}
+
+class TovFlashPlayer : public flashhost::TovOleControl {
+ public:
+  // Creates the control, sets its window mode to "Transparent" and
+  // activates it in place. A control that cannot be created leaves a player
+  // that loads nothing; one that will not activate raises.
+  explicit TovFlashPlayer(ui::TComponent* AOwner);
+  ~TovFlashPlayer() override;
+
+  void LoadMovie(int Layer, const std::wstring& Name);
+  // Publishes a private copy of the stream's bytes for the layer and loads
+  // it under the virtual base as "<stream>" + identifier + ".swf"; the
+  // caller may free its stream at once. An FLV stream is not loaded.
+  void LoadMovieFromStream(int Layer, TStream& Stream);
+  void SetVariable(const std::wstring& Name, const std::wstring& Value);
+  // The control's IShockwaveFlash, fetched on first use and then held.
+  IDispatch* ControlInterface();
+  // The major version the control reports.
+  int MajorVersion();
+
+  const std::wstring& Movie() const { return FMovieName; }
+
+  int Volume() const { return FVolume; }
+  void SetVolume(int Value) { FVolume = Value; }
+  bool VolumeControl() const { return FVolumeControl; }
+  void SetVolumeControl(bool Value) { FVolumeControl = Value; }
+  TovFLVSkins FLVPlaybackSkin() const { return FFLVPlaybackSkin; }
+  void SetFLVPlaybackSkin(TovFLVSkins Value) { FFLVPlaybackSkin = Value; }
+
+  // Read from and written to the live control, never stored.
+  int Quality() { return ReadIntegerProperty(flash::kQuality); }
+  void SetQuality(int Value) { WriteIntegerProperty(flash::kQuality, Value); }
+  bool Loop() { return ReadBoolProperty(flash::kLoop) != 0; }
+  void SetLoop(bool Value) { WriteBoolProperty(flash::kLoop, Value); }
+  int FrameNum() { return ReadIntegerProperty(flash::kFrameNum); }
+  void SetFrameNum(int Value) { WriteIntegerProperty(flash::kFrameNum, Value); }
+  int ScaleMode() { return ReadIntegerProperty(flash::kScaleMode); }
+  void SetScaleMode(int Value) { WriteIntegerProperty(flash::kScaleMode, Value); }
+  int AlignMode() { return ReadIntegerProperty(flash::kAlignMode); }
+  void SetAlignMode(int Value) { WriteIntegerProperty(flash::kAlignMode, Value); }
+  int BackgroundColor() { return ReadIntegerProperty(flash::kBackgroundColor); }
+  void SetBackgroundColor(int Value) { WriteIntegerProperty(flash::kBackgroundColor, Value); }
+  bool Playing() { return ReadBoolProperty(flash::kPlaying) != 0; }
+  void SetPlaying(bool Value) { WriteBoolProperty(flash::kPlaying, Value); }
+  TWideString SAlign() { return ReadWideStringProperty(flash::kSAlign); }
+  void SetSAlign(const TWideString& Value) { WriteWideStringProperty(flash::kSAlign, Value); }
+  bool Menu() { return ReadBoolProperty(flash::kMenu) != 0; }
+  void SetMenu(bool Value) { WriteBoolProperty(flash::kMenu, Value); }
+  TWideString Base() { return ReadWideStringProperty(flash::kBase); }
+  void SetBase(const TWideString& Value) { WriteWideStringProperty(flash::kBase, Value); }
+  TWideString Scale() { return ReadWideStringProperty(flash::kScale); }
+  void SetScale(const TWideString& Value) { WriteWideStringProperty(flash::kScale, Value); }
+  bool DeviceFont() { return ReadBoolProperty(flash::kDeviceFont) != 0; }
+  void SetDeviceFont(bool Value) { WriteBoolProperty(flash::kDeviceFont, Value); }
+  bool EmbedMovie() { return ReadBoolProperty(flash::kEmbedMovie) != 0; }
+  void SetEmbedMovie(bool Value) { WriteBoolProperty(flash::kEmbedMovie, Value); }
+  TWideString BGColor() { return ReadWideStringProperty(flash::kBGColor); }
+  void SetBGColor(const TWideString& Value) { WriteWideStringProperty(flash::kBGColor, Value); }
+  TWideString Quality2() { return ReadWideStringProperty(flash::kQuality2); }
+  void SetQuality2(const TWideString& Value) { WriteWideStringProperty(flash::kQuality2, Value); }
+  TWideString SWRemote() { return ReadWideStringProperty(flash::kSWRemote); }
+  void SetSWRemote(const TWideString& Value) { WriteWideStringProperty(flash::kSWRemote, Value); }
+  TWideString FlashVars() { return ReadWideStringProperty(flash::kFlashVars); }
+  void SetFlashVars(const TWideString& Value) { WriteWideStringProperty(flash::kFlashVars, Value); }
+  TWideString AllowScriptAccess() { return ReadWideStringProperty(flash::kAllowScriptAccess); }
+  void SetAllowScriptAccess(const TWideString& Value) { WriteWideStringProperty(flash::kAllowScriptAccess, Value); }
+  TWideString MovieData() { return ReadWideStringProperty(flash::kMovieData); }
+  void SetMovieData(const TWideString& Value) { WriteWideStringProperty(flash::kMovieData, Value); }
+  bool SeamlessTabbing() { return ReadBoolProperty(flash::kSeamlessTabbing) != 0; }
+  void SetSeamlessTabbing(bool Value) { WriteBoolProperty(flash::kSeamlessTabbing, Value); }
+
+  TovFlashPlayerOnReadyStateChange OnReadyStateChange;
+  TovFlashPlayerOnProgress OnProgress;
+  TovFlashFlashCall OnFlashCall;
+  // Called from the message loop after the control raised FSCommand.
+  TovFlashPlayerFSCommand OnHandleFSCommand;
+
+  // The bind host's CreateMoniker: resolves the name into FUrl and logs it;
+  // false for a name the binding refuses.
+  bool ResolveMonikerName(const std::wstring& Name) { return FBinder.Resolve(Name, FUrl); }
+
+ protected:
+  void DescribeControl() override;
+  HRESULT QueryExtraInterface(REFIID iid, void** out) override;
+  HRESULT BindMonikerToStorage(IBindCtx* Context) override { return FBinder.Bind(FUrl, Context); }
+  flashhost::TovEventHandler* EventSlots() override { return FEventSlots; }
+
+ private:
+  friend class TovCommandHandler;
+
+  // Stores the pair and posts it to the command window; returns at once.
+  void FSCommandHook(const std::wstring& Command, const std::wstring& Args);
+  void DeliverPendingFSCommand();
+  // A method of the control by dispatch id, arguments in declaration order.
+  void CallMethod(DISPID Id, VARIANT* Args, UINT Count, VARIANT* Result);
+
+  // The event table: ready state, progress, FSCommand, flash call.
+  flashhost::TovEventHandler FEventSlots[4];
+
+  int FVolume = 100;
+  bool FVolumeControl = false;
+  ComPtr<IDispatch> FControlIntf;
+  std::wstring FMovieName;
+  bool FPlayingFLV = false;
+  std::wstring FCommand;
+  std::wstring FArgs;
+  TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
+  int FFlashIndex = -1;
+  binding::TPublishedStreams FPublishedStreams;
+  binding::TMovieBinder FBinder;
+  std::unique_ptr<binding::TBindHostFacet> FBindHost;
+};
+
+}  // namespace foliant::movie

@@ -1,0 +1,227 @@
+// The player against the stand-in control: creation order, loading by name,
+// its published properties on the live control, and the movie's commands
+// reaching the application from the message loop.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flashhost/OleErrors.h"
+#include "movie/FlashPlayer.h"
+#include "standin/testing/StandinCalls.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
+
+namespace foliant::movie {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    FForm = new ui::TForm(nullptr);
+    FForm->SetBounds(0, 0, 640, 480);
+  }
+  void TearDown() override {
+    delete FForm;
+    SetEnvironmentVariableW(L"FOLIANT_STANDIN_MAJOR", nullptr);
+    OleUninitialize();
+  }
+
+  TovFlashPlayer* MakePlayer() {
+    auto* player = new TovFlashPlayer(FForm);
+    player->SetParent(FForm);
+    return player;
+  }
+
+  static Microsoft::WRL::ComPtr<standin::IStandinTest> TestOf(TovFlashPlayer& player) {
+    return standin::TestInterfaceOf(player.ControlInterface());
+  }
+  static std::vector<std::string> Calls(standin::IStandinTest* test) { return standin::RecordedCalls(test, false); }
+
+  static void FireCommand(standin::IStandinTest* test, const wchar_t* command, const wchar_t* args) {
+    VARIANT pair[2] = {};
+    V_VT(&pair[0]) = VT_BSTR;
+    V_BSTR(&pair[0]) = SysAllocString(command);
+    V_VT(&pair[1]) = VT_BSTR;
+    V_BSTR(&pair[1]) = SysAllocString(args);
+    test->FireEvent(150, pair, 2);
+    VariantClear(&pair[0]);
+    VariantClear(&pair[1]);
+  }
+
+  ui::TForm* FForm = nullptr;
+};
+
+TEST_F(PlayerTest, WindowModeIsTheFirstPropertyThenTheControlIsActivated) {
+  TovFlashPlayer* player = MakePlayer();
+  const std::vector<std::string> calls = Calls(TestOf(*player).Get());
+  const auto put = std::find(calls.begin(), calls.end(), "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"");
+  const auto initNew = std::find(calls.begin(), calls.end(), "IPersistStreamInit::InitNew");
+  const auto verb = std::find_if(calls.begin(), calls.end(),
+                                 [](const std::string& l) { return l.rfind("IOleObject::DoVerb -5", 0) == 0; });
+  ASSERT_NE(put, calls.end()) << ::testing::PrintToString(calls);
+  ASSERT_NE(verb, calls.end()) << ::testing::PrintToString(calls);
+  EXPECT_LT(initNew, put);
+  EXPECT_LT(put, verb);
+  for (auto it = calls.begin(); it != put; ++it) EXPECT_THAT(*it, ::testing::Not(HasSubstr("IShockwaveFlash::")));
+  EXPECT_TRUE(player->ControlAvailable());
+}
+
+TEST_F(PlayerTest, LoadsNamesUnderTheVirtualBase) {
+  struct Case {
+    const wchar_t* major;
+    const wchar_t* name;
+    std::string url;
+  };
+  const Case cases[] = {
+      {L"10", L"book.swf", "http://book.foliant.invalid/book.swf"},
+      {L"9", L"book.swf", "http://book.foliant.invalid/book.swf"},
+      {L"9", L"C:/books/intro.swf", "C:/books/intro.swf"},
+      {L"10", L"C:/books/intro.swf", "http://book.foliant.invalid/C:/books/intro.swf"},
+      // the record writes a backslash doubled
+      {L"9", L"C:\\books\\intro.swf", "http://book.foliant.invalid/C:\\\\books\\\\intro.swf"},
+  };
+  for (const Case& c : cases) {
+    SetEnvironmentVariableW(L"FOLIANT_STANDIN_MAJOR", c.major);
+    TovFlashPlayer* player = MakePlayer();
+    auto test = TestOf(*player);
+    test->ClearCalls();
+    player->LoadMovie(0, c.name);
+    const std::vector<std::string> calls = Calls(test.Get());
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "IShockwaveFlash::FlashVersion");
+    EXPECT_EQ(calls[1], "IShockwaveFlash::LoadMovie i4:0 bstr:\"" + c.url + "\"");
+    EXPECT_EQ(player->Movie(), c.name);
+    delete player;
+  }
+}
+
+TEST_F(PlayerTest, ControlFailuresReachTheCaller) {
+  TovFlashPlayer* player = MakePlayer();
+  auto test = TestOf(*player);
+  test->FailCall(L"IShockwaveFlash::LoadMovie", DISPID_UNKNOWN, E_ACCESSDENIED, nullptr);
+  EXPECT_THROW(player->LoadMovie(0, L"book.swf"), flashhost::EOleSysError);
+  EXPECT_EQ(player->Movie(), L"");
+  test->FailCall(L"IShockwaveFlash::SetVariable", DISPID_UNKNOWN, DISP_E_EXCEPTION, L"no such variable");
+  try {
+    player->SetVariable(L"flv.volume", L"40");
+    ADD_FAILURE() << "no exception";
+  } catch (const flashhost::EOleException& e) {
+    EXPECT_STREQ(e.what(), "no such variable");
+  }
+  test->ClearFailures();
+  test->ClearCalls();
+  player->SetVariable(L"flv.volume", L"40");
+  EXPECT_THAT(Calls(test.Get()), ElementsAre("IShockwaveFlash::SetVariable bstr:\"flv.volume\" bstr:\"40\""));
+}
+
+TEST_F(PlayerTest, PublishedPropertiesGoToTheLiveControl) {
+  TovFlashPlayer* player = MakePlayer();
+  auto test = TestOf(*player);
+  test->ClearCalls();
+  player->SetQuality(2);
+  player->SetLoop(false);
+  player->SetFrameNum(3);
+  player->SetScaleMode(1);
+  player->SetAlignMode(5);
+  player->SetBackgroundColor(0x102030);
+  player->SetPlaying(true);
+  player->SetSAlign(TWideString(L"LT"));
+  player->SetMenu(false);
+  player->SetBase(TWideString(L"http://book.foliant.invalid/"));
+  player->SetScale(TWideString(L"ShowAll"));
+  player->SetDeviceFont(true);
+  player->SetEmbedMovie(false);
+  player->SetBGColor(TWideString(L"#FFFFFF"));
+  player->SetQuality2(TWideString(L"High"));
+  player->SetSWRemote(TWideString(L"x"));
+  player->SetFlashVars(TWideString());
+  player->SetAllowScriptAccess(TWideString(L"always"));
+  player->SetMovieData(TWideString(L"data"));
+  player->SetSeamlessTabbing(true);
+  EXPECT_THAT(Calls(test.Get()),
+              ElementsAre("IShockwaveFlash::PropertyPut 105 i4:2", "IShockwaveFlash::PropertyPut 106 bool:0",
+                          "IShockwaveFlash::PropertyPut 107 i4:3", "IShockwaveFlash::PropertyPut 120 i4:1",
+                          "IShockwaveFlash::PropertyPut 121 i4:5", "IShockwaveFlash::PropertyPut 123 i4:1056816",
+                          "IShockwaveFlash::PropertyPut 125 bool:-1", "IShockwaveFlash::PropertyPut 134 bstr:\"LT\"",
+                          "IShockwaveFlash::PropertyPut 135 bool:0",
+                          "IShockwaveFlash::PropertyPut 136 bstr:\"http://book.foliant.invalid/\"",
+                          "IShockwaveFlash::PropertyPut 137 bstr:\"ShowAll\"", "IShockwaveFlash::PropertyPut 138 bool:-1",
+                          "IShockwaveFlash::PropertyPut 139 bool:0", "IShockwaveFlash::PropertyPut 140 bstr:\"#FFFFFF\"",
+                          "IShockwaveFlash::PropertyPut 141 bstr:\"High\"", "IShockwaveFlash::PropertyPut 159 bstr:\"x\"",
+                          "IShockwaveFlash::PropertyPut 170 bstr:null",
+                          "IShockwaveFlash::PropertyPut 171 bstr:\"always\"",
+                          "IShockwaveFlash::PropertyPut 190 bstr:\"data\"", "IShockwaveFlash::PropertyPut 192 bool:-1"));
+  EXPECT_EQ(player->Quality(), 2);
+  EXPECT_FALSE(player->Loop());
+  EXPECT_EQ(player->BackgroundColor(), 0x102030);
+  EXPECT_EQ(player->Scale().Str(), L"ShowAll");
+  EXPECT_EQ(player->FlashVars().Str(), L"");
+  EXPECT_TRUE(player->SeamlessTabbing());
+}
+
+TEST_F(PlayerTest, MovieCommandsArriveFromTheMessageLoop) {
+  TovFlashPlayer* player = MakePlayer();
+  std::vector<std::wstring> delivered;
+  player->OnHandleFSCommand = [&](ui::TObject* sender, const std::wstring& command, const std::wstring& args) {
+    EXPECT_EQ(sender, player);
+    delivered.push_back(command + L"|" + args);
+  };
+  auto test = TestOf(*player);
+
+  FireCommand(test.Get(), L"fullscreen", L"true");
+  EXPECT_TRUE(delivered.empty()) << "not inside the control's event call";
+  ui::Application().ProcessMessages();
+  EXPECT_THAT(delivered, ElementsAre(L"fullscreen|true"));
+
+  // Two commands before the loop runs: the second pair, then empty strings.
+  delivered.clear();
+  FireCommand(test.Get(), L"first", L"1");
+  FireCommand(test.Get(), L"second", L"2");
+  ui::Application().ProcessMessages();
+  EXPECT_THAT(delivered, ElementsAre(L"second|2", L"|"));
+}
+
+TEST_F(PlayerTest, CommandsForAPlayerThatIsGoneAreDropped) {
+  TovFlashPlayer* player = MakePlayer();
+  bool delivered = false;
+  player->OnHandleFSCommand = [&](ui::TObject*, const std::wstring&, const std::wstring&) { delivered = true; };
+  FireCommand(TestOf(*player).Get(), L"fullscreen", L"true");
+  delete player;
+  ui::Application().ProcessMessages();
+  EXPECT_FALSE(delivered);
+}
+
+TEST_F(PlayerTest, OtherEventsReachTheirHandlers) {
+  TovFlashPlayer* player = MakePlayer();
+  int state = -1, percent = -1;
+  std::wstring request;
+  player->OnReadyStateChange = [&](ui::TObject*, int s) { state = s; };
+  player->OnProgress = [&](ui::TObject*, int p) { percent = p; };
+  player->OnFlashCall = [&](ui::TObject*, const std::wstring& r) { request = r; };
+  auto test = TestOf(*player);
+  VARIANT value{};
+  V_VT(&value) = VT_I4;
+  V_I4(&value) = 3;
+  test->FireEvent(-609, &value, 1);
+  V_I4(&value) = 75;
+  test->FireEvent(1958, &value, 1);
+  VARIANT call{};
+  V_VT(&call) = VT_BSTR;
+  V_BSTR(&call) = SysAllocString(L"<invoke name=\"next\"/>");
+  test->FireEvent(197, &call, 1);
+  VariantClear(&call);
+  EXPECT_EQ(state, 3);
+  EXPECT_EQ(percent, 75);
+  EXPECT_EQ(request, L"<invoke name=\"next\"/>");
+}
+
+}  // namespace
+}  // namespace foliant::movie

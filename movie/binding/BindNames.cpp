@@ -1,0 +1,74 @@
+#include "movie/binding/BindNames.h"
+
+#include <array>
+
+namespace foliant::movie::binding {
+
+std::string StripExtension(std::string_view Name) {
+  const size_t dot = Name.rfind('.');
+  return std::string(dot == std::string_view::npos ? Name : Name.substr(0, dot));
+}
+
+std::string ReplaceAll(std::string Text, std::string_view Old, std::string_view New) {
+  if (Old.empty() || Old == New) return Text;
+  size_t at = 0;
+  while ((at = Text.find(Old, at)) != std::string::npos) {
+    Text.replace(at, Old.size(), New);
+    at += New.size();
+  }
+  return Text;
+}
+
+std::string LowerAscii(std::string_view Text) {
+  std::string out(Text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string DecodeNameEscapes(std::string Text) {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEscapes{{
+      {"%3f", "?"}, {"%3d", "="}, {"%26", "&"}, {"%20", " "}, {"%2d", "-"}, {"%2f", "/"}}};
+  for (const auto& [escape, plain] : kEscapes) Text = ReplaceAll(std::move(Text), escape, plain);
+  return Text;
+}
+
+namespace {
+
+std::string CutAtQuery(std::string Text) {
+  const size_t cut = Text.find_first_of("&?");
+  if (cut != std::string::npos) Text.erase(cut);
+  return Text;
+}
+
+}  // namespace
+
+std::string ItemNameOf(std::string_view Name) {
+  std::string text = CutAtQuery(DecodeNameEscapes(LowerAscii(Name)));
+  const size_t last = text.find_last_of("/:|\\");
+  return last == std::string::npos ? text : text.substr(last + 1);
+}
+
+bool HasAcceptedExtension(std::string_view Name) {
+  // Only the ADF extension is listed in both cases.
+  static constexpr std::array<std::string_view, 13> kAccepted{
+      ".swf", ".flv", ".xml", ".jpg", ".gif", ".zip", ".bin", ".png", ".mp3", ".ogg", ".txt", ".adf", ".ADF"};
+  for (std::string_view extension : kAccepted)
+    if (Name.find(extension) != std::string_view::npos) return true;
+  return false;
+}
+
+std::string NormalisedLocalName(std::string_view Name) {
+  std::string text = DecodeNameEscapes(LowerAscii(Name));
+  if (StartsWith(text, "file://")) text.erase(0, 7);
+  if (StartsWith(text, "/")) text.erase(0, 1);
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+    else if (c == '|') c = ':';
+  }
+  return CutAtQuery(std::move(text));
+}
+
+bool StartsWith(std::string_view Text, std::string_view Prefix) { return Text.substr(0, Prefix.size()) == Prefix; }
+
+}  // namespace foliant::movie::binding

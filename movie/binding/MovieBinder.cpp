@@ -1,0 +1,121 @@
+#include "movie/binding/MovieBinder.h"
+
+#include <windows.h>
+#include <wrl/client.h>
+
+#include "base/AnsiText.h"
+#include "base/AppPath.h"
+#include "base/Stream.h"
+#include "flashhost/UrlBinding.h"
+#include "log/Log4DP.h"
+#include "movie/binding/BindNames.h"
+#include "movie/binding/UrlResolution.h"
+#include "movie/binding/VirtualBase.h"
+#include "payload/ExeItems.h"
+
+namespace foliant::movie::binding {
+
+namespace {
+
+using flashhost::PushStream;
+
+const LPCSTR kRcData = MAKEINTRESOURCEA(10);  // RT_RCDATA
+
+HRESULT PushBytes(IBindStatusCallback* callback, std::shared_ptr<const std::string> bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
+  const uint64_t size = bytes->size();
+  return flashhost::PushStream(callback, data, size, std::move(bytes));
+}
+
+}  // namespace
+
+bool TMovieBinder::Resolve(const std::wstring& Name, std::wstring& Url) const {
+  TResolveSources sources;
+  sources.VirtualBase = WideToAnsi(kVirtualBase);
+  sources.AppDir = ExtractFilePath(GetAppFileName());
+  sources.HasListItem = [this](const std::string& item) {
+    return FSources.ListItem && FSources.ListItem(item) != nullptr;
+  };
+  sources.HasResource = [](const std::string& resource) {
+    return FindResourceA(GetModuleHandleW(nullptr), resource.c_str(), kRcData) != nullptr;
+  };
+  sources.FileExists = [](const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  };
+
+  const TResolution r = ResolveBoundName(WideToAnsi(Name), sources);
+  switch (r.Outcome) {
+    case TResolveOutcome::Refused: return false;
+    case TResolveOutcome::KeptSilently: return true;
+    case TResolveOutcome::Resolved: Url = AnsiToWide(r.Url); break;
+    case TResolveOutcome::Kept: break;
+  }
+  log::TLog4DP::Log("File URL:Furl=" + WideToAnsi(Url));
+  for (wchar_t& c : Url)
+    if (c == L'\\') c = L'/';
+  return true;
+}
+
+HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
+  Microsoft::WRL::ComPtr<IBindStatusCallback> callback;
+  callback.Attach(flashhost::RegisteredCallback(Context));
+  if (!callback) return E_FAIL;
+
+  const TBindTarget target = BindTargetOf(WideToAnsi(Url));
+  switch (target.Source) {
+    case TBindSource::Resource: {
+      Url = AnsiToWide(target.Rest);
+      HMODULE module = GetModuleHandleW(nullptr);
+      HRSRC found = FindResourceA(module, StripExtension(target.Rest).c_str(), kRcData);
+      HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+      const void* data = loaded ? LockResource(loaded) : nullptr;
+      if (!data) return E_FAIL;
+      Url.clear();
+      // Read in place: the module's resources live as long as the program.
+      return flashhost::PushStream(callback.Get(), static_cast<const uint8_t*>(data), SizeofResource(module, found), nullptr);
+    }
+    case TBindSource::List: {
+      Url = AnsiToWide(target.Rest);
+      std::shared_ptr<const std::string> item = FSources.ListItem ? FSources.ListItem(target.Rest) : nullptr;
+      if (!item) return E_FAIL;
+      Url.clear();
+      return PushBytes(callback.Get(), std::make_shared<const std::string>(*item));
+    }
+    case TBindSource::Stream:
+    case TBindSource::AStream: {
+      std::shared_ptr<const std::string> published =
+          FSources.PublishedStream ? FSources.PublishedStream(StreamIdOf(target.Rest)) : nullptr;
+      if (!published) return E_FAIL;
+      Url.clear();
+      // "<stream>" hands over a copy, "<astream>" the published bytes themselves.
+      if (target.Source == TBindSource::Stream) published = std::make_shared<const std::string>(*published);
+      return PushBytes(callback.Get(), std::move(published));
+    }
+    case TBindSource::Exe: {
+      std::string name = target.Rest;
+      Url = AnsiToWide(name);
+      if (StartsWith(name, "./")) name.erase(0, 2);
+      log::TLog4DP::Log("Player loading  file from exe ,[" + name + "]");
+      std::unique_ptr<TMemoryStream> item = payload::GetExeItemStream(name);
+      if (!item) {
+        log::TLog4DP::Log("Player loading  file from exe ,can not  find " + name + " Stream");
+        return E_FAIL;
+      }
+      log::TLog4DP::Log("Player loading  file from exe ,stream is ok..");
+      Url.clear();
+      std::shared_ptr<TMemoryStream> held(std::move(item));
+      const uint8_t* data = held->Memory();
+      const uint64_t size = static_cast<uint64_t>(held->Size());
+      return flashhost::PushStream(callback.Get(), data, size, std::move(held));
+    }
+    case TBindSource::Download:
+      break;
+  }
+  Url.clear();
+  const flashhost::TPullStreamEntry entry = flashhost::PullStreamEntry();
+  if (!entry) return E_FAIL;
+  return entry(nullptr, target.Rest.c_str(), 0, callback.Get()) == S_OK ? S_OK : E_FAIL;
+}
+
+}  // namespace foliant::movie::binding

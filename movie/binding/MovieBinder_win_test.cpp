@@ -1,0 +1,345 @@
+// The player as the control's bind host: names resolved into the host's
+// moniker and served to a recording callback, against the stand-in control.
+#include <windows.h>
+#include <urlmon.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "log/Log4DP.h"
+#include "flashhost/UrlBinding.h"
+#include "movie/FlashPlayer.h"
+#include "base/AppPath.h"
+#include "payload/ExeItems.h"
+#include "payload/PayloadWriter.h"
+#include "payload/testing/BookBuilder.h"
+#include "standin/testing/StandinCalls.h"
+#include "ui/Form.h"
+
+namespace foliant::movie::binding {
+namespace {
+
+using Microsoft::WRL::ComPtr;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string Narrow(const wchar_t* text) {
+  std::string out;
+  for (; text && *text; ++text) out += static_cast<char>(*text);
+  return out;
+}
+
+// Records every call in order, with the bytes of the delivered stream.
+class TRecordingCallback final : public IBindStatusCallback {
+ public:
+  std::vector<std::string> Calls;
+  std::string Bytes;
+  ComPtr<IStream> Stream;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IBindStatusCallback) {
+      *out = static_cast<IBindStatusCallback*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++FRefs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --FRefs; }
+
+  HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD reserved, IBinding* binding) override {
+    Calls.push_back("OnStartBinding " + std::to_string(reserved) + (binding ? " binding" : " null"));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetPriority(LONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG max, ULONG status, LPCWSTR text) override {
+    Calls.push_back("OnProgress " + std::to_string(progress) + " " + std::to_string(max) + " " +
+                    std::to_string(status) + " \"" + Narrow(text) + "\"");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT result, LPCWSTR text) override {
+    Calls.push_back("OnStopBinding " + std::to_string(result) + " \"" + Narrow(text) + "\"");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD*, BINDINFO*) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE OnDataAvailable(DWORD flags, DWORD size, FORMATETC* format, STGMEDIUM* medium) override {
+    Calls.push_back("OnDataAvailable " + std::to_string(flags) + " " + std::to_string(size) +
+                    (format ? " format" : " null") + " tymed " + std::to_string(medium ? medium->tymed : 0) +
+                    (medium && medium->pUnkForRelease ? " release" : ""));
+    if (medium && medium->tymed == TYMED_ISTREAM) Stream = medium->pstm;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+
+  // Everything the kept stream holds, read from its position on.
+  std::string ReadKept() {
+    std::string out;
+    char chunk[256];
+    ULONG got = 0;
+    while (Stream && SUCCEEDED(Stream->Read(chunk, sizeof chunk, &got)) && got) out.append(chunk, got);
+    return out;
+  }
+
+ private:
+  ULONG FRefs = 1;
+};
+
+std::vector<std::string> DeliverySequence(size_t size) {
+  return {"OnStartBinding 0 null", "OnProgress 100 100 6 \"\"",
+          "OnDataAvailable 5 " + std::to_string(size) + " null tymed 4", "OnStopBinding 0 \"\""};
+}
+
+// Names handed to the pull-stream download, in place of urlmon's.
+std::vector<std::string> gPulled;
+HRESULT WINAPI RecordPull(IUnknown* caller, LPCSTR url, DWORD reserved, IBindStatusCallback* callback) {
+  gPulled.push_back(std::string(url) + (caller ? " caller" : "") + (reserved ? " reserved" : "") +
+                    (callback ? "" : " nocallback"));
+  return S_OK;
+}
+
+class BindingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    FForm = new ui::TForm(nullptr);
+    FForm->SetBounds(0, 0, 640, 480);
+    FPlayer = new TovFlashPlayer(FForm);
+    FPlayer->SetParent(FForm);
+    ComPtr<IServiceProvider> services;
+    ASSERT_TRUE(SUCCEEDED(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&services))));
+    ASSERT_EQ(services->QueryService(SID_SBindHost, IID_PPV_ARGS(&FHost)), S_OK);
+    ASSERT_TRUE(SUCCEEDED(CreateBindCtx(0, &FContext)));
+    // Where RegisterBindStatusCallback keeps a callback, but without the
+    // holder it wraps around it, so that the calls arrive as made.
+    ASSERT_TRUE(SUCCEEDED(FContext->RegisterObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), &FCallback)));
+    FSavedPull = flashhost::PullStreamEntry();
+    flashhost::SetPullStreamEntry(&RecordPull);
+    gPulled.clear();
+  }
+  void TearDown() override {
+    flashhost::SetPullStreamEntry(FSavedPull);
+    FContext.Reset();
+    FHost.Reset();
+    delete FForm;
+    log::DebugMode = false;
+    OleUninitialize();
+  }
+
+  // CreateMoniker, then BindToStorage on what it gave.
+  HRESULT Resolve(const std::wstring& name, ComPtr<IMoniker>& moniker) {
+    return FHost->CreateMoniker(const_cast<LPOLESTR>(name.c_str()), FContext.Get(), &moniker, 0);
+  }
+  HRESULT Bind(IMoniker* moniker, IBindCtx* context) {
+    void* untouched = reinterpret_cast<void*>(0x1234);
+    const HRESULT hr = moniker->BindToStorage(context, nullptr, IID_IStream, &untouched);
+    EXPECT_EQ(untouched, reinterpret_cast<void*>(0x1234)) << "the out-parameter is never written";
+    return hr;
+  }
+
+  ui::TForm* FForm = nullptr;
+  TovFlashPlayer* FPlayer = nullptr;
+  ComPtr<IBindHost> FHost;
+  ComPtr<IBindCtx> FContext;
+  TRecordingCallback FCallback;
+  flashhost::TPullStreamEntry FSavedPull = nullptr;
+};
+
+TEST_F(BindingTest, TheMonikerIsTheHostAndRefusedNamesGetNone) {
+  struct Case {
+    const wchar_t* name;
+    HRESULT result;
+  } cases[] = {
+      {L"photo.jpeg", E_NOTIMPL}, {L"movie.SWF", E_NOTIMPL}, {L"plain", E_NOTIMPL},
+      {L"data.xml?x=1", S_OK},    {L"name.swf.bak", S_OK},   {L"file://", S_OK},
+  };
+  ComPtr<IMoniker> own;
+  ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&own)), S_OK);
+  for (const Case& c : cases) {
+    IMoniker* moniker = reinterpret_cast<IMoniker*>(0x1);
+    const LONG before = FPlayer->RefCount();
+    EXPECT_EQ(FHost->CreateMoniker(const_cast<LPOLESTR>(c.name), FContext.Get(), &moniker, 0), c.result)
+        << Narrow(c.name);
+    if (c.result == S_OK) {
+      EXPECT_EQ(moniker, own.Get());
+      EXPECT_EQ(FPlayer->RefCount(), before + 1);
+      moniker->Release();
+    } else {
+      EXPECT_EQ(moniker, nullptr);
+      EXPECT_EQ(FPlayer->RefCount(), before);
+    }
+  }
+}
+
+TEST_F(BindingTest, APublishedStreamIsDeliveredInOnePieceAndOutlivesItsEntry) {
+  const std::string movie = "FWS\x0a-some-movie-bytes";
+  TMemoryStream source;
+  source.WriteBuffer(movie.data(), movie.size());
+  FPlayer->LoadMovieFromStream(2, source);
+  EXPECT_EQ(FPlayer->Movie(), L"");
+
+  // The control was told the published name.
+  std::string url;
+  for (const std::string& line : standin::RecordedCalls(standin::TestInterfaceOf(FPlayer->ControlInterface()).Get()))
+    if (line.rfind("IShockwaveFlash::LoadMovie i4:2 ", 0) == 0) url = line;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(url, m, std::regex("bstr:\"http://book\\.foliant\\.invalid/<stream>([0-9A-F]{8})\\.swf\"")))
+      << url;
+  const std::wstring name = std::wstring(kVirtualBase) + L"<stream>" + std::wstring(m[1].first, m[1].second) + L".swf";
+
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(name, moniker), S_OK);
+  EXPECT_EQ(FPlayer->Url(), L"<stream>" + name.substr(name.find(L"<stream>") + 8));
+  FCallback.Calls.clear();
+  ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+  EXPECT_EQ(FCallback.Calls, DeliverySequence(movie.size()));
+  EXPECT_EQ(FPlayer->Url(), L"");
+
+  // A new stream for the layer drops the old entry; the stream already handed
+  // out still reads.
+  TMemoryStream other;
+  other.WriteBuffer("CWS", 3);
+  FPlayer->LoadMovieFromStream(2, other);
+  EXPECT_EQ(FCallback.ReadKept(), movie);
+  FCallback.Calls.clear();
+  ASSERT_EQ(Resolve(name, moniker), S_OK);
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), E_FAIL);
+  EXPECT_TRUE(FCallback.Calls.empty());
+}
+
+TEST_F(BindingTest, AFailedBindMakesNoCallbackCall) {
+  ComPtr<IBindCtx> bare;
+  ASSERT_TRUE(SUCCEEDED(CreateBindCtx(0, &bare)));
+  // A holder that is no callback.
+  ComPtr<IBindCtx> wrongHolder;
+  ASSERT_TRUE(SUCCEEDED(CreateBindCtx(0, &wrongHolder)));
+  ComPtr<IBindCtx> other;
+  CreateBindCtx(0, &other);
+  wrongHolder->RegisterObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), other.Get());
+
+  struct Case {
+    const char* what;
+    std::wstring name;
+    IBindCtx* context;
+  } cases[] = {
+      {"no bind context", std::wstring(kVirtualBase) + L"a.swf", nullptr},
+      {"no holder", std::wstring(kVirtualBase) + L"a.swf", bare.Get()},
+      {"holder without callback", std::wstring(kVirtualBase) + L"a.swf", wrongHolder.Get()},
+      {"unknown stream", std::wstring(kVirtualBase) + L"<stream>0BADF00D.swf", FContext.Get()},
+      {"unknown astream", std::wstring(kVirtualBase) + L"<astream>0BADF00D.swf", FContext.Get()},
+      {"no payload item", std::wstring(kVirtualBase) + L"pages/none.jpg", FContext.Get()},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(Resolve(c.name, moniker), S_OK) << c.what;
+    FCallback.Calls.clear();
+    EXPECT_EQ(Bind(moniker.Get(), c.context), E_FAIL) << c.what;
+    EXPECT_TRUE(FCallback.Calls.empty()) << c.what;
+  }
+  EXPECT_TRUE(gPulled.empty());
+}
+
+TEST_F(BindingTest, ALocalFileBesideTheProgramGoesToTheDownloadAndIsLogged) {
+  const std::string dir = ExtractFilePath(GetAppFileName());
+  const std::string file = dir + "binding-local.xml";
+  testing::WriteWholeFile(file, "<x/>");
+  payload::testing::TTempFile log("", "binding.log");
+  log::DebugMode = true;
+  log::LogFileName = log.Path();
+
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"binding-local.xml", moniker), S_OK);
+  std::string forward = file;
+  for (char& c : forward)
+    if (c == '\\') c = '/';
+  ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+  // Bound again without a new name: the download gets an empty one.
+  ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+  EXPECT_THAT(gPulled, ElementsAre(forward, ""));
+  EXPECT_THAT(testing::ReadWholeFile(log.FsPath()), HasSubstr("File URL:Furl=" + file + "\r\n"));
+  std::filesystem::remove(file);
+}
+
+TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {
+  ComPtr<IMoniker> m;
+  ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&m)), S_OK);
+  IMoniker* const junk = reinterpret_cast<IMoniker*>(0x1);
+  IMoniker *reduced = junk, *composite = junk, *inverse = junk, *prefix = junk, *relative = junk, *parsed = junk;
+  IEnumMoniker* enumerator = reinterpret_cast<IEnumMoniker*>(0x1);
+  ULONG eaten = 0;
+  wchar_t text[] = L"x";
+  EXPECT_EQ(m->Reduce(FContext.Get(), 0, nullptr, &reduced), E_NOTIMPL);
+  EXPECT_EQ(m->ComposeWith(nullptr, FALSE, &composite), E_NOTIMPL);
+  EXPECT_EQ(m->Enum(TRUE, &enumerator), E_NOTIMPL);
+  EXPECT_EQ(m->Inverse(&inverse), E_NOTIMPL);
+  EXPECT_EQ(m->CommonPrefixWith(nullptr, &prefix), E_NOTIMPL);
+  EXPECT_EQ(m->RelativePathTo(nullptr, &relative), E_NOTIMPL);
+  EXPECT_EQ(m->ParseDisplayName(FContext.Get(), nullptr, text, &eaten, &parsed), E_NOTIMPL);
+  for (IMoniker* out : {reduced, composite, inverse, prefix, relative, parsed}) EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(enumerator, nullptr);
+  LPOLESTR display = nullptr;
+  EXPECT_EQ(m->GetDisplayName(FContext.Get(), nullptr, &display), E_NOTIMPL);
+  EXPECT_EQ(display, nullptr);
+
+  ComPtr<IParseDisplayName> parser;
+  ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&parser)), S_OK);
+  parsed = junk;
+  EXPECT_EQ(parser->ParseDisplayName(FContext.Get(), text, &eaten, &parsed), E_NOTIMPL);
+  EXPECT_EQ(parsed, nullptr);
+
+  EXPECT_EQ(FHost->MonikerBindToStorage(m.Get(), FContext.Get(), &FCallback, IID_IStream, nullptr), S_OK);
+  EXPECT_EQ(FHost->MonikerBindToObject(m.Get(), FContext.Get(), &FCallback, IID_IUnknown, nullptr), S_OK);
+  EXPECT_TRUE(FCallback.Calls.empty());
+}
+
+// Runs inside a copy of this program that carries a book: the payload item
+// under the virtual base reaches the callback, and the stand-in draws the page
+// the sample movie loads.
+TEST_F(BindingTest, PayloadItemsOfTheRunningBook) {
+  const std::string page = "\x89PNG-not-really-a-picture";
+  if (!payload::GetExeItemStream("book.swf")) {
+    const std::string self = testing::ReadWholeFile(GetAppFileName());
+    const std::vector<std::string> items = {payload::BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
+    payload::testing::TTempFile book(payload::testing::BookBytes(items, true, self), "binding-book.exe");
+    std::string command = "\"" + book.Path() + "\" --gtest_filter=BindingTest.PayloadItemsOfTheRunningBook";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(book.Path().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u) << "the test failed inside the book";
+    return;
+  }
+  payload::testing::TTempFile log("", "binding.log");
+  log::DebugMode = true;
+  log::LogFileName = log.Path();
+  for (const wchar_t* prefix : {L"", L"./"}) {
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(Resolve(prefix + std::wstring(kVirtualBase) + L"pages/p1.jpg", moniker), S_OK);
+    EXPECT_EQ(FPlayer->Url(), L"<exe>pages/p1.jpg");
+    FCallback.Calls.clear();
+    ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+    EXPECT_EQ(FCallback.Calls, DeliverySequence(page.size()));
+    EXPECT_EQ(FCallback.ReadKept(), page);
+  }
+  EXPECT_THAT(testing::ReadWholeFile(log.FsPath()),
+              HasSubstr("File URL:Furl=<exe>pages/p1.jpg\r\n"));
+  const std::string text = testing::ReadWholeFile(log.FsPath());
+  EXPECT_THAT(text, HasSubstr("Player loading  file from exe ,[pages/p1.jpg]\r\n"));
+  EXPECT_THAT(text, HasSubstr("Player loading  file from exe ,stream is ok..\r\n"));
+}
+
+}  // namespace
+}  // namespace foliant::movie::binding

@@ -1,0 +1,97 @@
+#include "movie/binding/UrlResolution.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace foliant::movie::binding {
+namespace {
+
+constexpr const char* kBase = "http://book.test/";
+
+// A program folder with a few files, one resource and a stored list.
+TResolveSources Sources(std::set<std::string> files = {}, std::set<std::string> resources = {},
+                        std::set<std::string> listItems = {}) {
+  TResolveSources s;
+  s.VirtualBase = kBase;
+  s.AppDir = "c:\\book\\";
+  s.FileExists = [files](const std::string& n) { return files.count(n) > 0; };
+  s.HasResource = [resources](const std::string& n) { return resources.count(n) > 0; };
+  if (!listItems.empty()) s.HasListItem = [listItems](const std::string& n) { return listItems.count(n) > 0; };
+  return s;
+}
+
+TEST(UrlResolution, ChoosesTheSourceInOrder) {
+  struct Case {
+    const char* what;
+    std::string name;
+    TResolveSources sources;
+    TResolveOutcome outcome;
+    std::string url;
+  } cases[] = {
+      {"payload item, / kept", std::string(kBase) + "pages/p1.jpg", Sources(), TResolveOutcome::Resolved,
+       "<exe>pages/p1.jpg"},
+      {"./ dropped", std::string("./") + kBase + "pages/p1.jpg", Sources(), TResolveOutcome::Resolved,
+       "<exe>pages/p1.jpg"},
+      {"file part behind \\ or :", std::string(kBase) + "a\\b:c.swf", Sources(), TResolveOutcome::Resolved,
+       "<exe>c.swf"},
+      {"local file beats payload", std::string(kBase) + "book.swf", Sources({"c:\\book\\book.swf"}),
+       TResolveOutcome::Resolved, "c:\\book\\book.swf"},
+      {"local name kept as written", std::string(kBase) + "Pages/P1.jpg?x=1", Sources({"c:\\book\\pages\\p1.jpg"}),
+       TResolveOutcome::Resolved, "c:\\book\\Pages/P1.jpg?x=1"},
+      {"bare name beside the exe", "pages/p1.jpg", Sources({"c:\\book\\pages\\p1.jpg"}), TResolveOutcome::Resolved,
+       "c:\\book\\pages/p1.jpg"},
+      {"resource beats local file", "steel.swf", Sources({"c:\\book\\steel.swf"}, {"steel"}),
+       TResolveOutcome::Resolved, "<res>steel.swf"},
+      {"resource ignores extension", "steel.jpg", Sources({}, {"steel"}), TResolveOutcome::Resolved,
+       "<res>steel.jpg"},
+      {"list beats resource", std::string(kBase) + "dir/Intro.swf", Sources({}, {"http://book.test/dir/Intro"},
+                                                                              {"intro.swf"}),
+       TResolveOutcome::Resolved, "<list>intro.swf"},
+      {"stream under the base", std::string(kBase) + "<stream>0000000A.swf", Sources({}, {}, {"0000000a.swf"}),
+       TResolveOutcome::Resolved, "<stream>0000000A.swf"},
+      {"astream under the base", std::string(kBase) + "<astream>0000000A.swf", Sources(), TResolveOutcome::Resolved,
+       "<astream>0000000A.swf"},
+      {"stream marker without base is no stream", "<stream>0000000A.swf", Sources(), TResolveOutcome::Resolved,
+       "<stream>0000000A.swf"},
+      {"other URL passes", "http://elsewhere/x.xml", Sources(), TResolveOutcome::Resolved, "http://elsewhere/x.xml"},
+      {"existing file URL passes", "file:///c:/d/x.xml", Sources({"c:\\d\\x.xml"}), TResolveOutcome::Resolved,
+       "file:///c:/d/x.xml"},
+      {"missing file URL keeps", "file:///c:/d/x.xml", Sources(), TResolveOutcome::Kept, ""},
+      {"bare file://", "file://", Sources(), TResolveOutcome::KeptSilently, ""},
+      {"refused extension", std::string(kBase) + "photo.jpeg", Sources(), TResolveOutcome::Refused, ""},
+      {"capital extension refused", "movie.SWF", Sources({}, {"movie"}), TResolveOutcome::Refused, ""},
+  };
+  for (const Case& c : cases) {
+    const TResolution r = ResolveBoundName(c.name, c.sources);
+    EXPECT_EQ(r.Outcome, c.outcome) << c.what;
+    EXPECT_EQ(r.Url, c.url) << c.what;
+  }
+}
+
+TEST(UrlResolution, BindTargetFollowsTheMarker) {
+  struct Case {
+    const char* url;
+    TBindSource source;
+    const char* rest;
+  } cases[] = {
+      {"<res>steel.swf", TBindSource::Resource, "steel.swf"},
+      {"<list>intro.swf", TBindSource::List, "intro.swf"},
+      {"<stream>0000000A.swf", TBindSource::Stream, "0000000A.swf"},
+      {"<astream>0000000B.swf", TBindSource::AStream, "0000000B.swf"},
+      {"<exe>pages/p1.jpg", TBindSource::Exe, "pages/p1.jpg"},
+      {"c:/book/book.swf", TBindSource::Download, "c:/book/book.swf"},
+      {"", TBindSource::Download, ""},
+      {"x<exe>a.swf", TBindSource::Download, "x<exe>a.swf"},
+  };
+  for (const Case& c : cases) {
+    const TBindTarget t = BindTargetOf(c.url);
+    EXPECT_EQ(t.Source, c.source) << c.url;
+    EXPECT_EQ(t.Rest, c.rest) << c.url;
+  }
+  EXPECT_EQ(StreamIdOf("0000000A.swf"), "0000000A");
+  EXPECT_EQ(StreamIdOf("12"), "12");
+}
+
+}  // namespace
+}  // namespace foliant::movie::binding

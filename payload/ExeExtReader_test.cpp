@@ -1,0 +1,221 @@
+#include "payload/ExeExtReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/Errors.h"
+#include "payload/PayloadFormat.h"
+#include "payload/testing/BookBuilder.h"
+
+namespace foliant::payload {
+namespace {
+
+using testing::BookBytes;
+using testing::TTempFile;
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
+
+void Put32(std::string& bytes, int64_t offsetFromEnd, uint32_t value) {
+  payload::StoreLe32(reinterpret_cast<uint8_t*>(&bytes[bytes.size() - offsetFromEnd]), value);
+}
+uint32_t Get32(const std::string& bytes, int64_t offsetFromEnd) {
+  return payload::LoadLe32(reinterpret_cast<const uint8_t*>(&bytes[bytes.size() - offsetFromEnd]));
+}
+// Sets L and keeps the check value consistent with it.
+void PutLength(std::string& bytes, uint32_t length) {
+  Put32(bytes, 8, length);
+  Put32(bytes, 4, length ^ payload::kCheckMarker);
+}
+
+TEST(ExeExtReader, ReadsEveryItemAtItsOffset) {
+  const std::vector<std::string> items = {"dir", "first", "", "third item"};
+  for (bool digest : {true, false}) {
+    testing::TTempFile book(testing::BookBytes(items, digest));
+    TExeExtReader reader(book.Path());
+    ASSERT_EQ(reader.Count(), 4);
+    EXPECT_EQ(reader.DataStart(), static_cast<int32_t>(std::string("MZ-player-image").size()));
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(reader.ReadItemString(i), items[i]) << i;
+  }
+}
+
+TEST(ExeExtReader, IndexOutsideTheTableIsAnAssertion) {
+  testing::TTempFile book(testing::BookBytes({"dir", "last"}));
+  TExeExtReader reader(book.Path());
+  EXPECT_EQ(reader.ReadItemString(1), "last");
+  for (int32_t index : {2, -1, INT32_MAX, INT32_MIN})
+    EXPECT_EQ(MessageOf([&] { reader.ReadItemString(index); }), "Error index (ExeExt, line 280)") << index;
+}
+
+TEST(ExeExtReader, MissingFileGivesAnEmptyReader) {
+  TExeExtReader reader((std::filesystem::temp_directory_path() / "no-such-book.exe").string());
+  EXPECT_EQ(reader.Count(), 0);
+  EXPECT_THROW(reader.ReadItemString(0), EAssertionFailed);
+}
+
+TEST(ExeExtReader, DirectoryIsNoFile) {
+  testing::TTempFile book("x");
+  TExeExtReader reader(book.FsPath().parent_path().string());
+  EXPECT_EQ(reader.Count(), 0);
+}
+
+TEST(ExeExtReader, NameWithBlanksAroundItIsTakenAsItIs) {
+  testing::TTempFile book(testing::BookBytes({"dir"}));
+  TExeExtReader reader(" " + book.Path());
+  EXPECT_EQ(reader.Count(), 0);
+}
+
+TEST(ExeExtReader, BlankNameMeansTheRunningProgram) {
+  // The test program carries no payload, so reading it fails the check.
+  for (const char* blank : {"", "   "})
+    EXPECT_EQ(MessageOf([&] { TExeExtReader reader(blank); }), "Can not find extent section");
+}
+
+TEST(ExeExtReader, PlainExecutableHasNoExtentSection) {
+  for (const std::string& bytes : {std::string("MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff\0\0", 16), std::string(),
+                                   std::string("tiny"), std::string(13, '\0')}) {
+    testing::TTempFile book(bytes);
+    EXPECT_EQ(MessageOf([&] { TExeExtReader reader(book.Path()); }), "Can not find extent section")
+        << bytes.size();
+  }
+}
+
+TEST(ExeExtReader, NoItemsWithTheFlagSetSkipsTheDigest) {
+  testing::TTempFile book(testing::BookBytes({}, true));
+  TExeExtReader reader(book.Path());
+  EXPECT_EQ(reader.Count(), 0);
+  EXPECT_THROW(reader.ReadItemString(0), EAssertionFailed);
+}
+
+TEST(ExeExtReader, EmptyItemsCarryTheDigestOfNothing) {
+  const std::string bytes = testing::BookBytes({"", ""}, true);
+  // digest, two sizes, trailer
+  EXPECT_EQ(bytes.substr(bytes.size() - 13 - 8 - 16, 16), std::string(16, '\0'));
+  testing::TTempFile book(bytes);
+  TExeExtReader reader(book.Path());
+  EXPECT_EQ(reader.ReadItemString(1), "");
+}
+
+TEST(ExeExtReader, FiftyFiveItemBytesNeedTheExtraBlock) {
+  std::string data(55, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>((i * 7 + 3) & 255);
+  std::string bytes = testing::BookBytes({data.substr(0, 20), data.substr(20)}, true);
+  testing::TTempFile good(bytes);
+  EXPECT_EQ(TExeExtReader(good.Path()).ReadItemString(1), data.substr(20));
+
+  // The same payload carrying RFC 1321's MD5 of those bytes is refused.
+  const std::string md5 = "\x52\xc0\xe5\x74\xe1\x19\x8d\xe5\xfe\x3f\x8f\x11\x44\x0d\xcb\x1b";
+  bytes.replace(bytes.size() - 13 - 8 - 16, 16, md5);
+  testing::TTempFile rfc(bytes);
+  EXPECT_EQ(MessageOf([&] { TExeExtReader reader(rfc.Path()); }), "Content Valid failed!");
+}
+
+TEST(ExeExtReader, EveryFlippedItemBitIsNoticedOnlyWithTheDigest) {
+  const std::vector<std::string> items = {"book.swf=1\r\n", "FWS movie bytes"};
+  for (bool digest : {true, false}) {
+    const std::string clean = testing::BookBytes(items, digest);
+    const size_t start = std::string("MZ-player-image").size();
+    const size_t itemBytes = items[0].size() + items[1].size();
+    for (size_t at = start; at < start + itemBytes; ++at) {
+      for (int bit : {0, 7}) {
+        std::string bytes = clean;
+        bytes[at] ^= static_cast<char>(1 << bit);
+        testing::TTempFile book(bytes);
+        if (digest) {
+          EXPECT_EQ(MessageOf([&] { TExeExtReader reader(book.Path()); }), "Content Valid failed!") << at;
+        } else {
+          TExeExtReader reader(book.Path());
+          EXPECT_EQ(reader.ReadItemString(0) + reader.ReadItemString(1), bytes.substr(start, itemBytes));
+        }
+      }
+    }
+  }
+}
+
+// Trailers that do not describe the file they end. Each one must fail as a
+// damaged payload and never read or allocate outside the file.
+TEST(ExeExtReader, DamagedTrailersFailCleanly) {
+  const std::string valid = testing::BookBytes({"dir", "abc"}, true);  // L = 6 + 29 + 8 = 43
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"check value off by one", [](std::string& b) { Put32(b, 4, Get32(b, 4) ^ 1); },
+       "Can not find extent section"},
+      {"negative count", [](std::string& b) { Put32(b, 13, 0xFFFFFFFF); }, "Range check error"},
+      {"most negative count", [](std::string& b) { Put32(b, 13, 0x80000000); }, "Range check error"},
+      {"length past the file", [](std::string& b) { PutLength(b, static_cast<uint32_t>(b.size() + 1)); },
+       "Can not find extent section"},
+      {"negative length", [](std::string& b) { PutLength(b, 0xFFFFFFF0); }, "Can not find extent section"},
+      {"length shorter than its trailer", [](std::string& b) { PutLength(b, 12); },
+       "Can not find extent section"},
+      {"table begins before the payload", [](std::string& b) { Put32(b, 13, 8); },
+       "Can not find extent section"},
+      {"huge count", [](std::string& b) { Put32(b, 13, 0x7FFFFFFF); }, "Can not find extent section"},
+      {"negative size", [](std::string& b) { Put32(b, 17, 0xFFFFFFFD); }, "Can not find extent section"},
+      {"sizes past the items", [](std::string& b) { Put32(b, 17, 4); }, "Can not find extent section"},
+      {"sizes past 2 GiB", [](std::string& b) { Put32(b, 17, 0x7FFFFFFF); Put32(b, 21, 0x7FFFFFFF); },
+       "Can not find extent section"},
+      {"digested range below zero", [](std::string& b) { PutLength(b, 13 + 8 + 3); },
+       "Can not find extent section"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = valid;
+    c.damage(bytes);
+    testing::TTempFile book(bytes);
+    EXPECT_EQ(MessageOf([&] { TExeExtReader reader(book.Path()); }), c.message) << c.what;
+  }
+}
+
+TEST(ExeExtReader, SizesBelowTheItemAreaAreAccepted) {
+  // Without the digest nothing is read between the last item and the table.
+  std::string bytes = testing::BookBytes({"dir", "abcdef"}, false);
+  Put32(bytes, 17, 2);
+  testing::TTempFile book(bytes);
+  EXPECT_EQ(TExeExtReader(book.Path()).ReadItemString(1), "ab");
+}
+
+TEST(ExeExtReader, ReadItemAppendsFromTheStreamsPosition) {
+  testing::TTempFile book(testing::BookBytes({"dir", "12345"}));
+  TExeExtReader reader(book.Path());
+  TMemoryStream dest;
+  dest.WriteBuffer("abcdefgh", 8);
+  dest.SetPosition(6);
+  reader.ReadItem(1, dest);
+  EXPECT_EQ(dest.View(), "abcdef12345");
+  EXPECT_EQ(dest.Position(), 11);
+}
+
+TEST(ExeExtReader, FileChangedAfterConstruction) {
+  const std::string bytes = testing::BookBytes({"dir", std::string(1000, 'x')});
+  testing::TTempFile book(bytes);
+  TExeExtReader reader(book.Path());
+
+  foliant::testing::WriteWholeFile(book.FsPath(), bytes.substr(0, 200));
+  TMemoryStream dest;
+  EXPECT_EQ(MessageOf([&] { reader.ReadItem(1, dest); }), "Stream read error");
+
+  std::filesystem::remove(book.FsPath());
+  EXPECT_THROW(reader.ReadItem(1, dest), EFOpenError);
+}
+
+TEST(ExeExtReader, EveryConstructionChecksAgain) {
+  std::string bytes = testing::BookBytes({"dir", "page"});
+  testing::TTempFile book(bytes);
+  EXPECT_EQ(TExeExtReader(book.Path()).ReadItemString(1), "page");
+  bytes[bytes.size() - 13 - 8 - 16 - 1] ^= 1;
+  foliant::testing::WriteWholeFile(book.FsPath(), bytes);
+  EXPECT_EQ(MessageOf([&] { TExeExtReader reader(book.Path()); }), "Content Valid failed!");
+}
+
+}  // namespace
+}  // namespace foliant::payload
