@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/ChildProcess.h"
 #include "payload/AppPath.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
@@ -55,15 +56,9 @@ std::string BookWithConfig(const std::string& config) {
 // A started book; closed (or killed) with the object.
 class TRunningBook {
  public:
-  explicit TRunningBook(const std::string& exe, const std::string& args = "") {
-    std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_))
-      throw std::runtime_error("cannot start " + command);
-    CloseHandle(process_.hThread);
-    WaitForInputIdle(process_.hProcess, 20000);
+  explicit TRunningBook(const std::string& exe, const std::string& args = "") : process_(exe, args) {
+    const std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    WaitForInputIdle(process_.Handle(), 20000);
     for (int i = 0; i < 400 && !window_; ++i) {
       EnumWindows(
           [](HWND w, LPARAM p) -> BOOL {
@@ -72,7 +67,7 @@ class TRunningBook {
             GetWindowThreadProcessId(w, &pid);
             char cls[32] = {};
             GetClassNameA(w, cls, sizeof cls);
-            if (pid == self->process_.dwProcessId && IsWindowVisible(w) && lstrcmpA(cls, "TfrmMain") == 0) {
+            if (pid == self->process_.Id() && IsWindowVisible(w) && lstrcmpA(cls, "TfrmMain") == 0) {
               self->window_ = w;
               return FALSE;
             }
@@ -81,15 +76,17 @@ class TRunningBook {
           reinterpret_cast<LPARAM>(this));
       if (!window_) Sleep(50);
     }
-    if (!window_) throw std::runtime_error("no window from " + command);
-    WaitForInputIdle(process_.hProcess, 5000);
+    if (!window_) {
+      process_.Kill();
+      throw std::runtime_error("no window from " + command);
+    }
+    WaitForInputIdle(process_.Handle(), 5000);
   }
   ~TRunningBook() {
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    if (!process_.Wait(0)) {
       PostMessageA(window_, WM_CLOSE, 0, 0);
-      if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 9);
+      if (!process_.Wait(10000)) process_.Kill();
     }
-    CloseHandle(process_.hProcess);
   }
   TRunningBook(const TRunningBook&) = delete;
   TRunningBook& operator=(const TRunningBook&) = delete;
@@ -129,14 +126,11 @@ class TRunningBook {
   }
   DWORD CloseAndWait() {
     PostMessageA(window_, WM_CLOSE, 0, 0);
-    WaitForSingleObject(process_.hProcess, 10000);
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process_.hProcess, &code);
-    return code;
+    return process_.Wait(10000).value_or(STILL_ACTIVE);
   }
 
  private:
-  PROCESS_INFORMATION process_{};
+  testing::TChildProcess process_;
   HWND window_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ULog.h"
+#include "base/testing/ChildProcess.h"
 #include "flashhost/UrlBinding.h"
 #include "movie/ov_flash.h"
 #include "payload/AppPath.h"
@@ -308,18 +309,8 @@ TEST_F(BindingTest, PayloadItemsOfTheRunningBook) {
     const std::string self = testing::ReadWholeFile(GetAppFileName());
     const std::vector<std::string> items = {BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
     testing::TTempFile book(testing::BookBytes(items, true, self), "binding-book.exe");
-    std::string command = "\"" + book.Path() + "\" --gtest_filter=BindingTest.PayloadItemsOfTheRunningBook";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(book.Path().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u) << "the test failed inside the book";
+    EXPECT_EQ(testing::RunAndWait(book.Path(), "--gtest_filter=BindingTest.PayloadItemsOfTheRunningBook"), 0u)
+        << "the test failed inside the book";
     return;
   }
   testing::TTempFile log("", "binding.log");

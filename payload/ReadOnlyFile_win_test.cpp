@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
+#include "base/testing/ChildProcess.h"
 #include "payload/AppPath.h"
 #include "payload/ExeExt.h"
 #include "payload/ExeItems.h"
@@ -24,15 +26,9 @@ class THolder {
   THolder(const std::string& file, int milliseconds) {
     ready_ = file + ".ready";
     std::filesystem::remove(ready_);
-    std::string command = "\"" + AddPathDelimiter(ExtractFilePath(GetAppFileName())) +
-                          "hold_file_exclusively.exe\" \"" + file + "\" " + std::to_string(milliseconds) +
-                          " \"" + ready_ + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process_))
-      throw std::runtime_error("cannot start the holder: " + command);
-    CloseHandle(process_.hThread);
+    process_ = std::make_unique<testing::TChildProcess>(
+        GetAppDirFile("hold_file_exclusively.exe"),
+        "\"" + file + "\" " + std::to_string(milliseconds) + " \"" + ready_ + "\"");
     const auto start = Clock::now();
     while (!std::filesystem::exists(ready_)) {
       if (Clock::now() - start > 20s) throw std::runtime_error("the holder never got the file");
@@ -40,13 +36,12 @@ class THolder {
     }
   }
   ~THolder() {
-    WaitForSingleObject(process_.hProcess, 30000);
-    CloseHandle(process_.hProcess);
+    process_.reset();  // waits for the holder to end
     std::filesystem::remove(ready_);
   }
 
  private:
-  PROCESS_INFORMATION process_{};
+  std::unique_ptr<testing::TChildProcess> process_;
   std::string ready_;
 };
 
