@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/testing/ChildProcess.h"
 #include "base/AppPath.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
@@ -55,15 +56,9 @@ std::string BookWithConfig(const std::string& config) {
 // A started book; closed (or killed) with the object.
 class TRunningBook {
  public:
-  explicit TRunningBook(const std::string& exe, const std::string& args = "") {
-    std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &FProcess))
-      throw std::runtime_error("cannot start " + command);
-    CloseHandle(FProcess.hThread);
-    WaitForInputIdle(FProcess.hProcess, 20000);
+  explicit TRunningBook(const std::string& exe, const std::string& args = "") : FProcess(exe, args) {
+    const std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    WaitForInputIdle(FProcess.Handle(), 20000);
     for (int i = 0; i < 400 && !FWindow; ++i) {
       EnumWindows(
           [](HWND w, LPARAM p) -> BOOL {
@@ -72,7 +67,7 @@ class TRunningBook {
             GetWindowThreadProcessId(w, &pid);
             char cls[32] = {};
             GetClassNameA(w, cls, sizeof cls);
-            if (pid == self->FProcess.dwProcessId && IsWindowVisible(w) && lstrcmpA(cls, "TfrmMain") == 0) {
+            if (pid == self->FProcess.Id() && IsWindowVisible(w) && lstrcmpA(cls, "TfrmMain") == 0) {
               self->FWindow = w;
               return FALSE;
             }
@@ -81,15 +76,17 @@ class TRunningBook {
           reinterpret_cast<LPARAM>(this));
       if (!FWindow) Sleep(50);
     }
-    if (!FWindow) throw std::runtime_error("no window from " + command);
-    WaitForInputIdle(FProcess.hProcess, 5000);
+    if (!FWindow) {
+      FProcess.Kill();
+      throw std::runtime_error("no window from " + command);
+    }
+    WaitForInputIdle(FProcess.Handle(), 5000);
   }
   ~TRunningBook() {
-    if (WaitForSingleObject(FProcess.hProcess, 0) == WAIT_TIMEOUT) {
+    if (!FProcess.Wait(0)) {
       PostMessageA(FWindow, WM_CLOSE, 0, 0);
-      if (WaitForSingleObject(FProcess.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(FProcess.hProcess, 9);
+      if (!FProcess.Wait(10000)) FProcess.Kill();
     }
-    CloseHandle(FProcess.hProcess);
   }
   TRunningBook(const TRunningBook&) = delete;
   TRunningBook& operator=(const TRunningBook&) = delete;
@@ -129,14 +126,11 @@ class TRunningBook {
   }
   DWORD CloseAndWait() {
     PostMessageA(FWindow, WM_CLOSE, 0, 0);
-    WaitForSingleObject(FProcess.hProcess, 10000);
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(FProcess.hProcess, &code);
-    return code;
+    return FProcess.Wait(10000).value_or(STILL_ACTIVE);
   }
 
  private:
-  PROCESS_INFORMATION FProcess{};
+  testing::TChildProcess FProcess;
   HWND FWindow = nullptr;
 };
 

@@ -9,8 +9,7 @@
 include(GoogleTest)
 
 set(FOLIANT_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
-set(FOLIANT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH
-    "Private Wine prefix of this build tree")
+include(${CMAKE_CURRENT_LIST_DIR}/WinePrefixes.cmake)
 set(FOLIANT_FUZZ_SECONDS 20 CACHE STRING
     "How long each fuzz target runs as a test")
 

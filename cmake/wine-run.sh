@@ -40,23 +40,18 @@ mkdir -p "$(dirname "$prefix")"
   fi
 ) 9>"$prefix.lock" || { echo "wine-run: preparing $prefix failed" >&2; exit 1; }
 
-xvfb_pid=
+XVFB_PID=
 if [ -z "${DISPLAY:-}" ]; then
-  fifo=$(mktemp -u); mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -t 20 display_number <"$fifo" || true
-  rm -f "$fifo"
-  export DISPLAY=":${display_number:?Xvfb did not start}"
+  . "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
+  start_xvfb || exit 1
 fi
 
 wine "$@"
 rc=$?
 
-if [ -n "$xvfb_pid" ]; then
+if [ -n "$XVFB_PID" ]; then
   # Wine's desktop process holds the display until the server ends.
   wineserver -w
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
+  stop_xvfb
 fi
 exit $rc

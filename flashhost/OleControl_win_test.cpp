@@ -537,16 +537,56 @@ TEST_F(HostTest, ChangedPropertiesThatCannotBeReadAreNotMirrored) {
   EXPECT_TRUE(host->Enabled());
 }
 
+// The stand-in keeps its extent in its stored state. One host's control is
+// resized and saved; a fresh host given those bytes before it connects hands
+// them to its own control, which then has that extent, and lays itself out by
+// it.
 TEST_F(HostTest, StoredStateRoundTripsThroughTheControl) {
+  std::string saved, untouched;
+  {
+    auto host = MakeActiveHost();
+    untouched = host->WriteStoredState();
+    SIZEL extent{7620, 2540};  // three inches by one
+    ASSERT_EQ(host->Control()->SetExtent(DVASPECT_CONTENT, &extent), S_OK);
+    saved = host->WriteStoredState();
+  }
+  ASSERT_NE(saved, untouched);
+
+  TTestHost fresh;
+  SIZEL extent{};
+  ASSERT_EQ(fresh.Control()->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+  EXPECT_EQ(extent.cx, 5080);  // the default until the state arrives
+  fresh.ReadStoredState(saved);
+  auto test = TestOf(fresh);
+  test->ClearCalls();
+  fresh.WriteWideStringProperty(133, TWideString(L"Transparent"));  // connects
+  fresh.SetParent(FForm);
+  fresh.ActivateControl();
+
+  const std::vector<std::string> calls = Calls(test.Get());
+  EXPECT_THAT(calls, ::testing::Contains("IPersistStreamInit::Load stream"));
+  EXPECT_THAT(calls, ::testing::Not(::testing::Contains("IPersistStreamInit::InitNew")));
+  ASSERT_EQ(fresh.Control()->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+  EXPECT_EQ(extent.cx, 7620);
+  EXPECT_EQ(extent.cy, 2540);
+  EXPECT_EQ(fresh.Width(), 288);
+  EXPECT_EQ(fresh.Height(), 96);
+  // The host gave its copy away: what it writes now, the control saves.
+  test->ClearCalls();
+  EXPECT_EQ(fresh.WriteStoredState(), saved);
+  EXPECT_THAT(Calls(test.Get()), ::testing::Contains("IPersistStreamInit::Save stream true"));
+}
+
+// A value read after the control was initialised stays with the host.
+TEST_F(HostTest, StoredStateReadAfterConnectingStaysWithTheHost) {
   auto host = MakeActiveHost();
-  const std::string saved = host->WriteStoredState();
-  EXPECT_FALSE(saved.empty());
-  // A value read after the control was initialised stays with the host.
-  host->ReadStoredState(std::string(290, '\x55'));
+  const std::string bytes(290, '\x55');
+  host->ReadStoredState(bytes);
   auto test = TestOf(*host);
   test->ClearCalls();
   host->ActivateControl();
-  for (const std::string& line : Calls(test.Get())) EXPECT_THAT(line, ::testing::Not(HasSubstr("Load")));
+  EXPECT_EQ(host->WriteStoredState(), bytes);
+  for (const std::string& line : Calls(test.Get())) EXPECT_THAT(line, ::testing::Not(HasSubstr("IPersistStreamInit")));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/testing/ChildProcess.h"
 #include "base/AppPath.h"
 #include "payload/testing/BookBuilder.h"
 
@@ -54,10 +58,41 @@ TEST(GetExeItemStream, AnswersNoneForEveryFailure) {
   EXPECT_EQ(GetExeItemStream("book.swf", "/no/such/book.exe"), nullptr);
 }
 
+// Set in the environment of the copy started below.
+constexpr char kInsideOwnBook[] = "FOLIANT_TEST_INSIDE_OWN_BOOK";
+
+// A copy of this test program carrying a book is started with only this test
+// selected; there, an empty name must find the copy's own items, which no
+// other file holds.
 TEST(GetExeItemStream, EmptyFileNameMeansTheRunningProgram) {
-  // The test program carries no payload.
+  if (std::getenv(kInsideOwnBook)) {
+    auto movie = GetExeItemStream("book.swf");
+    ASSERT_TRUE(movie) << "no book.swf in " << GetAppFileName();
+    EXPECT_EQ(movie->View(), "FWS of the running book");
+    return;
+  }
+  // The test program itself carries no payload.
   EXPECT_EQ(GetExeItemStream("book.swf"), nullptr);
-  EXPECT_FALSE(GetAppFileName().empty());
+
+  const std::string self = testing::ReadWholeFile(GetAppFileName());
+  ASSERT_FALSE(self.empty());
+  TTempFile book(testing::BookBytes({"book.swf=1\r\n", "FWS of the running book"}, true, self),
+                 "own-book.exe");
+  std::filesystem::permissions(book.FsPath(), std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+#ifdef _WIN32
+  _putenv_s(kInsideOwnBook, "1");
+#else
+  setenv(kInsideOwnBook, "1", 1);
+#endif
+  const auto code =
+      testing::RunAndWait(book.Path(), "--gtest_filter=GetExeItemStream.EmptyFileNameMeansTheRunningProgram");
+#ifdef _WIN32
+  _putenv_s(kInsideOwnBook, "");
+#else
+  unsetenv(kInsideOwnBook);
+#endif
+  EXPECT_EQ(code, 0u) << "the test failed inside the book";
 }
 
 }  // namespace

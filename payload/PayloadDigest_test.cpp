@@ -79,5 +79,21 @@ TEST(PayloadDigest, PiecesGiveTheSameDigestAsOneBlock) {
   }
 }
 
+// From 512 MiB on, the length field no longer holds the bit count: 2^29
+// bytes are 2^32 bits, written as 0. The expected values come from a second
+// method: MD5's compression (OpenSSL's) over the data, then the padding built
+// by hand by the rules above. RFC 1321's MD5 of the same 2^29 zeros
+// (aa559b4e...) differs from the first only by the length's high word.
+TEST(PayloadDigest, LengthFieldWrapsFrom512MiB) {
+  const std::vector<uint8_t> zeros(8 << 20);
+  TPayloadDigester d;
+  for (size_t done = 0; done < (size_t{1} << 29); done += zeros.size()) d.Update(zeros.data(), zeros.size());
+  TPayloadDigester at512MiB = d;
+  EXPECT_EQ(Hex(at512MiB.Final()), "1ed73f7ca8890c90a6e6eeedcfae4f83");
+  // 55 more bytes: the length field says 440 bits, after the extra block.
+  d.Update(zeros.data(), 55);
+  EXPECT_EQ(Hex(d.Final()), "2af9e018f2cd96c90002846c5a7b4c87");
+}
+
 }  // namespace
 }  // namespace foliant::payload

@@ -5,7 +5,7 @@
 //   digest       16 bytes, PayloadDigest of all item bytes (only with the flag)
 //   size table   4 * N, signed 32-bit little-endian, item 0's first
 //   item count   N, signed 32-bit
-//   digest flag  1 byte, 0 = no digest
+//   digest flag  1 byte, 0 = no digest, any other value = digest present
 //   length L     signed 32-bit, from item 0's first byte to the end of file
 //   check value  L XOR 0x12345678
 //

@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
+#include "base/testing/ChildProcess.h"
 #include "base/AppPath.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ExeItems.h"
@@ -24,15 +26,9 @@ class THolder {
   THolder(const std::string& file, int milliseconds) {
     FReady = file + ".ready";
     std::filesystem::remove(FReady);
-    std::string command = "\"" + AddPathDelimiter(ExtractFilePath(GetAppFileName())) +
-                          "hold_file_exclusively.exe\" \"" + file + "\" " + std::to_string(milliseconds) +
-                          " \"" + FReady + "\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &FProcess))
-      throw std::runtime_error("cannot start the holder: " + command);
-    CloseHandle(FProcess.hThread);
+    FProcess = std::make_unique<testing::TChildProcess>(
+        GetAppDirFile("hold_file_exclusively.exe"),
+        "\"" + file + "\" " + std::to_string(milliseconds) + " \"" + FReady + "\"");
     const auto start = Clock::now();
     while (!std::filesystem::exists(FReady)) {
       if (Clock::now() - start > 20s) throw std::runtime_error("the holder never got the file");
@@ -40,13 +36,12 @@ class THolder {
     }
   }
   ~THolder() {
-    WaitForSingleObject(FProcess.hProcess, 30000);
-    CloseHandle(FProcess.hProcess);
+    FProcess.reset();  // waits for the holder to end
     std::filesystem::remove(FReady);
   }
 
  private:
-  PROCESS_INFORMATION FProcess{};
+  std::unique_ptr<testing::TChildProcess> FProcess;
   std::string FReady;
 };
 

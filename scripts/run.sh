@@ -13,7 +13,8 @@ build/native/tools/pack/foliant-pack build --player build/windows/app/foliant.ex
 build/native/tools/pack/foliant-pack list "$book"
 build/native/tools/pack/foliant-pack verify "$book"
 
-prefix=$PWD/build/windows/wineprefix-demo
+. build/windows/wineprefixes.sh
+prefix=$FOLIANT_WINEPREFIX_DEMO
 caption=$(sed -n 's:.*<ExeCaption>\(.*\)</ExeCaption>.*:\1:p' sample/book/ExeConfig.xml)
 x11_driver='HKCU\Software\Wine\X11 Driver'
 

@@ -10,9 +10,12 @@ scripts/configure.sh || exit 1
 . scripts/xvfb.sh
 start_xvfb || exit 1
 finish() {
-  for prefix in build/*/wineprefix*/; do
-    WINEPREFIX=$PWD/${prefix%/} wineserver -k 2>/dev/null
-  done
+  if [ -f build/windows/wineprefixes.sh ]; then
+    . build/windows/wineprefixes.sh
+    for prefix in "${FOLIANT_WINEPREFIXES[@]}"; do
+      [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    done
+  fi
   stop_xvfb
 }
 trap finish EXIT

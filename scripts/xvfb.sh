@@ -1,4 +1,5 @@
-# Sourced: starts a private Xvfb, exports DISPLAY and XVFB_PID.
+# Sourced by the scripts and by cmake/wine-run.sh: start_xvfb starts a private
+# Xvfb, exports DISPLAY and XVFB_PID.
 # stop_xvfb ends it by its process id.
 start_xvfb() {
   local fifo

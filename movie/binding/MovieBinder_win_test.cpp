@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "log/Log4DP.h"
+#include "base/testing/ChildProcess.h"
 #include "flashhost/UrlBinding.h"
 #include "movie/FlashPlayer.h"
 #include "base/AppPath.h"
@@ -306,20 +307,10 @@ TEST_F(BindingTest, PayloadItemsOfTheRunningBook) {
   const std::string page = "\x89PNG-not-really-a-picture";
   if (!payload::GetExeItemStream("book.swf")) {
     const std::string self = testing::ReadWholeFile(GetAppFileName());
-    const std::vector<std::string> items = {payload::BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
-    payload::testing::TTempFile book(payload::testing::BookBytes(items, true, self), "binding-book.exe");
-    std::string command = "\"" + book.Path() + "\" --gtest_filter=BindingTest.PayloadItemsOfTheRunningBook";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(book.Path().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_EQ(code, 0u) << "the test failed inside the book";
+    const std::vector<std::string> items = {BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
+    testing::TTempFile book(testing::BookBytes(items, true, self), "binding-book.exe");
+    EXPECT_EQ(testing::RunAndWait(book.Path(), "--gtest_filter=BindingTest.PayloadItemsOfTheRunningBook"), 0u)
+        << "the test failed inside the book";
     return;
   }
   payload::testing::TTempFile log("", "binding.log");
