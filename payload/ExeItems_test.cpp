@@ -74,7 +74,7 @@ TEST(GetExeItemStream, EmptyFileNameMeansTheRunningProgram) {
   // The test program itself carries no payload.
   EXPECT_EQ(GetExeItemStream("book.swf"), nullptr);
 
-  const std::string self = testing::ReadWholeFile(GetAppFileName());
+  const std::string self = foliant::testing::ReadWholeFile(GetAppFileName());
   ASSERT_FALSE(self.empty());
   TTempFile book(testing::BookBytes({"book.swf=1\r\n", "FWS of the running book"}, true, self),
                  "own-book.exe");
@@ -86,7 +86,7 @@ TEST(GetExeItemStream, EmptyFileNameMeansTheRunningProgram) {
   setenv(kInsideOwnBook, "1", 1);
 #endif
   const auto code =
-      testing::RunAndWait(book.Path(), "--gtest_filter=GetExeItemStream.EmptyFileNameMeansTheRunningProgram");
+      foliant::testing::RunAndWait(book.Path(), "--gtest_filter=GetExeItemStream.EmptyFileNameMeansTheRunningProgram");
 #ifdef _WIN32
   _putenv_s(kInsideOwnBook, "");
 #else

@@ -25,12 +25,12 @@ std::string BookImage() {
 
 TEST(RunningBook, FindsItsOwnItems) {
   testing::TTempFile book(BookImage(), "book.exe");
-  EXPECT_EQ(testing::RunAndWait(book.Path()), 0u);
+  EXPECT_EQ(foliant::testing::RunAndWait(book.Path()), 0u);
 }
 
 TEST(RunningBook, PlainProgramHasNone) {
   testing::TTempFile plain(ProbeImage(), "plain.exe");
-  EXPECT_EQ(testing::RunAndWait(plain.Path()), 1u);
+  EXPECT_EQ(foliant::testing::RunAndWait(plain.Path()), 1u);
 }
 
 }  // namespace

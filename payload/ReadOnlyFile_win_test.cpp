@@ -26,7 +26,7 @@ class THolder {
   THolder(const std::string& file, int milliseconds) {
     FReady = file + ".ready";
     std::filesystem::remove(FReady);
-    FProcess = std::make_unique<testing::TChildProcess>(
+    FProcess = std::make_unique<foliant::testing::TChildProcess>(
         GetAppDirFile("hold_file_exclusively.exe"),
         "\"" + file + "\" " + std::to_string(milliseconds) + " \"" + FReady + "\"");
     const auto start = Clock::now();
@@ -41,7 +41,7 @@ class THolder {
   }
 
  private:
-  std::unique_ptr<testing::TChildProcess> FProcess;
+  std::unique_ptr<foliant::testing::TChildProcess> FProcess;
   std::string FReady;
 };
 

@@ -307,8 +307,8 @@ TEST_F(BindingTest, PayloadItemsOfTheRunningBook) {
   const std::string page = "\x89PNG-not-really-a-picture";
   if (!payload::GetExeItemStream("book.swf")) {
     const std::string self = testing::ReadWholeFile(GetAppFileName());
-    const std::vector<std::string> items = {BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
-    testing::TTempFile book(testing::BookBytes(items, true, self), "binding-book.exe");
+    const std::vector<std::string> items = {payload::BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
+    payload::testing::TTempFile book(payload::testing::BookBytes(items, true, self), "binding-book.exe");
     EXPECT_EQ(testing::RunAndWait(book.Path(), "--gtest_filter=BindingTest.PayloadItemsOfTheRunningBook"), 0u)
         << "the test failed inside the book";
     return;
