@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "flashhost/ComBoundary.h"
 #include "flashhost/OleErrors.h"
 #include "flashhost/PropertyBridge.h"
 #include "flashhost/SiteFacets.h"
@@ -79,7 +80,7 @@ void TovOleControl::InstantiateControl() {
 
 IOleClientSite* TovOleControl::ClientSite() { return FClientSite.get(); }
 
-HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) {
+HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return E_POINTER;
   *out = nullptr;
   IUnknown* answer = nullptr;
@@ -94,7 +95,7 @@ HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) {
   else if (iid == IID_IServiceProvider) answer = FServiceProvider.get();
   else if (iid == IID_IMoniker) answer = FMoniker.get();
   else if (iid == IID_IParseDisplayName) answer = FParseDisplayName.get();
-  if (!answer) return QueryExtraInterface(iid, out);
+  if (!answer) return ComEntry([&] { return QueryExtraInterface(iid, out); });
   *out = answer;
   SiteAddRef();
   return S_OK;

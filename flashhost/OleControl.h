@@ -89,9 +89,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
 
   // The site as the control sees it.
   IOleClientSite* ClientSite();
-  HRESULT SiteQueryInterface(REFIID iid, void** out);
-  ULONG SiteAddRef() { return ++FRefCount; }
-  ULONG SiteRelease() { return --FRefCount; }
+  HRESULT SiteQueryInterface(REFIID iid, void** out) noexcept;
+  ULONG SiteAddRef() noexcept { return ++FRefCount; }
+  ULONG SiteRelease() noexcept { return --FRefCount; }
   LONG RefCount() const { return FRefCount; }
 
   ui::TNotifyEvent OnPaint;
@@ -199,9 +199,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   ui::TForm* FrameForm() const;
 
   // IEventRelay
-  ULONG AddRefHost() override { return SiteAddRef(); }
-  ULONG ReleaseHost() override { return SiteRelease(); }
-  const GUID& EventInterfaceId() const override { return FControlInfo->EventInterfaceId; }
+  ULONG AddRefHost() noexcept override { return SiteAddRef(); }
+  ULONG ReleaseHost() noexcept override { return SiteRelease(); }
+  const GUID& EventInterfaceId() const noexcept override { return FControlInfo->EventInterfaceId; }
 
   // IAmbientSource
   int32_t AmbientBackColor() override { return static_cast<int32_t>(Color()); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,26 @@ class TTestHost : public TovOleControl {
   }
 
   TovEventHandler Slots[4];
+  // Run inside the host's own handling of a property change and of new
+  // bounds, where a derived host's code runs.
+  std::function<void()> InsideOnChanged, InsideSetBounds;
   TovControlInfo& Info() { return info_; }
   IOleObject* Control() { return FOleObject.Get(); }
   bool HasInPlaceObject() const { return FInPlaceObject != nullptr; }
   using TovOleControl::RequestNewObjectLayout;
 
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    if (InsideSetBounds) InsideSetBounds();
+    TovOleControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+
  protected:
   void DescribeControl() override { FControlInfo = &info_; }
   TovEventHandler* EventSlots() override { return Slots; }
+  HRESULT OnChanged(DISPID DispID) override {
+    if (InsideOnChanged) InsideOnChanged();
+    return TovOleControl::OnChanged(DispID);
+  }
 
  private:
   TovControlInfo info_;
@@ -466,6 +479,47 @@ TEST_F(HostTest, HandlerExceptionsGoToTheApplicationNotTheControl) {
   VariantClear(&request);
   ui::Application().OnException = nullptr;
   EXPECT_EQ(reported, "handler failed");
+}
+
+// Every way the control calls into the host: what its handlers raise, even
+// something that is no std::exception, reaches the application, and the
+// control hears E_FAIL instead of an exception.
+TEST_F(HostTest, AnythingAHandlerRaisesAnswersTheControlWithAFailure) {
+  auto host = MakeActiveHost();
+  auto test = TestOf(*host);
+  const auto raise = [] { throw 42; };
+  VARIANT request{};
+  V_VT(&request) = VT_BSTR;
+  V_BSTR(&request) = SysAllocString(L"<invoke/>");
+  struct Case {
+    const char* what;
+    std::function<void()> arm;
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"event handler",
+       [&] { host->Slots[3] = [&](TovOleControl*, const std::vector<TEventArgument>&) { raise(); }; },
+       [&] { return test->FireEvent(197, &request, 1); }},
+      {"property change", [&] { host->InsideOnChanged = raise; }, [&] { return test->NotifyChanged(105); }},
+      {"message handed back",
+       [&] { host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { raise(); }; },
+       [&] {
+         LRESULT result = 0;
+         return test->OnDefWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), &result);
+       }},
+      {"layout request", [&] { host->InsideSetBounds = raise; },
+       [&] { return host->ClientSite()->RequestNewObjectLayout(); }},
+  };
+  std::vector<std::string> reported;
+  ui::Application().OnException = [&](ui::TObject*, const std::exception& e) { reported.push_back(e.what()); };
+  for (const Case& c : cases) {
+    reported.clear();
+    c.arm();
+    EXPECT_EQ(c.call(), E_FAIL) << c.what;
+    EXPECT_THAT(reported, ElementsAre("Unknown exception")) << c.what;
+  }
+  ui::Application().OnException = nullptr;
+  VariantClear(&request);
 }
 
 TEST_F(HostTest, StockMouseEventsBecomeTheHostsOwn) {

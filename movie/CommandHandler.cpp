@@ -1,7 +1,7 @@
 #include "movie/CommandHandler.h"
 
+#include "flashhost/ComBoundary.h"
 #include "movie/ov_flash.h"
-#include "ui/Application.h"
 
 namespace foliant {
 
@@ -40,9 +40,9 @@ LRESULT CALLBACK TovCommandHandler::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, L
   if (!self || !self->FLivePlayers.count(player)) return 0;
   try {
     player->DeliverPendingFSCommand();
-  } catch (const std::exception& e) {
+  } catch (...) {
     // Nothing may unwind through the system's dispatch of the message.
-    ui::Application().HandleException(e);
+    ReportCurrentException();
   }
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,29 @@ TEST_F(PlayerTest, MovieCommandsArriveFromTheMessageLoop) {
   FireCommand(test.Get(), L"second", L"2");
   ui::Application().ProcessMessages();
   EXPECT_THAT(delivered, ElementsAre(L"second|2", L"|"));
+}
+
+// Delivery runs inside the system's dispatch of a message: whatever the
+// application's handler raises goes to its exception handling there.
+TEST_F(PlayerTest, WhatACommandHandlerRaisesGoesToTheApplication) {
+  TovFlashPlayer* player = MakePlayer();
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+    const char* reported;
+  };
+  const Case cases[] = {{"standard exception", [] { throw std::runtime_error("command failed"); }, "command failed"},
+                        {"anything else", [] { throw 42; }, "Unknown exception"}};
+  std::vector<std::string> reported;
+  ui::Application().OnException = [&](ui::TObject*, const std::exception& e) { reported.push_back(e.what()); };
+  for (const Case& c : cases) {
+    reported.clear();
+    player->OnHandleFSCommand = [&](ui::TObject*, const std::wstring&, const std::wstring&) { c.raise(); };
+    FireCommand(TestOf(*player).Get(), L"quit", L"");
+    ui::Application().ProcessMessages();
+    EXPECT_THAT(reported, ElementsAre(c.reported)) << c.what;
+  }
+  ui::Application().OnException = nullptr;
 }
 
 TEST_F(PlayerTest, CommandsForAPlayerThatIsGoneAreDropped) {
