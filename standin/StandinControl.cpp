@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "standin/ComEntry.h"
 #include "standin/MovieBinder.h"
 #include "standin/StandinIds.h"
 #include "standin/swf/SwfReader.h"
@@ -67,19 +68,21 @@ HRESULT TStandinControl::Find(REFIID riid, void** ppv) {
   return S_OK;
 }
 
-STDMETHODIMP TStandinControl::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  // The test interface's own queries are no host calls.
-  if (!IsEqualIID(riid, kTestInterfaceId)) {
-    if (HRESULT hr = Call("IUnknown::QueryInterface", InterfaceName(riid)); FAILED(hr)) return hr;
-  }
-  return Find(riid, ppv);
+STDMETHODIMP TStandinControl::QueryInterface(REFIID riid, void** ppv) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    // The test interface's own queries are no host calls.
+    if (!IsEqualIID(riid, kTestInterfaceId)) {
+      if (HRESULT hr = Call("IUnknown::QueryInterface", InterfaceName(riid)); FAILED(hr)) return hr;
+    }
+    return Find(riid, ppv);
+  });
 }
 
-STDMETHODIMP_(ULONG) TStandinControl::AddRef() { return ULONG(InterlockedIncrement(&FRefs)); }
+STDMETHODIMP_(ULONG) TStandinControl::AddRef() noexcept { return ULONG(InterlockedIncrement(&FRefs)); }
 
-STDMETHODIMP_(ULONG) TStandinControl::Release() {
+STDMETHODIMP_(ULONG) TStandinControl::Release() noexcept {
   const LONG n = InterlockedDecrement(&FRefs);
   if (n == 0) delete this;
   return ULONG(n);
@@ -168,7 +171,11 @@ void TStandinControl::LoadLayer(int layer, const std::wstring& url) {
     refused.Error = "too many nested loads";
     return;
   }
-  ++FLoadDepth;
+  // The depth goes back down even when a container's call raises through here.
+  struct TDepth {
+    int& Depth;
+    ~TDepth() { --Depth; }
+  } depth{++FLoadDepth};
   const TBindOutcome bound = BindUrl(Site.Get(), url);
   if (layer == 0) Stage.Clear();  // a new movie in layer 0 unloads every layer
   TLayer& target = Stage.Replace(layer);
@@ -229,8 +236,7 @@ void TStandinControl::LoadLayer(int layer, const std::wstring& url) {
       LoadLayer(request.Layer, Widen(swf::ResolveUrl(Utf8(url.c_str()), relative), CP_UTF8));
     }
   }
-  --FLoadDepth;
-  if (FLoadDepth == 0) Invalidate();
+  if (FLoadDepth == 1) Invalidate();
 }
 
 HRESULT TStandinControl::Fire(DISPID id, const VARIANT* args, UINT count) {
