@@ -51,6 +51,12 @@ void TovOleControl::CreateControl() {
 }
 
 TovOleControl::~TovOleControl() {
+  CloseControl();
+  FEventSink.reset();
+  if (FControlInfo) --FControlInfo->Instances;
+}
+
+void TovOleControl::CloseControl() noexcept {
   if (FOleObject) FOleObject->Close(OLECLOSE_NOSAVE);
   DisconnectControl();
   ReleaseStoredState();
@@ -62,8 +68,6 @@ TovOleControl::~TovOleControl() {
   FInPlaceObject.Reset();
   FInPlaceActiveObject.Reset();
   FViewObject.Reset();
-  FEventSink.reset();
-  if (FControlInfo) --FControlInfo->Instances;
 }
 
 void TovOleControl::InstantiateControl() {
@@ -154,7 +158,7 @@ void TovOleControl::Advise(REFIID iid, IUnknown* sink, DWORD& cookie) {
   if (SUCCEEDED(point->Advise(sink, &got))) cookie = got;
 }
 
-void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) {
+void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) noexcept {
   if (cookie == 0 || !FOleObject) return;
   ComPtr<IConnectionPointContainer> container;
   ComPtr<IConnectionPoint> point;
@@ -162,7 +166,7 @@ void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) {
   if (SUCCEEDED(point->Unadvise(cookie))) cookie = 0;
 }
 
-void TovOleControl::DisconnectControl() {
+void TovOleControl::DisconnectControl() noexcept {
   if (!(FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) && FOleObject) FOleObject->Close(OLECLOSE_NOSAVE);
   if (FControlInfo) {
     Unadvise(FControlInfo->EventInterfaceId, FEventCookie);
@@ -254,7 +258,7 @@ void TovOleControl::Loaded() {
 
 // ---- Persisted state --------------------------------------------------------
 
-void TovOleControl::ReleaseStoredState() {
+void TovOleControl::ReleaseStoredState() noexcept {
   if (FStoredState) GlobalFree(FStoredState);
   FStoredState = nullptr;
 }

@@ -123,9 +123,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // Further interfaces of a derived host (the player adds its bind host).
   virtual HRESULT QueryExtraInterface(REFIID /*iid*/, void** /*out*/) { return E_NOINTERFACE; }
 
-  // The derived class's handler table, slot i for EventIds[i]. Being
-  // virtual, it is none while the host itself is being destroyed, when the
-  // derived part and its handlers are already gone.
+  // The derived class's handler table, slot i for EventIds[i]; none drops
+  // the event. Being virtual, it is none while the host itself is being
+  // destroyed, when the derived part and its handlers are already gone.
   virtual TovEventHandler* EventSlots() { return nullptr; }
   TovEventHandler* FindEventHandler(DISPID DispID);
 
@@ -134,10 +134,15 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void CreateControl();
 
   void ConnectControl();
-  void DisconnectControl();
+  void DisconnectControl() noexcept;
+  // Closes the control and takes back its site, so that it lets go of
+  // everything it may call on the host. A derived host whose parts the
+  // control may call (its bind host, its handlers) calls this from its own
+  // destructor, while those parts still exist; after that it does nothing.
+  void CloseControl() noexcept;
   HRESULT RequestNewObjectLayout();
   void SaveStateToMemory();
-  void ReleaseStoredState();
+  void ReleaseStoredState() noexcept;
 
   void Loaded() override;
   // Offers messages to the windowless control before the standard
@@ -194,7 +199,7 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void InstantiateControl();
   void SetClientSiteIfMissing();
   void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
-  void Unadvise(REFIID iid, DWORD& cookie);
+  void Unadvise(REFIID iid, DWORD& cookie) noexcept;
   int ScreenPixelsPerInch() const;
   ui::TForm* FrameForm() const;
 

@@ -63,7 +63,15 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
   ActivateControl();
 }
 
-TovFlashPlayer::~TovFlashPlayer() { TovCommandHandler::Instance().PlayerDestroyed(this); }
+TovFlashPlayer::~TovFlashPlayer() {
+  TovCommandHandler::Instance().PlayerDestroyed(this);
+  // The control may call the bind host and raise events until it has let go
+  // of its site, so it is closed while the whole player exists; the events
+  // are dropped.
+  FClosing = true;
+  FControlIntf.Reset();
+  CloseControl();
+}
 
 HRESULT TovFlashPlayer::QueryExtraInterface(REFIID iid, void** out) {
   if (iid != IID_IBindHost) return TovOleControl::QueryExtraInterface(iid, out);

@@ -115,7 +115,8 @@ class TovFlashPlayer : public TovOleControl {
   void DescribeControl() override;
   HRESULT QueryExtraInterface(REFIID iid, void** out) override;
   std::shared_ptr<const std::string> PublishedStream(const std::string& Id) override;
-  TovEventHandler* EventSlots() override { return FEventSlots; }
+  // None once the player is being destroyed: its handlers are going.
+  TovEventHandler* EventSlots() override { return FClosing ? nullptr : FEventSlots; }
 
  private:
   friend class TovCommandHandler;
@@ -128,6 +129,7 @@ class TovFlashPlayer : public TovOleControl {
 
   // The event table: ready state, progress, FSCommand, flash call.
   TovEventHandler FEventSlots[4];
+  bool FClosing = false;
 
   int FVolume = 100;
   bool FVolumeControl = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -222,6 +223,35 @@ TEST_F(PlayerTest, CommandsForAPlayerThatIsGoneAreDropped) {
   delete player;
   ui::Application().ProcessMessages();
   EXPECT_FALSE(delivered);
+}
+
+// The control may call the bind host and raise events until it has let go
+// of its site: a player being destroyed still serves the bind, and drops the
+// event since its handlers are going.
+TEST_F(PlayerTest, TheControlMayCallBackWhileItIsClosed) {
+  TovFlashPlayer* player = MakePlayer();
+  const std::string movie = "FWS-closing";
+  TMemoryStream source;
+  source.WriteBuffer(movie.data(), movie.size());
+  player->LoadMovieFromStream(1, source);
+  auto test = TestOf(*player);
+  std::string line;
+  for (const std::string& call : Calls(test.Get()))
+    if (call.rfind("IShockwaveFlash::LoadMovie i4:1 ", 0) == 0) line = call;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(line, m, std::regex("bstr:\"([^\"]*)\""))) << line;
+  ASSERT_EQ(test->CallBackOnClose(std::wstring(m[1].first, m[1].second).c_str(), flash::kReadyStateChange), S_OK);
+  bool handled = false;
+  player->OnReadyStateChange = [&](ui::TObject*, int) { handled = true; };
+
+  delete player;
+  HRESULT bind = E_PENDING, event = E_PENDING;
+  LONG bytes = 0;
+  ASSERT_EQ(test->GetCloseCallBacks(&bind, &bytes, &event), S_OK);
+  EXPECT_EQ(bind, S_OK);
+  EXPECT_EQ(bytes, static_cast<LONG>(movie.size()));
+  EXPECT_EQ(event, S_OK);
+  EXPECT_FALSE(handled);
 }
 
 TEST_F(PlayerTest, OtherEventsReachTheirHandlers) {

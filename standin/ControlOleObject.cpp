@@ -21,7 +21,10 @@ constexpr DWORD kStateVersion = 0x900;
 STDMETHODIMP TOleObjectFacet::SetClientSite(IOleClientSite* site) noexcept {
   return ComEntry([&]() -> HRESULT {
     if (HRESULT hr = Control.Call("IOleObject::SetClientSite", site ? "site" : "null"); FAILED(hr)) return hr;
-    if (!site) Control.DeactivateInPlace();
+    if (!site) {
+      Control.DeactivateInPlace();
+      Control.CloseCallBacks.BindHost.Reset();
+    }
     Control.Site = site;
     return S_OK;
   });
@@ -46,6 +49,7 @@ STDMETHODIMP TOleObjectFacet::SetHostNames(LPCOLESTR app, LPCOLESTR object) noex
 STDMETHODIMP TOleObjectFacet::Close(DWORD saveOption) noexcept {
   return ComEntry([&]() -> HRESULT {
     if (HRESULT hr = Control.Call("IOleObject::Close", std::to_string(saveOption)); FAILED(hr)) return hr;
+    Control.CallBackOnClose();
     Control.DeactivateInPlace();
     return S_OK;
   });

@@ -142,4 +142,24 @@ STDMETHODIMP TTestFacet::GetLayer(LONG layer, BSTR* description) noexcept {
   });
 }
 
+STDMETHODIMP TTestFacet::CallBackOnClose(LPCWSTR name, DISPID id) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (!name) return E_POINTER;
+    Control.CloseCallBacks = {};
+    Control.CloseCallBacks.Pending = true;
+    Control.CloseCallBacks.BindHost = BindHostOf(Control.Site.Get());
+    Control.CloseCallBacks.Name = name;
+    Control.CloseCallBacks.Event = id;
+    return S_OK;
+  });
+}
+
+STDMETHODIMP TTestFacet::GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* event) noexcept {
+  if (!bind || !bytes || !event) return E_POINTER;
+  *bind = Control.CloseCallBacks.BindResult;
+  *bytes = Control.CloseCallBacks.Bytes;
+  *event = Control.CloseCallBacks.EventResult;
+  return S_OK;
+}
+
 }  // namespace standin

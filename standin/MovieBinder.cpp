@@ -106,15 +106,22 @@ HRESULT BindMoniker(IMoniker* moniker, IBindCtx* context, TBindCallback* callbac
 
 }  // namespace
 
-TBindOutcome BindUrl(IOleClientSite* site, const std::wstring& url) {
-  TBindOutcome outcome;
+ComPtr<IBindHost> BindHostOf(IOleClientSite* site) {
   ComPtr<IBindHost> bindHost;
   if (site) {
     ComPtr<IServiceProvider> services;
     if (SUCCEEDED(site->QueryInterface(IID_PPV_ARGS(&services))))
       services->QueryService(SID_SBindHost, IID_PPV_ARGS(&bindHost));
   }
+  return bindHost;
+}
 
+TBindOutcome BindUrl(IOleClientSite* site, const std::wstring& url) {
+  return BindUrlThrough(BindHostOf(site).Get(), url);
+}
+
+TBindOutcome BindUrlThrough(IBindHost* bindHost, const std::wstring& url) {
+  TBindOutcome outcome;
   ComPtr<IBindCtx> context;
   if (FAILED(outcome.Result = CreateBindCtx(0, &context))) return outcome;
   ComPtr<TBindCallback> callback;

@@ -264,6 +264,16 @@ HRESULT TStandinControl::Fire(DISPID id, const VARIANT* args, UINT count) {
   return result;
 }
 
+void TStandinControl::CallBackOnClose() {
+  if (!CloseCallBacks.Pending) return;
+  CloseCallBacks.Pending = false;
+  const Microsoft::WRL::ComPtr<IBindHost> bindHost = std::move(CloseCallBacks.BindHost);
+  const TBindOutcome bound = BindUrlThrough(bindHost.Get(), CloseCallBacks.Name);
+  CloseCallBacks.BindResult = bound.Result;
+  CloseCallBacks.Bytes = LONG(bound.Bytes.size());
+  CloseCallBacks.EventResult = Fire(CloseCallBacks.Event, nullptr, 0);
+}
+
 HRESULT TStandinControl::NotifyChanged(DISPID id) {
   HRESULT result = S_OK;
   for (const auto& sink : PropertyPoint.Sinks()) {

@@ -7,6 +7,7 @@
 
 #include <ocidl.h>
 #include <oleidl.h>
+#include <urlmon.h>
 #include <wrl/client.h>
 
 #include <map>
@@ -162,6 +163,8 @@ class TTestFacet final : public TFacet<IStandinTest> {
   STDMETHODIMP GetCall(LONG index, BSTR* line) noexcept override;
   STDMETHODIMP ClearCalls() noexcept override;
   STDMETHODIMP GetLayer(LONG layer, BSTR* description) noexcept override;
+  STDMETHODIMP CallBackOnClose(LPCWSTR name, DISPID id) noexcept override;
+  STDMETHODIMP GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* event) noexcept override;
 };
 
 class TStandinControl final : public IUnknown {
@@ -196,6 +199,18 @@ class TStandinControl final : public IUnknown {
   // Events.
   HRESULT Fire(DISPID id, const VARIANT* args, UINT count);
   HRESULT NotifyChanged(DISPID id);
+
+  // What Close calls back when a test asked for it, and what was answered.
+  struct TCloseCallBacks {
+    bool Pending = false;
+    Microsoft::WRL::ComPtr<IBindHost> BindHost;
+    std::wstring Name;
+    DISPID Event = DISPID_UNKNOWN;
+    HRESULT BindResult = E_PENDING;
+    LONG Bytes = 0;
+    HRESULT EventResult = E_PENDING;
+  } CloseCallBacks;
+  void CallBackOnClose();
 
   RECT ObjectRect{0, 0, 0, 0};
   RECT ClipRect{0, 0, 0, 0};
