@@ -47,8 +47,6 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
   FEventSlots[3] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
     if (OnFlashCall) OnFlashCall(s, WideArg(a, 0));
   };
-  TovCommandHandler::Instance().PlayerCreated(this);
-
   CreateControl();
   FPlayingFLV = false;
   FVolume = 100;
@@ -61,10 +59,13 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
     FSCommandHook(WideArg(a, 0), WideArg(a, 1));
   };
   ActivateControl();
+  // Only a player that exists is registered: one whose construction failed
+  // is never destroyed, and would stay in the live set.
+  TovCommandHandler::Instance().PlayerCreated(FCommandSerial, this);
 }
 
 TovFlashPlayer::~TovFlashPlayer() {
-  TovCommandHandler::Instance().PlayerDestroyed(this);
+  TovCommandHandler::Instance().PlayerDestroyed(FCommandSerial);
   // The control may call the bind host and raise events until it has let go
   // of its site, so it is closed while the whole player exists; the events
   // are dropped.
@@ -163,7 +164,7 @@ void TovFlashPlayer::FSCommandHook(const std::wstring& Command, const std::wstri
   // Only one pair waits: a second command before delivery replaces it.
   FCommand = Command;
   FArgs = Args;
-  TovCommandHandler::Instance().Post(this);
+  TovCommandHandler::Instance().Post(FCommandSerial);
 }
 
 void TovFlashPlayer::DeliverPendingFSCommand() {

@@ -12,6 +12,7 @@
 
 #include "flashhost/OleControl.h"
 #include "base/Stream.h"
+#include "movie/CommandHandler.h"
 #include "movie/FlashIds.h"
 #include "movie/names/PublishedStreams.h"
 
@@ -130,6 +131,8 @@ class TovFlashPlayer : public TovOleControl {
   // The event table: ready state, progress, FSCommand, flash call.
   TovEventHandler FEventSlots[4];
   bool FClosing = false;
+  // The player's number with the command handler.
+  const TovCommandHandler::TSerial FCommandSerial = TovCommandHandler::Instance().NewSerial();
 
   int FVolume = 100;
   bool FVolumeControl = false;

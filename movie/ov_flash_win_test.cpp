@@ -6,13 +6,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "flashhost/OleErrors.h"
+#include "movie/CommandHandler.h"
 #include "movie/ov_flash.h"
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
@@ -34,6 +37,7 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     delete form_;
     SetEnvironmentVariableW(L"FOLIANT_STANDIN_MAJOR", nullptr);
+    SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr);
     OleUninitialize();
   }
 
@@ -190,6 +194,40 @@ TEST_F(PlayerTest, MovieCommandsArriveFromTheMessageLoop) {
   FireCommand(test.Get(), L"second", L"2");
   ui::Application().ProcessMessages();
   EXPECT_THAT(delivered, ElementsAre(L"second|2", L"|"));
+}
+
+// Players are told apart by serial numbers, never by address: a command
+// raised by a player that is gone reaches no player made in its place.
+TEST_F(PlayerTest, ACommandReachesOnlyThePlayerThatRaisedIt) {
+  alignas(TovFlashPlayer) std::byte storage[sizeof(TovFlashPlayer)];
+  auto* first = new (storage) TovFlashPlayer(nullptr);
+  FireCommand(TestOf(*first).Get(), L"quit", L"");
+  first->~TovFlashPlayer();
+  auto* second = new (storage) TovFlashPlayer(nullptr);
+  std::vector<std::wstring> delivered;
+  second->OnHandleFSCommand = [&](ui::TObject*, const std::wstring& command, const std::wstring&) {
+    delivered.push_back(command);
+  };
+  ui::Application().ProcessMessages();
+  EXPECT_TRUE(delivered.empty());
+  FireCommand(TestOf(*second).Get(), L"fullscreen", L"true");
+  ui::Application().ProcessMessages();
+  EXPECT_THAT(delivered, ElementsAre(L"fullscreen"));
+  second->~TovFlashPlayer();
+}
+
+TEST_F(PlayerTest, APlayerWhoseConstructionFailsIsNotRegistered) {
+  alignas(TovFlashPlayer) std::byte storage[sizeof(TovFlashPlayer)];
+  SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", L"IOleObject::DoVerb");
+  try {
+    new (storage) TovFlashPlayer(nullptr);
+    ADD_FAILURE() << "the player was activated";
+    std::launder(reinterpret_cast<TovFlashPlayer*>(storage))->~TovFlashPlayer();
+  } catch (const EOleError& e) {
+    EXPECT_STREQ(e.what(), "OLE control activation failed");
+  }
+  SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr);
+  EXPECT_FALSE(TovCommandHandler::Instance().Registered(reinterpret_cast<TovFlashPlayer*>(storage)));
 }
 
 // Delivery runs inside the system's dispatch of a message: whatever the

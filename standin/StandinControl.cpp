@@ -38,6 +38,9 @@ TStandinControl::TStandinControl()
                     [this](const std::string& m, const std::string& a) { return Call(m.c_str(), a); }),
       EventPoint(Container, kEventInterfaceId,
                  [this](const std::string& m, const std::string& a) { return Call(m.c_str(), a); }) {
+  wchar_t method[256];
+  const DWORD n = GetEnvironmentVariableW(kFailVariable, method, DWORD(std::size(method)));
+  if (n > 0 && n < std::size(method)) Failures.push_back({Utf8(method), DISPID_UNKNOWN, E_FAIL, L""});
   InterlockedIncrement(&gLiveObjects);
 }
 
