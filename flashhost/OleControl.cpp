@@ -454,7 +454,9 @@ void TovOleControl::FireEvent(DISPID DispID, DISPPARAMS* Params) {
   if (!slot || !*slot) return;
   const std::vector<TEventArgument> args = EventArgumentsInDeclarationOrder(Params);
   try {
-    (*slot)(this, args);
+    // A copy runs: the handler may assign a new one to its own slot.
+    const TovEventHandler handler = *slot;
+    handler(this, args);
   } catch (const std::exception& e) {
     // Never to the control: the application reports it.
     ui::Application().HandleException(e);

@@ -37,15 +37,16 @@ int IntegerArg(const std::vector<TEventArgument>& args, size_t i) { return i < a
 TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
     : TovOleControl(AOwner), FBindHost(std::make_unique<TBindHostFacet>(*this, *this)) {
   // Each slot holds the player's relay to its published event; an event
-  // arriving while that is unassigned is dropped there.
+  // arriving while that is unassigned is dropped there. A relay calls a copy
+  // of the handler, which may assign a new handler in its own place.
   FEventSlots[0] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
-    if (OnReadyStateChange) OnReadyStateChange(s, IntegerArg(a, 0));
+    if (const auto handler = OnReadyStateChange) handler(s, IntegerArg(a, 0));
   };
   FEventSlots[1] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
-    if (OnProgress) OnProgress(s, IntegerArg(a, 0));
+    if (const auto handler = OnProgress) handler(s, IntegerArg(a, 0));
   };
   FEventSlots[3] = [this](TovOleControl* s, const std::vector<TEventArgument>& a) {
-    if (OnFlashCall) OnFlashCall(s, WideArg(a, 0));
+    if (const auto handler = OnFlashCall) handler(s, WideArg(a, 0));
   };
   CreateControl();
   FPlayingFLV = false;
@@ -168,11 +169,12 @@ void TovFlashPlayer::FSCommandHook(const std::wstring& Command, const std::wstri
 }
 
 void TovFlashPlayer::DeliverPendingFSCommand() {
-  // The fields are emptied whatever the handler does.
+  // The fields are emptied whatever the handler does; a copy of the handler
+  // runs, as it may assign a new one in its own place.
   const std::wstring command = std::move(FCommand), args = std::move(FArgs);
   FCommand.clear();
   FArgs.clear();
-  if (OnHandleFSCommand) OnHandleFSCommand(this, command, args);
+  if (const auto handler = OnHandleFSCommand) handler(this, command, args);
 }
 
 }  // namespace foliant

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <new>
 #include <regex>
 #include <stdexcept>
@@ -26,6 +27,23 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+
+// What a self-replacing handler saw (see InstallSelfReplacing). Kept outside
+// the handler: it reads them even when its own captures were destroyed.
+std::vector<std::wstring> gSeen;
+std::weak_ptr<const std::wstring> gCapture;
+
+// Puts into `slot` a handler that assigns another in its own place, then
+// uses what it captured.
+template <class Handler>
+void InstallSelfReplacing(Handler* slot) {
+  auto capture = std::make_shared<const std::wstring>(L"first");
+  gCapture = capture;
+  *slot = [slot, capture](auto&&...) {
+    *slot = [](auto&&...) { gSeen.push_back(L"second"); };
+    gSeen.push_back(gCapture.expired() ? L"its captures were destroyed" : *capture);
+  };
+}
 
 class PlayerTest : public ::testing::Test {
  protected:
@@ -290,6 +308,43 @@ TEST_F(PlayerTest, TheControlMayCallBackWhileItIsClosed) {
   EXPECT_EQ(bytes, static_cast<LONG>(movie.size()));
   EXPECT_EQ(event, S_OK);
   EXPECT_FALSE(handled);
+}
+
+TEST_F(PlayerTest, AHandlerMayReplaceItselfWhileItRuns) {
+  TovFlashPlayer* player = MakePlayer();
+  auto test = TestOf(*player);
+  VARIANT number{};
+  V_VT(&number) = VT_I4;
+  V_I4(&number) = 4;
+  VARIANT request{};
+  V_VT(&request) = VT_BSTR;
+  V_BSTR(&request) = SysAllocString(L"<invoke/>");
+  struct Case {
+    const char* what;
+    std::function<void()> install;
+    std::function<void()> raise;
+  };
+  const Case cases[] = {
+      {"ready state", [&] { InstallSelfReplacing(&player->OnReadyStateChange); },
+       [&] { test->FireEvent(flash::kReadyStateChange, &number, 1); }},
+      {"progress", [&] { InstallSelfReplacing(&player->OnProgress); },
+       [&] { test->FireEvent(flash::kProgress, &number, 1); }},
+      {"flash call", [&] { InstallSelfReplacing(&player->OnFlashCall); },
+       [&] { test->FireEvent(flash::kFlashCall, &request, 1); }},
+      {"FSCommand", [&] { InstallSelfReplacing(&player->OnHandleFSCommand); },
+       [&] {
+         FireCommand(test.Get(), L"quit", L"");
+         ui::Application().ProcessMessages();
+       }},
+  };
+  for (const Case& c : cases) {
+    gSeen.clear();
+    c.install();
+    c.raise();
+    c.raise();
+    EXPECT_THAT(gSeen, ElementsAre(L"first", L"second")) << c.what;
+  }
+  VariantClear(&request);
 }
 
 TEST_F(PlayerTest, OtherEventsReachTheirHandlers) {
