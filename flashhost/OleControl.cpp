@@ -525,6 +525,25 @@ IDispatch* TovOleControl::AmbientFont() {
 
 // ---- Messages and painting --------------------------------------------------
 
+struct TovOleControl::TMessageInFlight {
+  TMessageInFlight(TovOleControl& AHost, UINT AMsg) noexcept : Host(AHost), Msg(AMsg), Outer(AHost.FInFlight) {
+    Host.FInFlight = this;
+  }
+  ~TMessageInFlight() { Host.FInFlight = Outer; }
+  TMessageInFlight(const TMessageInFlight&) = delete;
+  TMessageInFlight& operator=(const TMessageInFlight&) = delete;
+
+  TovOleControl& Host;
+  const UINT Msg;
+  const TMessageInFlight* const Outer;
+};
+
+bool TovOleControl::InFlight(UINT Msg) const noexcept {
+  for (const TMessageInFlight* m = FInFlight; m; m = m->Outer)
+    if (m->Msg == Msg) return true;
+  return false;
+}
+
 void TovOleControl::WndProc(ui::TMessage& Message) {
   if (FCreateFailed || IsDesigning() || Message.Msg == WM_PAINT) {
     ui::TGraphicControl::WndProc(Message);
@@ -537,10 +556,12 @@ void TovOleControl::WndProc(ui::TMessage& Message) {
     }
     FPopupPending = true;
   }
-  // A message the control hands back for default processing is not offered
-  // to it again, or a control that does so while handling it would recurse.
-  const bool handedBack = FHandingBack != 0 && Message.Msg == FHandingBack;
-  if (FWindowlessObject && !handedBack) {
+  // A message already offered to the control or handed back by it further up
+  // this call chain is not offered again: a control that hands back what it
+  // is handling, or whose handed-back message comes round again through the
+  // default processing (A, B, A...), would recurse without end.
+  if (FWindowlessObject && !InFlight(Message.Msg)) {
+    const TMessageInFlight offered(*this, Message.Msg);
     const HRESULT hr = FWindowlessObject->OnWindowMessage(Message.Msg, Message.WParam, Message.LParam, &Message.Result);
     if (hr == S_OK && Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSEWHEEL) {
       if (FDisableFlashCursor) {
@@ -555,13 +576,7 @@ void TovOleControl::WndProc(ui::TMessage& Message) {
 }
 
 LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  const UINT outer = FHandingBack;
-  FHandingBack = Msg;
-  struct TRestore {
-    UINT& field;
-    UINT value;
-    ~TRestore() { field = value; }
-  } restore{FHandingBack, outer};
+  const TMessageInFlight handedBack(*this, Msg);
   return Perform(Msg, WParam, LParam);
 }
 

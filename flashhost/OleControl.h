@@ -152,6 +152,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // The control's request for default processing of a message: it goes
   // through the whole message entry again, but is not offered back.
   LRESULT HandBack(UINT Msg, WPARAM WParam, LPARAM LParam);
+  // Whether a message of this number is on its way to the control, or
+  // handed back by it, further up the current call chain.
+  bool InFlight(UINT Msg) const noexcept;
 
   // Fields in the order of their roles; the host's persisted, connection
   // and in-place state.
@@ -185,7 +188,12 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   bool FCaptured = false;
   bool FPopupPending = false;
   ComPtr<IOleInPlaceObjectWindowless> FWindowlessObject;
-  UINT FHandingBack = 0;
+  // Messages offered to the control or handed back by it, innermost first;
+  // each entry lives on the stack of the call that made it.
+  struct TMessageInFlight;
+  const TMessageInFlight* FInFlight = nullptr;
+  // Set while a rectangle the control asked for is passed on to it.
+  bool FChangingPosRect = false;
 
  private:
   friend class TClientSiteFacet;

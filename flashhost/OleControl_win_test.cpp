@@ -370,6 +370,65 @@ TEST_F(HostTest, WindowContextReportsParentCoordinatesAndTheControlItsOwn) {
   EXPECT_EQ(host->Width(), 300);
 }
 
+// A message the control hands back, or one that comes round again through
+// the default processing of what it handed back, is not offered to it
+// again: the control sees the press once.
+TEST_F(HostTest, HandedBackMessagesAreNotOfferedAgainInAnyCycle) {
+  struct Case {
+    const char* what;
+    UINT handedBack;
+  };
+  const Case cases[] = {{"the press itself", WM_LBUTTONDOWN},
+                        {"a release, whose default processing presses again", WM_LBUTTONUP}};
+  for (const Case& c : cases) {
+    auto host = MakeActiveHost();
+    auto test = TestOf(*host);
+    ASSERT_EQ(test->HandBackOn(WM_LBUTTONDOWN, c.handedBack), S_OK);
+    int presses = 0;
+    host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { ++presses; };
+    host->OnMouseUp = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) {
+      host->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    };
+    test->ClearCalls();
+    host->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    const std::vector<std::string> calls = Calls(test.Get());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "IOleInPlaceObjectWindowless::OnWindowMessage 0x201 0x1 0x50005"),
+              1)
+        << c.what;
+    EXPECT_GE(presses, 1) << c.what << ": the host's own processing still runs";
+  }
+}
+
+// A control that asks for a rectangle from inside SetObjectRects gets its
+// request passed on once, not again from inside that.
+TEST_F(HostTest, APositionRequestMadeWhileRectanglesAreSetIsPassedOnOnce) {
+  auto host = MakeActiveHost();
+  auto test = TestOf(*host);
+  ASSERT_EQ(test->AskPosRectOnSetObjectRects(TRUE), S_OK);
+  Microsoft::WRL::ComPtr<IOleInPlaceSite> inPlace;
+  host->ClientSite()->QueryInterface(IID_PPV_ARGS(&inPlace));
+  const RECT requested{5, 5, 100, 100};
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"the host sets its bounds", [&] { host->SetBounds(10, 20, 300, 200); },
+       {"IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)",
+        "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,32767,32767)",
+        "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)",
+        "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,32767,32767)"}},
+      {"the control asks", [&] { EXPECT_EQ(inPlace->OnPosRectChange(&requested), S_OK); },
+       {"IOleInPlaceObject::SetObjectRects (5,5,100,100) (0,0,32767,32767)"}},
+  };
+  for (const Case& c : cases) {
+    test->ClearCalls();
+    c.start();
+    EXPECT_EQ(Calls(test.Get()), c.calls) << c.what;
+  }
+}
+
 TEST_F(HostTest, TransformsCoordinatesBothWays) {
   TTestHost host;
   Microsoft::WRL::ComPtr<IOleControlSite> control;

@@ -137,8 +137,16 @@ HRESULT TInPlaceSiteFacet::DeactivateAndUndo() noexcept {
 
 HRESULT TInPlaceSiteFacet::OnPosRectChange(LPCRECT rect) noexcept {
   return ComEntry([&] {
-    // The control may ask; the host's own bounds stay as they are.
-    if (FOwner.FInPlaceObject) FOwner.FInPlaceObject->SetObjectRects(rect, &kUnlimitedClip);
+    // The control may ask; the host's own bounds stay as they are. A request
+    // made while one is being passed on is not passed on again: a control
+    // that asks from inside SetObjectRects would recurse without end.
+    if (!FOwner.FInPlaceObject || FOwner.FChangingPosRect) return S_OK;
+    FOwner.FChangingPosRect = true;
+    struct TClear {
+      bool& flag;
+      ~TClear() { flag = false; }
+    } clear{FOwner.FChangingPosRect};
+    FOwner.FInPlaceObject->SetObjectRects(rect, &kUnlimitedClip);
     return S_OK;
   });
 }

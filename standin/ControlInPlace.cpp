@@ -147,6 +147,10 @@ STDMETHODIMP TInPlaceObjectFacet::SetObjectRects(LPCRECT position, LPCRECT clip)
     if (!position) return E_POINTER;
     Control.ObjectRect = *position;
     Control.ClipRect = clip ? *clip : *position;
+    if (Control.AskPosRect && Control.InPlaceSite) {
+      const RECT asked = *position;
+      Control.NestedSiteCall([&] { Control.InPlaceSite->OnPosRectChange(&asked); });
+    }
     return S_OK;
   });
 }
@@ -166,6 +170,13 @@ STDMETHODIMP TInPlaceObjectFacet::OnWindowMessage(UINT message, WPARAM wParam, L
         FAILED(hr))
       return hr;
     if (result) *result = 0;
+    if (const auto back = Control.HandBacks.find(message); back != Control.HandBacks.end() && Control.InPlaceSite) {
+      const UINT handedBack = back->second;
+      Control.NestedSiteCall([&] {
+        LRESULT answer = 0;
+        Control.InPlaceSite->OnDefWindowMessage(handedBack, wParam, lParam, &answer);
+      });
+    }
     switch (message) {
       case WM_SETCURSOR:
         SetCursor(LoadCursor(nullptr, IDC_ARROW));

@@ -162,4 +162,17 @@ STDMETHODIMP TTestFacet::GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* 
   return S_OK;
 }
 
+STDMETHODIMP TTestFacet::HandBackOn(UINT received, UINT handedBack) noexcept {
+  return ComEntry([&] {
+    if (handedBack) Control.HandBacks[received] = handedBack;
+    else Control.HandBacks.erase(received);
+    return S_OK;
+  });
+}
+
+STDMETHODIMP TTestFacet::AskPosRectOnSetObjectRects(BOOL ask) noexcept {
+  Control.AskPosRect = ask != FALSE;
+  return S_OK;
+}
+
 }  // namespace standin

@@ -165,6 +165,8 @@ class TTestFacet final : public TFacet<IStandinTest> {
   STDMETHODIMP GetLayer(LONG layer, BSTR* description) noexcept override;
   STDMETHODIMP CallBackOnClose(LPCWSTR name, DISPID id) noexcept override;
   STDMETHODIMP GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* event) noexcept override;
+  STDMETHODIMP HandBackOn(UINT received, UINT handedBack) noexcept override;
+  STDMETHODIMP AskPosRectOnSetObjectRects(BOOL ask) noexcept override;
 };
 
 class TStandinControl final : public IUnknown {
@@ -212,6 +214,25 @@ class TStandinControl final : public IUnknown {
   } CloseCallBacks;
   void CallBackOnClose();
 
+  // Site calls the control makes from inside a host call when a test asked
+  // for them: messages handed back for default processing (received ->
+  // handed back) and the object rectangle asked for again when it is set.
+  std::map<UINT, UINT> HandBacks;
+  bool AskPosRect = false;
+  // Runs such a call unless they are already nested kMaxNestedSiteCalls
+  // deep: a host that keeps answering with another host call then ends
+  // instead of exhausting the stack.
+  template <class SiteCall>
+  void NestedSiteCall(SiteCall&& call) {
+    if (FSiteCallDepth >= kMaxNestedSiteCalls) return;
+    struct TDepth {
+      int& Depth;
+      ~TDepth() { --Depth; }
+    } depth{++FSiteCallDepth};
+    call();
+  }
+  static constexpr int kMaxNestedSiteCalls = 16;
+
   RECT ObjectRect{0, 0, 0, 0};
   RECT ClipRect{0, 0, 0, 0};
   SIZEL Extent{5080, 5080};  // HIMETRIC
@@ -246,6 +267,7 @@ class TStandinControl final : public IUnknown {
   ~TStandinControl();
   LONG FRefs = 1;
   int FLoadDepth = 0;
+  int FSiteCallDepth = 0;
 };
 
 template <class I>

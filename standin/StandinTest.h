@@ -56,6 +56,12 @@ struct IStandinTest : IUnknown {
   // the event answered and how many bytes the bind delivered.
   virtual HRESULT STDMETHODCALLTYPE CallBackOnClose(LPCWSTR name, DISPID id) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* event) = 0;
+  // From now on OnWindowMessage(`received`) first hands `handedBack` to the
+  // site's OnDefWindowMessage (0: no longer).
+  virtual HRESULT STDMETHODCALLTYPE HandBackOn(UINT received, UINT handedBack) = 0;
+  // From now on SetObjectRects asks the site's OnPosRectChange for the
+  // rectangle it was given. Such calls nest at most 16 deep.
+  virtual HRESULT STDMETHODCALLTYPE AskPosRectOnSetObjectRects(BOOL ask) = 0;
 };
 
 }  // namespace standin
