@@ -28,8 +28,6 @@ TovOleControl::TovOleControl(ui::TComponent* AOwner)
       FMoniker(std::make_unique<TMonikerFacet>(*this)),
       FParseDisplayName(std::make_unique<TParseDisplayNameFacet>(*this)) {
   SetColor(ui::clWindow);
-  FBackgroundPending = false;
-  FTransparent = true;
 }
 
 void TovOleControl::CreateControl() {
@@ -66,7 +64,6 @@ void TovOleControl::CloseControl() noexcept {
   // Whatever the control still holds of the in-place state goes with it.
   FWindowlessObject.Reset();
   FInPlaceObject.Reset();
-  FInPlaceActiveObject.Reset();
   FViewObject.Reset();
 }
 
@@ -130,7 +127,6 @@ void TovOleControl::ConnectControl() {
     }
     OleCheck(FOleObject.As(&FOleControl));
     OleCheck(FOleObject.As(&FControlDispatch));
-    FOleObject.As(&FPropertyBrowsing);
 
     Advise(IID_IPropertyNotifySink, FPropertyNotify.get(), FPropertyNotifyCookie);
     Advise(FControlInfo->EventInterfaceId, static_cast<IDispatch*>(FEventSink.get()), FEventCookie);
@@ -172,7 +168,6 @@ void TovOleControl::DisconnectControl() noexcept {
     Unadvise(FControlInfo->EventInterfaceId, FEventCookie);
     Unadvise(IID_IPropertyNotifySink, FPropertyNotifyCookie);
   }
-  FPropertyBrowsing.Reset();
   FControlDispatch.Reset();
   FOleControl.Reset();
 }
@@ -229,7 +224,6 @@ void TovOleControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const RECT r{0, 0, AWidth, AHeight};
   if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
   if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
-  FBoundsChanged = true;
 }
 
 void TovOleControl::SetParent(ui::TWinControl* AParent) {
@@ -249,11 +243,6 @@ void TovOleControl::SetName(const std::string& NewName) {
     const DISPID id = (flags & csCaption) ? DISPID_CAPTION : DISPID_TEXT;
     if (ReadStringProperty(id) == oldName) WriteStringProperty(id, NewName);
   }
-}
-
-void TovOleControl::Loaded() {
-  ui::TGraphicControl::Loaded();
-  FBackgroundPending = true;
 }
 
 // ---- Persisted state --------------------------------------------------------
@@ -581,8 +570,8 @@ LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
 }
 
 void TovOleControl::Paint() {
-  // Until the off-screen frame exists the control draws straight onto the
-  // parent's surface, over what the parent painted there.
+  // The control draws straight onto the parent's surface, over what the
+  // parent painted there.
   if (FViewObject) {
     const RECTL bounds{0, 0, Width(), Height()};
     FViewObject->Draw(DVASPECT_TRANSPARENT, -1, nullptr, nullptr, nullptr, Canvas(), &bounds, nullptr, nullptr, 0);

@@ -22,10 +22,6 @@
 #include "flashhost/OleValues.h"
 #include "ui/GraphicControl.h"
 
-namespace foliant::ui {
-class TForm;
-}
-
 namespace foliant {
 
 class TClientSiteFacet;
@@ -144,7 +140,6 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void SaveStateToMemory();
   void ReleaseStoredState() noexcept;
 
-  void Loaded() override;
   // Offers messages to the windowless control before the standard
   // processing of a graphic control.
   void WndProc(ui::TMessage& Message) override;
@@ -158,7 +153,6 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
 
   // Fields in the order of their roles; the host's persisted, connection
   // and in-place state.
-  bool FBackgroundPending = false;
   bool FSettingBounds = false;
   LONG FRefCount = 0;
   TovControlInfo* FControlInfo = nullptr;
@@ -167,24 +161,19 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   ComPtr<IOleObject> FOleObject;
   ComPtr<IPersistStreamInit> FPersistStream;
   ComPtr<IDispatch> FControlDispatch;
-  ComPtr<IPerPropertyBrowsing> FPropertyBrowsing;
   ComPtr<IViewObject> FViewObject;
   DWORD FPropertyNotifyCookie = 0;
   DWORD FEventCookie = 0;
   DWORD FMiscStatus = 0;
-  bool FUpdatingPicture = false;
   bool FUpdatingColor = false;
   bool FUpdatingFont = false;
   bool FUpdatingEnabled = false;
   bool FTransparent = true;
   bool FDisableFlashPopup = false;
   bool FDisableFlashCursor = false;
-  bool FBoundsChanged = false;
   ComPtr<IOleControl> FOleControl;
   ComPtr<IOleInPlaceObject> FInPlaceObject;
-  ComPtr<IOleInPlaceActiveObject> FInPlaceActiveObject;
   bool FCreateFailed = false;
-  bool FCapturingBackground = false;
   bool FCaptured = false;
   bool FPopupPending = false;
   ComPtr<IOleInPlaceObjectWindowless> FWindowlessObject;
@@ -209,7 +198,6 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
   void Unadvise(REFIID iid, DWORD& cookie) noexcept;
   int ScreenPixelsPerInch() const;
-  ui::TForm* FrameForm() const;
 
   // IEventRelay
   ULONG AddRefHost() noexcept override { return SiteAddRef(); }

@@ -122,7 +122,6 @@ TEST_F(HostTest, CreatesConnectsActivatesAndReleasesInOrder) {
       "IPersistStreamInit::InitNew",
       "IUnknown::QueryInterface IOleControl",
       "IUnknown::QueryInterface IDispatch",
-      "IUnknown::QueryInterface IPerPropertyBrowsing",
       "IUnknown::QueryInterface IConnectionPointContainer",
       "IConnectionPointContainer::FindConnectionPoint IPropertyNotifySink",
       "IConnectionPoint::Advise IPropertyNotifySink",
@@ -138,7 +137,6 @@ TEST_F(HostTest, CreatesConnectsActivatesAndReleasesInOrder) {
       // activated in place, windowless
       "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
       "IUnknown::QueryInterface IOleInPlaceObject",
-      "IUnknown::QueryInterface IOleInPlaceActiveObject",
       "IUnknown::QueryInterface IOleInPlaceObjectWindowless",
       "IUnknown::QueryInterface IViewObject",
       "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0"));

@@ -81,7 +81,6 @@ HRESULT TInPlaceSiteFacet::OnInPlaceActivate() noexcept {
   return ComEntry([&] {
     if (!FOwner.FOleObject) return S_OK;
     FOwner.FOleObject.As(&FOwner.FInPlaceObject);
-    FOwner.FOleObject.As(&FOwner.FInPlaceActiveObject);
     FOwner.FOleObject.As(&FOwner.FWindowlessObject);
     FOwner.FOleObject.As(&FOwner.FViewObject);
     return S_OK;
@@ -120,7 +119,6 @@ HRESULT TInPlaceSiteFacet::OnUIDeactivate(BOOL) noexcept {
 
 HRESULT TInPlaceSiteFacet::OnInPlaceDeactivate() noexcept {
   return ComEntry([&] {
-    FOwner.FInPlaceActiveObject.Reset();
     FOwner.FInPlaceObject.Reset();
     FOwner.FWindowlessObject.Reset();
     FOwner.FViewObject.Reset();
@@ -222,12 +220,8 @@ HRESULT TInPlaceFrameFacet::GetWindow(HWND* window) noexcept {
   return S_OK;
 }
 
-HRESULT TInPlaceFrameFacet::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) noexcept {
-  return ComEntry([&] {
-    FOwner.FInPlaceActiveObject = object;
-    return S_OK;
-  });
-}
+// Nothing of the host asks the active object for anything, so it is not kept.
+HRESULT TInPlaceFrameFacet::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) noexcept { return S_OK; }
 
 // The forms of this program carry no menus, so there is nothing to merge.
 HRESULT TInPlaceFrameFacet::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) noexcept { return S_OK; }

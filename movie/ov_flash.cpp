@@ -49,11 +49,6 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
     if (const auto handler = OnFlashCall) handler(s, WideArg(a, 0));
   };
   CreateControl();
-  FPlayingFLV = false;
-  FVolume = 100;
-  FVolumeControl = false;
-  FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
-  FFlashIndex = -1;
   // The first property traffic: it connects the control.
   WriteWideStringProperty(flash::kWMode, TWideString(L"Transparent"));
   FEventSlots[2] = [this](TovOleControl*, const std::vector<TEventArgument>& a) {
@@ -116,11 +111,9 @@ int TovFlashPlayer::MajorVersion() {
 void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
   if (FCreateFailed) return;
   const int major = MajorVersion();
-  if (Name.find(L".flv") != std::wstring::npos) {
-    // FLV video plays through a playback movie that this build does not
-    // carry yet, so nothing is loaded for it.
-    FPlayingFLV = true;
-  } else {
+  // FLV video needs a playback movie that this build does not carry, so
+  // nothing is loaded for it.
+  if (Name.find(L".flv") == std::wstring::npos) {
     // An absolute name goes to the control unchanged only when the control
     // is older than version 10; everything else goes under the virtual base.
     const bool absolute = Name.find(L":/") != std::wstring::npos;
@@ -128,7 +121,6 @@ void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
     VARIANT args[2] = {IntegerVariant(Layer), BorrowedStringVariant(url.Bstr())};
     CallMethod(flash::kLoadMovie, args, 2, nullptr);
     FMovieName = Name;
-    FPlayingFLV = false;
   }
   SetBounds(Left(), Top(), Width(), Height());
 }
@@ -141,7 +133,6 @@ void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
   Stream.SetPosition(0);
   if (got == 3 && head[0] == 'F' && head[1] == 'L' && head[2] == 'V') {
     // FLV video needs the playback movie, which this build does not carry.
-    FPlayingFLV = true;
     return;
   }
   std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
@@ -151,7 +142,6 @@ void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
   VARIANT args[2] = {IntegerVariant(Layer), BorrowedStringVariant(url.Bstr())};
   CallMethod(flash::kLoadMovie, args, 2, nullptr);
   FMovieName.clear();
-  FPlayingFLV = false;
 }
 
 void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {

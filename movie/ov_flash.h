@@ -138,11 +138,9 @@ class TovFlashPlayer : public TovOleControl {
   bool FVolumeControl = false;
   ComPtr<IDispatch> FControlIntf;
   std::wstring FMovieName;
-  bool FPlayingFLV = false;
   std::wstring FCommand;
   std::wstring FArgs;
   TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
-  int FFlashIndex = -1;
   TPublishedStreams FPublishedStreams;
   std::unique_ptr<TBindHostFacet> FBindHost;
 };
