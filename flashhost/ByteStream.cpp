@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "flashhost/ComBoundary.h"
+
 namespace foliant::flashhost {
 namespace {
 
@@ -11,7 +13,7 @@ class TByteStream final : public IStream {
   TByteStream(const uint8_t* data, uint64_t size, std::shared_ptr<const void> keepAlive)
       : FData(data), FSize(size), FKeepAlive(std::move(keepAlive)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override {
     if (!out) return E_POINTER;
     if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
       *out = static_cast<IStream*>(this);
@@ -21,14 +23,14 @@ class TByteStream final : public IStream {
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ULONG(InterlockedIncrement(&FRefs)); }
-  ULONG STDMETHODCALLTYPE Release() override {
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return ULONG(InterlockedIncrement(&FRefs)); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override {
     const LONG n = InterlockedDecrement(&FRefs);
     if (n == 0) delete this;
     return ULONG(n);
   }
 
-  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
+  HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) noexcept override {
     if (!buffer && count) return STG_E_INVALIDPOINTER;
     const uint64_t left = FPosition < FSize ? FSize - FPosition : 0;
     const ULONG n = static_cast<ULONG>(std::min<uint64_t>(count, left));
@@ -37,11 +39,11 @@ class TByteStream final : public IStream {
     if (read) *read = n;
     return n < count ? S_FALSE : S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) override {
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* written) noexcept override {
     if (written) *written = 0;
     return STG_E_ACCESSDENIED;
   }
-  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) noexcept override {
     int64_t base;
     switch (origin) {
       case STREAM_SEEK_SET: base = 0; break;
@@ -55,9 +57,9 @@ class TByteStream final : public IStream {
     if (position) position->QuadPart = FPosition;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return STG_E_ACCESSDENIED; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) noexcept override { return STG_E_ACCESSDENIED; }
   HRESULT STDMETHODCALLTYPE CopyTo(IStream* target, ULARGE_INTEGER count, ULARGE_INTEGER* read,
-                                   ULARGE_INTEGER* written) override {
+                                   ULARGE_INTEGER* written) noexcept override {
     if (!target) return STG_E_INVALIDPOINTER;
     const uint64_t left = FPosition < FSize ? FSize - FPosition : 0;
     const uint64_t n = std::min<uint64_t>(count.QuadPart, left);
@@ -75,15 +77,15 @@ class TByteStream final : public IStream {
     if (written) written->QuadPart = done;
     return hr;
   }
-  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) noexcept override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Revert() noexcept override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) noexcept override {
     return STG_E_INVALIDFUNCTION;
   }
-  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) noexcept override {
     return STG_E_INVALIDFUNCTION;
   }
-  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) override {
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) noexcept override {
     if (!stat) return STG_E_INVALIDPOINTER;
     ZeroMemory(stat, sizeof *stat);
     stat->type = STGTY_STREAM;
@@ -91,12 +93,15 @@ class TByteStream final : public IStream {
     stat->grfMode = STGM_READ;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Clone(IStream** clone) override {
+  HRESULT STDMETHODCALLTYPE Clone(IStream** clone) noexcept override {
     if (!clone) return STG_E_INVALIDPOINTER;
-    auto* copy = new TByteStream(FData, FSize, FKeepAlive);
-    copy->FPosition = FPosition;
-    *clone = copy;
-    return S_OK;
+    *clone = nullptr;
+    return ComEntry([&] {
+      auto* copy = new TByteStream(FData, FSize, FKeepAlive);
+      copy->FPosition = FPosition;
+      *clone = copy;
+      return S_OK;
+    });
   }
 
  private:

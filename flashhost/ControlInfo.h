@@ -46,7 +46,7 @@ struct TovControlInfo {
   GUID EventInterfaceId{};
   std::vector<DISPID> EventIds;   // position i is handler slot i
   TStockFlags StockFlags = TStockFlags::None;
-  int32_t Version = 0;            // 300 and above: events go straight to the slots
+  int32_t Version = 0;            // the version the description was written for
   std::vector<DISPID> FontIds;
   std::vector<DISPID> PictureIds;
   TSiteOptions SiteOptions = TSiteOptions::None;

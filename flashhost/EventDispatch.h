@@ -1,8 +1,8 @@
 #pragma once
 // TEventDispatch is the sink the host connects to the control's outgoing
 // event interface. It belongs to its host and counts references on the
-// host's count; every event goes to the host, and the control always hears
-// S_OK back.
+// host's count; every event goes to the host, and the control hears S_OK
+// back unless the host's handling raised (see ComEntry).
 
 #include <windows.h>
 #include <oaidl.h>
@@ -26,15 +26,17 @@ class TEventDispatch final : public IDispatch {
  public:
   explicit TEventDispatch(IEventRelay& host) : FHost(host) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return FHost.AddRefHost(); }
-  ULONG STDMETHODCALLTYPE Release() override { return FHost.ReleaseHost(); }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;
+  ULONG STDMETHODCALLTYPE AddRef() noexcept override { return FHost.AddRefHost(); }
+  ULONG STDMETHODCALLTYPE Release() noexcept override { return FHost.ReleaseHost(); }
 
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override {
+    return E_NOTIMPL;
+  }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                   UINT*) override;
+                                   UINT*) noexcept override;
 
  private:
   IEventRelay& FHost;

@@ -7,6 +7,7 @@
 #include "base/AnsiText.h"
 #include "base/ScopeGuard.h"
 #include "base/ScreenMetrics.h"
+#include "flashhost/ComBoundary.h"
 #include "flashhost/OleErrors.h"
 #include "flashhost/PropertyBridge.h"
 #include "flashhost/SiteFacets.h"
@@ -30,8 +31,6 @@ TovOleControl::TovOleControl(ui::TComponent* AOwner)
       FMoniker(std::make_unique<TMonikerFacet>(*this)),
       FParseDisplayName(std::make_unique<TParseDisplayNameFacet>(*this)) {
   SetColor(ui::clWindow);
-  FBackgroundPending = false;
-  FTransparent = true;
 }
 
 void TovOleControl::CreateControl() {
@@ -53,6 +52,12 @@ void TovOleControl::CreateControl() {
 }
 
 TovOleControl::~TovOleControl() {
+  CloseControl();
+  FEventSink.reset();
+  if (FControlInfo) --FControlInfo->Instances;
+}
+
+void TovOleControl::CloseControl() noexcept {
   if (FOleObject) FOleObject->Close(OLECLOSE_NOSAVE);
   DisconnectControl();
   ReleaseStoredState();
@@ -64,8 +69,6 @@ TovOleControl::~TovOleControl() {
   FInPlaceObject.Reset();
   FInPlaceActiveObject.Reset();
   FViewObject.Reset();
-  FEventSink.reset();
-  if (FControlInfo) --FControlInfo->Instances;
 }
 
 void TovOleControl::InstantiateControl() {
@@ -82,7 +85,7 @@ void TovOleControl::InstantiateControl() {
 
 IOleClientSite* TovOleControl::ClientSite() { return FClientSite.get(); }
 
-HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) {
+HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) noexcept {
   if (!out) return E_POINTER;
   *out = nullptr;
   IUnknown* answer = nullptr;
@@ -97,7 +100,7 @@ HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) {
   else if (iid == IID_IServiceProvider) answer = FServiceProvider.get();
   else if (iid == IID_IMoniker) answer = FMoniker.get();
   else if (iid == IID_IParseDisplayName) answer = FParseDisplayName.get();
-  if (!answer) return QueryExtraInterface(iid, out);
+  if (!answer) return ComEntry([&] { return QueryExtraInterface(iid, out); });
   *out = answer;
   SiteAddRef();
   return S_OK;
@@ -128,7 +131,7 @@ void TovOleControl::ConnectControl() {
     }
     OleCheck(FOleObject.As(&FOleControl));
     OleCheck(FOleObject.As(&FControlDispatch));
-    FOleObject.As(&FPropertyBrowsing);
+    FOleObject.As(&FPropertyBrowsing);  // optional
 
     Advise(IID_IPropertyNotifySink, FPropertyNotify.get(), FPropertyNotifyCookie);
     Advise(FControlInfo->EventInterfaceId, static_cast<IDispatch*>(FEventSink.get()), FEventCookie);
@@ -156,7 +159,7 @@ void TovOleControl::Advise(REFIID iid, IUnknown* sink, DWORD& cookie) {
   if (SUCCEEDED(point->Advise(sink, &got))) cookie = got;
 }
 
-void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) {
+void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) noexcept {
   if (cookie == 0 || !FOleObject) return;
   ComPtr<IConnectionPointContainer> container;
   ComPtr<IConnectionPoint> point;
@@ -164,7 +167,7 @@ void TovOleControl::Unadvise(REFIID iid, DWORD& cookie) {
   if (SUCCEEDED(point->Unadvise(cookie))) cookie = 0;
 }
 
-void TovOleControl::DisconnectControl() {
+void TovOleControl::DisconnectControl() noexcept {
   if (!(FMiscStatus & OLEMISC_INVISIBLEATRUNTIME) && FOleObject) FOleObject->Close(OLECLOSE_NOSAVE);
   if (FControlInfo) {
     Unadvise(FControlInfo->EventInterfaceId, FEventCookie);
@@ -220,7 +223,6 @@ void TovOleControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   const RECT r{0, 0, AWidth, AHeight};
   if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
   if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
-  FBoundsChanged = true;
 }
 
 void TovOleControl::SetParent(ui::TWinControl* AParent) {
@@ -242,14 +244,9 @@ void TovOleControl::SetName(const std::string& NewName) {
   }
 }
 
-void TovOleControl::Loaded() {
-  ui::TGraphicControl::Loaded();
-  FBackgroundPending = true;
-}
-
 // ---- Persisted state --------------------------------------------------------
 
-void TovOleControl::ReleaseStoredState() {
+void TovOleControl::ReleaseStoredState() noexcept {
   if (FStoredState) GlobalFree(FStoredState);
   FStoredState = nullptr;
 }
@@ -437,7 +434,9 @@ void TovOleControl::FireEvent(DISPID DispID, DISPPARAMS* Params) {
   if (!slot || !*slot) return;
   const std::vector<TEventArgument> args = EventArgumentsInDeclarationOrder(Params);
   try {
-    (*slot)(this, args);
+    // A copy runs: the handler may assign a new one to its own slot.
+    const TovEventHandler handler = *slot;
+    handler(this, args);
   } catch (const std::exception& e) {
     // Never to the control: the application reports it.
     ui::Application().HandleException(e);
@@ -501,6 +500,25 @@ IDispatch* TovOleControl::AmbientFont() {
 
 // ---- Messages and painting --------------------------------------------------
 
+struct TovOleControl::TMessageInFlight {
+  TMessageInFlight(TovOleControl& AHost, UINT AMsg) noexcept : Host(AHost), Msg(AMsg), Outer(AHost.FInFlight) {
+    Host.FInFlight = this;
+  }
+  ~TMessageInFlight() { Host.FInFlight = Outer; }
+  TMessageInFlight(const TMessageInFlight&) = delete;
+  TMessageInFlight& operator=(const TMessageInFlight&) = delete;
+
+  TovOleControl& Host;
+  const UINT Msg;
+  const TMessageInFlight* const Outer;
+};
+
+bool TovOleControl::InFlight(UINT Msg) const noexcept {
+  for (const TMessageInFlight* m = FInFlight; m; m = m->Outer)
+    if (m->Msg == Msg) return true;
+  return false;
+}
+
 void TovOleControl::WndProc(ui::TMessage& Message) {
   if (FCreateFailed || IsDesigning() || Message.Msg == WM_PAINT) {
     ui::TGraphicControl::WndProc(Message);
@@ -513,10 +531,12 @@ void TovOleControl::WndProc(ui::TMessage& Message) {
     }
     FPopupPending = true;
   }
-  // A message the control hands back for default processing is not offered
-  // to it again, or a control that does so while handling it would recurse.
-  const bool handedBack = FHandingBack != 0 && Message.Msg == FHandingBack;
-  if (FWindowlessObject && !handedBack) {
+  // A message already offered to the control or handed back by it further up
+  // this call chain is not offered again: a control that hands back what it
+  // is handling, or whose handed-back message comes round again through the
+  // default processing (A, B, A...), would recurse without end.
+  if (FWindowlessObject && !InFlight(Message.Msg)) {
+    const TMessageInFlight offered(*this, Message.Msg);
     const HRESULT hr = FWindowlessObject->OnWindowMessage(Message.Msg, Message.WParam, Message.LParam, &Message.Result);
     if (hr == S_OK && Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSEWHEEL) {
       if (FDisableFlashCursor) {
@@ -531,13 +551,13 @@ void TovOleControl::WndProc(ui::TMessage& Message) {
 }
 
 LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
-  TRestoreOnExit<UINT> handing(FHandingBack, Msg);
+  const TMessageInFlight handedBack(*this, Msg);
   return Perform(Msg, WParam, LParam);
 }
 
 void TovOleControl::Paint() {
-  // Until the off-screen frame exists the control draws straight onto the
-  // parent's surface, over what the parent painted there.
+  // The control draws straight onto the parent's surface, over what the
+  // parent painted there.
   if (FViewObject) {
     const RECTL bounds{0, 0, Width(), Height()};
     FViewObject->Draw(DVASPECT_TRANSPARENT, -1, nullptr, nullptr, nullptr, Canvas(), &bounds, nullptr, nullptr, 0);

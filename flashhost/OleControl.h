@@ -89,9 +89,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
 
   // The site as the control sees it.
   IOleClientSite* ClientSite();
-  HRESULT SiteQueryInterface(REFIID iid, void** out);
-  ULONG SiteAddRef() { return ++FRefCount; }
-  ULONG SiteRelease() { return --FRefCount; }
+  HRESULT SiteQueryInterface(REFIID iid, void** out) noexcept;
+  ULONG SiteAddRef() noexcept { return ++FRefCount; }
+  ULONG SiteRelease() noexcept { return --FRefCount; }
   LONG RefCount() const { return FRefCount; }
 
   ui::TNotifyEvent OnPaint;
@@ -120,9 +120,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // Further interfaces of a derived host (the player adds its bind host).
   virtual HRESULT QueryExtraInterface(REFIID /*iid*/, void** /*out*/) { return E_NOINTERFACE; }
 
-  // The derived class's handler table, slot i for EventIds[i]. Being
-  // virtual, it is none while the host itself is being destroyed, when the
-  // derived part and its handlers are already gone.
+  // The derived class's handler table, slot i for EventIds[i]; none drops
+  // the event. Being virtual, it is none while the host itself is being
+  // destroyed, when the derived part and its handlers are already gone.
   virtual TovEventHandler* EventSlots() { return nullptr; }
   TovEventHandler* FindEventHandler(DISPID DispID);
 
@@ -131,12 +131,16 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void CreateControl();
 
   void ConnectControl();
-  void DisconnectControl();
+  void DisconnectControl() noexcept;
+  // Closes the control and takes back its site, so that it lets go of
+  // everything it may call on the host. A derived host whose parts the
+  // control may call (its bind host, its handlers) calls this from its own
+  // destructor, while those parts still exist; after that it does nothing.
+  void CloseControl() noexcept;
   HRESULT RequestNewObjectLayout();
   void SaveStateToMemory();
-  void ReleaseStoredState();
+  void ReleaseStoredState() noexcept;
 
-  void Loaded() override;
   // Offers messages to the windowless control before the standard
   // processing of a graphic control.
   void WndProc(ui::TMessage& Message) override;
@@ -144,10 +148,12 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // The control's request for default processing of a message: it goes
   // through the whole message entry again, but is not offered back.
   LRESULT HandBack(UINT Msg, WPARAM WParam, LPARAM LParam);
+  // Whether a message of this number is on its way to the control, or
+  // handed back by it, further up the current call chain.
+  bool InFlight(UINT Msg) const noexcept;
 
   // Fields in the order of their roles; the host's persisted, connection
   // and in-place state.
-  bool FBackgroundPending = false;
   bool FSettingBounds = false;
   LONG FRefCount = 0;
   TovControlInfo* FControlInfo = nullptr;
@@ -156,28 +162,33 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   ComPtr<IOleObject> FOleObject;
   ComPtr<IPersistStreamInit> FPersistStream;
   ComPtr<IDispatch> FControlDispatch;
+  // Optional; held from connection on, though nothing asks it yet.
   ComPtr<IPerPropertyBrowsing> FPropertyBrowsing;
   ComPtr<IViewObject> FViewObject;
   DWORD FPropertyNotifyCookie = 0;
   DWORD FEventCookie = 0;
   DWORD FMiscStatus = 0;
-  bool FUpdatingPicture = false;
   bool FUpdatingColor = false;
   bool FUpdatingFont = false;
   bool FUpdatingEnabled = false;
   bool FTransparent = true;
   bool FDisableFlashPopup = false;
   bool FDisableFlashCursor = false;
-  bool FBoundsChanged = false;
   ComPtr<IOleControl> FOleControl;
   ComPtr<IOleInPlaceObject> FInPlaceObject;
+  // Held while in place active; document-window activation would use it,
+  // but the form layer has no MDI frames.
   ComPtr<IOleInPlaceActiveObject> FInPlaceActiveObject;
   bool FCreateFailed = false;
-  bool FCapturingBackground = false;
   bool FCaptured = false;
   bool FPopupPending = false;
   ComPtr<IOleInPlaceObjectWindowless> FWindowlessObject;
-  UINT FHandingBack = 0;
+  // Messages offered to the control or handed back by it, innermost first;
+  // each entry lives on the stack of the call that made it.
+  struct TMessageInFlight;
+  const TMessageInFlight* FInFlight = nullptr;
+  // Set while a rectangle the control asked for is passed on to it.
+  bool FChangingPosRect = false;
 
  private:
   friend class TClientSiteFacet;
@@ -192,13 +203,12 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void InstantiateControl();
   void SetClientSiteIfMissing();
   void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
-  void Unadvise(REFIID iid, DWORD& cookie);
-  ui::TForm* FrameForm() const;
+  void Unadvise(REFIID iid, DWORD& cookie) noexcept;
 
   // IEventRelay
-  ULONG AddRefHost() override { return SiteAddRef(); }
-  ULONG ReleaseHost() override { return SiteRelease(); }
-  const GUID& EventInterfaceId() const override { return FControlInfo->EventInterfaceId; }
+  ULONG AddRefHost() noexcept override { return SiteAddRef(); }
+  ULONG ReleaseHost() noexcept override { return SiteRelease(); }
+  const GUID& EventInterfaceId() const noexcept override { return FControlInfo->EventInterfaceId; }
 
   // IAmbientSource
   int32_t AmbientBackColor() override { return static_cast<int32_t>(Color()); }

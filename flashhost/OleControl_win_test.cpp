@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,26 @@ class TTestHost : public TovOleControl {
   }
 
   TovEventHandler Slots[4];
+  // Run inside the host's own handling of a property change and of new
+  // bounds, where a derived host's code runs.
+  std::function<void()> InsideOnChanged, InsideSetBounds;
   TovControlInfo& Info() { return FInfo; }
   IOleObject* Control() { return FOleObject.Get(); }
   bool HasInPlaceObject() const { return FInPlaceObject != nullptr; }
   using TovOleControl::RequestNewObjectLayout;
 
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
+    if (InsideSetBounds) InsideSetBounds();
+    TovOleControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+
  protected:
   void DescribeControl() override { FControlInfo = &FInfo; }
   TovEventHandler* EventSlots() override { return Slots; }
+  HRESULT OnChanged(DISPID DispID) override {
+    if (InsideOnChanged) InsideOnChanged();
+    return TovOleControl::OnChanged(DispID);
+  }
 
  private:
   TovControlInfo FInfo;
@@ -357,6 +370,65 @@ TEST_F(HostTest, WindowContextReportsParentCoordinatesAndTheControlItsOwn) {
   EXPECT_EQ(host->Width(), 300);
 }
 
+// A message the control hands back, or one that comes round again through
+// the default processing of what it handed back, is not offered to it
+// again: the control sees the press once.
+TEST_F(HostTest, HandedBackMessagesAreNotOfferedAgainInAnyCycle) {
+  struct Case {
+    const char* what;
+    UINT handedBack;
+  };
+  const Case cases[] = {{"the press itself", WM_LBUTTONDOWN},
+                        {"a release, whose default processing presses again", WM_LBUTTONUP}};
+  for (const Case& c : cases) {
+    auto host = MakeActiveHost();
+    auto test = TestOf(*host);
+    ASSERT_EQ(test->HandBackOn(WM_LBUTTONDOWN, c.handedBack), S_OK);
+    int presses = 0;
+    host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { ++presses; };
+    host->OnMouseUp = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) {
+      host->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    };
+    test->ClearCalls();
+    host->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    const std::vector<std::string> calls = Calls(test.Get());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "IOleInPlaceObjectWindowless::OnWindowMessage 0x201 0x1 0x50005"),
+              1)
+        << c.what;
+    EXPECT_GE(presses, 1) << c.what << ": the host's own processing still runs";
+  }
+}
+
+// A control that asks for a rectangle from inside SetObjectRects gets its
+// request passed on once, not again from inside that.
+TEST_F(HostTest, APositionRequestMadeWhileRectanglesAreSetIsPassedOnOnce) {
+  auto host = MakeActiveHost();
+  auto test = TestOf(*host);
+  ASSERT_EQ(test->AskPosRectOnSetObjectRects(TRUE), S_OK);
+  Microsoft::WRL::ComPtr<IOleInPlaceSite> inPlace;
+  host->ClientSite()->QueryInterface(IID_PPV_ARGS(&inPlace));
+  const RECT requested{5, 5, 100, 100};
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"the host sets its bounds", [&] { host->SetBounds(10, 20, 300, 200); },
+       {"IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)",
+        "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,32767,32767)",
+        "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)",
+        "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,32767,32767)"}},
+      {"the control asks", [&] { EXPECT_EQ(inPlace->OnPosRectChange(&requested), S_OK); },
+       {"IOleInPlaceObject::SetObjectRects (5,5,100,100) (0,0,32767,32767)"}},
+  };
+  for (const Case& c : cases) {
+    test->ClearCalls();
+    c.start();
+    EXPECT_EQ(Calls(test.Get()), c.calls) << c.what;
+  }
+}
+
 TEST_F(HostTest, TransformsCoordinatesBothWays) {
   TTestHost host;
   Microsoft::WRL::ComPtr<IOleControlSite> control;
@@ -466,6 +538,47 @@ TEST_F(HostTest, HandlerExceptionsGoToTheApplicationNotTheControl) {
   VariantClear(&request);
   ui::Application().OnException = nullptr;
   EXPECT_EQ(reported, "handler failed");
+}
+
+// Every way the control calls into the host: what its handlers raise, even
+// something that is no std::exception, reaches the application, and the
+// control hears E_FAIL instead of an exception.
+TEST_F(HostTest, AnythingAHandlerRaisesAnswersTheControlWithAFailure) {
+  auto host = MakeActiveHost();
+  auto test = TestOf(*host);
+  const auto raise = [] { throw 42; };
+  VARIANT request{};
+  V_VT(&request) = VT_BSTR;
+  V_BSTR(&request) = SysAllocString(L"<invoke/>");
+  struct Case {
+    const char* what;
+    std::function<void()> arm;
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"event handler",
+       [&] { host->Slots[3] = [&](TovOleControl*, const std::vector<TEventArgument>&) { raise(); }; },
+       [&] { return test->FireEvent(197, &request, 1); }},
+      {"property change", [&] { host->InsideOnChanged = raise; }, [&] { return test->NotifyChanged(105); }},
+      {"message handed back",
+       [&] { host->OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { raise(); }; },
+       [&] {
+         LRESULT result = 0;
+         return test->OnDefWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), &result);
+       }},
+      {"layout request", [&] { host->InsideSetBounds = raise; },
+       [&] { return host->ClientSite()->RequestNewObjectLayout(); }},
+  };
+  std::vector<std::string> reported;
+  ui::Application().OnException = [&](ui::TObject*, const std::exception& e) { reported.push_back(e.what()); };
+  for (const Case& c : cases) {
+    reported.clear();
+    c.arm();
+    EXPECT_EQ(c.call(), E_FAIL) << c.what;
+    EXPECT_THAT(reported, ElementsAre("Unknown exception")) << c.what;
+  }
+  ui::Application().OnException = nullptr;
+  VariantClear(&request);
 }
 
 TEST_F(HostTest, StockMouseEventsBecomeTheHostsOwn) {

@@ -15,6 +15,7 @@
 #include "flashhost/OleErrors.h"
 #include "flashhost/OleValues.h"
 #include "flashhost/PropertyBridge.h"
+#include "ui/Application.h"
 
 namespace foliant::flashhost {
 namespace {
@@ -202,7 +203,11 @@ class TRecordingHost : public IEventRelay {
   ULONG ReleaseHost() override { return --refs; }
   const GUID& EventInterfaceId() const override { return events; }
   void FireStockEvent(DISPID id, DISPPARAMS*) override { fired.push_back({'s', id}); }
-  void FireEvent(DISPID id, DISPPARAMS*) override { fired.push_back({'e', id}); }
+  void FireEvent(DISPID id, DISPPARAMS*) override {
+    fired.push_back({'e', id});
+    if (raise) raise();
+  }
+  std::function<void()> raise;  // run inside FireEvent
 };
 
 TEST(EventDispatch, AnswersItsInterfacesOnTheHostsCount) {
@@ -230,6 +235,39 @@ TEST(EventDispatch, StockIdsGoToTheStockPathAndEverythingAnswersOk) {
                                                          {'e', -608}, {'e', -609}, {'e', 150}, {'e', 1958},
                                                          {'e', 4242}};
   EXPECT_EQ(host.fired, expected);
+}
+
+// Whatever the host's handling raises stays on this side of Invoke: the
+// control hears an HRESULT, and the application hears of what is not an
+// allocation or OLE failure.
+TEST(EventDispatch, WhatTheHostRaisesBecomesTheControlsAnswer) {
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+    HRESULT answer;
+    const char* reported;  // null: the application hears nothing
+  };
+  const Case cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, E_OUTOFMEMORY, nullptr},
+      {"OLE error", [] { throw EOleSysError(E_ACCESSDENIED); }, E_ACCESSDENIED, nullptr},
+      {"OLE exception", [] { throw EOleException("refused", DISP_E_EXCEPTION, "", "", 0); }, DISP_E_EXCEPTION,
+       nullptr},
+      {"OLE error without a failure code", [] { throw EOleSysError("odd", S_FALSE); }, E_FAIL, nullptr},
+      {"standard exception", [] { throw std::runtime_error("handler failed"); }, E_FAIL, "handler failed"},
+      {"anything else", [] { throw 42; }, E_FAIL, "Unknown exception"},
+  };
+  std::vector<std::string> reported;
+  ui::Application().OnException = [&](ui::TObject*, const std::exception& e) { reported.push_back(e.what()); };
+  for (const Case& c : cases) {
+    TRecordingHost host;
+    host.raise = c.raise;
+    TEventDispatch sink(host);
+    DISPPARAMS none{};
+    reported.clear();
+    EXPECT_EQ(sink.Invoke(150, IID_NULL, 0, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), c.answer) << c.what;
+    EXPECT_EQ(reported, c.reported ? std::vector<std::string>{c.reported} : std::vector<std::string>{}) << c.what;
+  }
+  ui::Application().OnException = nullptr;
 }
 
 TEST(EventArguments, ComeInDeclarationOrderWithTheirRawValues) {

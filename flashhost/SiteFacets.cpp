@@ -17,36 +17,40 @@ HWND ParentWindow(const TovOleControl& host) {
 
 // ---- IOleClientSite ---------------------------------------------------------
 
-HRESULT TClientSiteFacet::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
+HRESULT TClientSiteFacet::GetMoniker(DWORD, DWORD, IMoniker** moniker) noexcept {
   if (moniker) *moniker = nullptr;
   return E_NOTIMPL;
 }
 
-HRESULT TClientSiteFacet::GetContainer(IOleContainer** container) {
+HRESULT TClientSiteFacet::GetContainer(IOleContainer** container) noexcept {
   if (container) *container = nullptr;
   return E_NOINTERFACE;
 }
 
-HRESULT TClientSiteFacet::RequestNewObjectLayout() { return FOwner.RequestNewObjectLayout(); }
+HRESULT TClientSiteFacet::RequestNewObjectLayout() noexcept {
+  return ComEntry([&] { return FOwner.RequestNewObjectLayout(); });
+}
 
 // ---- IOleControlSite --------------------------------------------------------
 
-HRESULT TControlSiteFacet::GetExtendedControl(IDispatch** control) {
+HRESULT TControlSiteFacet::GetExtendedControl(IDispatch** control) noexcept {
   if (control) *control = nullptr;
   return E_NOTIMPL;
 }
 
-HRESULT TControlSiteFacet::TransformCoords(POINTL* himetric, POINTF* container, DWORD flags) {
-  const int ppi = ScreenPixelsPerInch();
-  if (flags & XFORMCOORDS_HIMETRICTOCONTAINER) {
-    container->x = static_cast<float>(MulDiv(himetric->x, ppi, 2540));
-    container->y = static_cast<float>(MulDiv(himetric->y, ppi, 2540));
-  } else {
-    // Rounded half to even, as the system rounds.
-    himetric->x = static_cast<LONG>(std::nearbyint(static_cast<double>(container->x) * 2540 / ppi));
-    himetric->y = static_cast<LONG>(std::nearbyint(static_cast<double>(container->y) * 2540 / ppi));
-  }
-  return S_OK;
+HRESULT TControlSiteFacet::TransformCoords(POINTL* himetric, POINTF* container, DWORD flags) noexcept {
+  return ComEntry([&] {
+    const int ppi = ScreenPixelsPerInch();
+    if (flags & XFORMCOORDS_HIMETRICTOCONTAINER) {
+      container->x = static_cast<float>(MulDiv(himetric->x, ppi, 2540));
+      container->y = static_cast<float>(MulDiv(himetric->y, ppi, 2540));
+    } else {
+      // Rounded half to even, as the system rounds.
+      himetric->x = static_cast<LONG>(std::nearbyint(static_cast<double>(container->x) * 2540 / ppi));
+      himetric->y = static_cast<LONG>(std::nearbyint(static_cast<double>(container->y) * 2540 / ppi));
+    }
+    return S_OK;
+  });
 }
 
 // ---- IOleInPlaceSiteWindowless ----------------------------------------------
@@ -54,166 +58,211 @@ HRESULT TControlSiteFacet::TransformCoords(POINTL* himetric, POINTF* container, 
 // The control learns a window only once after each right-button press that
 // was offered to it: the owner of its own context menu. Every other request
 // hears that the host has no window.
-HRESULT TInPlaceSiteFacet::GetWindow(HWND* window) {
-  HWND answer = nullptr;
-  if (FOwner.FPopupPending) {
-    answer = ParentWindow(FOwner);
-    FOwner.FPopupPending = false;
-  }
-  if (window) *window = answer;
-  return answer ? S_OK : E_FAIL;
+HRESULT TInPlaceSiteFacet::GetWindow(HWND* window) noexcept {
+  if (window) *window = nullptr;
+  return ComEntry([&] {
+    HWND answer = nullptr;
+    if (FOwner.FPopupPending) {
+      answer = ParentWindow(FOwner);
+      FOwner.FPopupPending = false;
+    }
+    if (window) *window = answer;
+    return answer ? S_OK : E_FAIL;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::OnInPlaceActivate() {
-  if (!FOwner.FOleObject) return S_OK;
-  FOwner.FOleObject.As(&FOwner.FInPlaceObject);
-  FOwner.FOleObject.As(&FOwner.FInPlaceActiveObject);
-  FOwner.FOleObject.As(&FOwner.FWindowlessObject);
-  FOwner.FOleObject.As(&FOwner.FViewObject);
-  return S_OK;
+HRESULT TInPlaceSiteFacet::OnInPlaceActivate() noexcept {
+  return ComEntry([&] {
+    if (!FOwner.FOleObject) return S_OK;
+    FOwner.FOleObject.As(&FOwner.FInPlaceObject);
+    FOwner.FOleObject.As(&FOwner.FInPlaceActiveObject);
+    FOwner.FOleObject.As(&FOwner.FWindowlessObject);
+    FOwner.FOleObject.As(&FOwner.FViewObject);
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::OnInPlaceActivateEx(BOOL*, DWORD) { return OnInPlaceActivate(); }
+HRESULT TInPlaceSiteFacet::OnInPlaceActivateEx(BOOL*, DWORD) noexcept { return OnInPlaceActivate(); }
 
 HRESULT TInPlaceSiteFacet::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** document,
-                                            RECT* position, RECT* clip, OLEINPLACEFRAMEINFO* info) {
-  if (frame) {
-    *frame = FOwner.FInPlaceFrame.get();
-    (*frame)->AddRef();
-  }
+                                            RECT* position, RECT* clip, OLEINPLACEFRAMEINFO* info) noexcept {
+  if (frame) *frame = nullptr;
   if (document) *document = nullptr;
-  if (position) *position = FOwner.BoundsRect();
-  if (clip) *clip = kUnlimitedClip;
-  if (info) {
-    info->fMDIApp = FALSE;
-    info->hwndFrame = nullptr;
-    info->haccel = nullptr;
-    info->cAccelEntries = 0;
-  }
-  return S_OK;
+  return ComEntry([&] {
+    if (position) *position = FOwner.BoundsRect();
+    if (clip) *clip = kUnlimitedClip;
+    if (info) {
+      info->fMDIApp = FALSE;
+      info->hwndFrame = nullptr;
+      info->haccel = nullptr;
+      info->cAccelEntries = 0;
+    }
+    if (frame) {
+      *frame = FOwner.FInPlaceFrame.get();
+      (*frame)->AddRef();
+    }
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::OnUIDeactivate(BOOL) {
-  FOwner.FInPlaceFrame->SetMenu(nullptr, nullptr, nullptr);
-  return S_OK;
+HRESULT TInPlaceSiteFacet::OnUIDeactivate(BOOL) noexcept {
+  return ComEntry([&] {
+    FOwner.FInPlaceFrame->SetMenu(nullptr, nullptr, nullptr);
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::OnInPlaceDeactivate() {
-  FOwner.FInPlaceActiveObject.Reset();
-  FOwner.FInPlaceObject.Reset();
-  FOwner.FWindowlessObject.Reset();
-  FOwner.FViewObject.Reset();
-  return S_OK;
+HRESULT TInPlaceSiteFacet::OnInPlaceDeactivate() noexcept {
+  return ComEntry([&] {
+    FOwner.FInPlaceActiveObject.Reset();
+    FOwner.FInPlaceObject.Reset();
+    FOwner.FWindowlessObject.Reset();
+    FOwner.FViewObject.Reset();
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::DeactivateAndUndo() {
-  if (FOwner.FInPlaceObject) FOwner.FInPlaceObject->UIDeactivate();
-  return S_OK;
+HRESULT TInPlaceSiteFacet::DeactivateAndUndo() noexcept {
+  return ComEntry([&] {
+    if (FOwner.FInPlaceObject) FOwner.FInPlaceObject->UIDeactivate();
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::OnPosRectChange(LPCRECT rect) {
-  // The control may ask; the host's own bounds stay as they are.
-  if (FOwner.FInPlaceObject) FOwner.FInPlaceObject->SetObjectRects(rect, &kUnlimitedClip);
-  return S_OK;
+HRESULT TInPlaceSiteFacet::OnPosRectChange(LPCRECT rect) noexcept {
+  return ComEntry([&] {
+    // The control may ask; the host's own bounds stay as they are. A request
+    // made while one is being passed on is not passed on again: a control
+    // that asks from inside SetObjectRects would recurse without end.
+    if (!FOwner.FInPlaceObject || FOwner.FChangingPosRect) return S_OK;
+    FOwner.FChangingPosRect = true;
+    struct TClear {
+      bool& flag;
+      ~TClear() { flag = false; }
+    } clear{FOwner.FChangingPosRect};
+    FOwner.FInPlaceObject->SetObjectRects(rect, &kUnlimitedClip);
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::GetCapture() { return FOwner.FCaptured ? S_OK : S_FALSE; }
+HRESULT TInPlaceSiteFacet::GetCapture() noexcept { return FOwner.FCaptured ? S_OK : S_FALSE; }
 
-HRESULT TInPlaceSiteFacet::SetCapture(BOOL capture) {
-  // Only what GetCapture reports changes; the system's capture is the
-  // parent's business.
-  if (ParentWindow(FOwner)) FOwner.FCaptured = capture != FALSE;
-  return S_OK;
+HRESULT TInPlaceSiteFacet::SetCapture(BOOL capture) noexcept {
+  return ComEntry([&] {
+    // Only what GetCapture reports changes; the system's capture is the
+    // parent's business.
+    if (ParentWindow(FOwner)) FOwner.FCaptured = capture != FALSE;
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::GetDC(LPCRECT, DWORD, HDC* dc) {
+HRESULT TInPlaceSiteFacet::GetDC(LPCRECT, DWORD, HDC* dc) noexcept {
   if (!dc) return E_POINTER;
   *dc = nullptr;
-  HWND parent = ParentWindow(FOwner);
-  if (!parent) return E_FAIL;
-  // A context of the parent window with its origin at the host's top-left
-  // corner, clipped to the host.
-  HDC context = ::GetDC(parent);
-  ui::MoveWindowOrg(context, FOwner.Left(), FOwner.Top());
-  IntersectClipRect(context, 0, 0, FOwner.Width(), FOwner.Height());
-  *dc = context;
-  return S_OK;
+  return ComEntry([&] {
+    HWND parent = ParentWindow(FOwner);
+    if (!parent) return E_FAIL;
+    // A context of the parent window with its origin at the host's top-left
+    // corner, clipped to the host.
+    HDC context = ::GetDC(parent);
+    ui::MoveWindowOrg(context, FOwner.Left(), FOwner.Top());
+    IntersectClipRect(context, 0, 0, FOwner.Width(), FOwner.Height());
+    *dc = context;
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::ReleaseDC(HDC dc) {
-  ::ReleaseDC(ParentWindow(FOwner), dc);
-  return S_OK;
+HRESULT TInPlaceSiteFacet::ReleaseDC(HDC dc) noexcept {
+  return ComEntry([&] {
+    ::ReleaseDC(ParentWindow(FOwner), dc);
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::InvalidateRect(LPCRECT, BOOL) {
-  if (FOwner.Parent()) FOwner.Invalidate();
-  return S_OK;
+HRESULT TInPlaceSiteFacet::InvalidateRect(LPCRECT, BOOL) noexcept {
+  return ComEntry([&] {
+    if (FOwner.Parent()) FOwner.Invalidate();
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::InvalidateRgn(HRGN, BOOL) {
-  if (FOwner.Parent()) FOwner.Invalidate();
-  return S_OK;
+HRESULT TInPlaceSiteFacet::InvalidateRgn(HRGN, BOOL) noexcept {
+  return ComEntry([&] {
+    if (FOwner.Parent()) FOwner.Invalidate();
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::AdjustRect(LPRECT rect) {
-  if (rect) *rect = FOwner.ClientRect();
-  return S_OK;
+HRESULT TInPlaceSiteFacet::AdjustRect(LPRECT rect) noexcept {
+  return ComEntry([&] {
+    if (rect) *rect = FOwner.ClientRect();
+    return S_OK;
+  });
 }
 
-HRESULT TInPlaceSiteFacet::OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  const LRESULT answer = FOwner.HandBack(msg, wParam, lParam);
-  if (result) *result = answer;
-  return S_OK;
+HRESULT TInPlaceSiteFacet::OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) noexcept {
+  if (result) *result = 0;
+  return ComEntry([&] {
+    const LRESULT answer = FOwner.HandBack(msg, wParam, lParam);
+    if (result) *result = answer;
+    return S_OK;
+  });
 }
 
 // ---- IOleInPlaceFrame and IOleInPlaceUIWindow -------------------------------
 
-HRESULT TInPlaceFrameFacet::GetWindow(HWND* window) {
+HRESULT TInPlaceFrameFacet::GetWindow(HWND* window) noexcept {
   if (window) *window = nullptr;
   return S_OK;
 }
 
-HRESULT TInPlaceFrameFacet::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+HRESULT TInPlaceFrameFacet::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) noexcept {
   FOwner.FInPlaceActiveObject = object;
   return S_OK;
 }
 
 // The forms of this program carry no menus, so there is nothing to merge.
-HRESULT TInPlaceFrameFacet::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return S_OK; }
+HRESULT TInPlaceFrameFacet::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) noexcept { return S_OK; }
 
-HRESULT TInPlaceFrameFacet::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
+HRESULT TInPlaceFrameFacet::SetMenu(HMENU, HOLEMENU, HWND) noexcept { return S_OK; }
 
-HRESULT TInPlaceFrameFacet::RemoveMenus(HMENU shared) {
-  while (shared && GetMenuItemCount(shared) > 0) RemoveMenu(shared, 0, MF_BYPOSITION);
-  return S_OK;
+HRESULT TInPlaceFrameFacet::RemoveMenus(HMENU shared) noexcept {
+  return ComEntry([&] {
+    while (shared && GetMenuItemCount(shared) > 0) RemoveMenu(shared, 0, MF_BYPOSITION);
+    return S_OK;
+  });
 }
 
-HRESULT TUIWindowFacet::GetWindow(HWND* window) {
+HRESULT TUIWindowFacet::GetWindow(HWND* window) noexcept {
   if (window) *window = nullptr;
   return E_FAIL;
 }
 
 // ---- IDispatch: ambient properties -------------------------------------------
 
-HRESULT TAmbientDispatchFacet::GetTypeInfoCount(UINT* count) {
+HRESULT TAmbientDispatchFacet::GetTypeInfoCount(UINT* count) noexcept {
   if (count) *count = 0;
   return S_OK;
 }
 
-HRESULT TAmbientDispatchFacet::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+HRESULT TAmbientDispatchFacet::GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept {
   if (info) *info = nullptr;
   return E_NOTIMPL;
 }
 
 HRESULT TAmbientDispatchFacet::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
-                                      EXCEPINFO*, UINT*) {
-  return AnswerAmbientProperty(id, flags, result, static_cast<IAmbientSource&>(FOwner));
+                                      EXCEPINFO*, UINT*) noexcept {
+  return ComEntry([&] { return AnswerAmbientProperty(id, flags, result, static_cast<IAmbientSource&>(FOwner)); });
 }
 
 // ---- IPropertyNotifySink ----------------------------------------------------
 
-HRESULT TPropertyNotifyFacet::OnChanged(DISPID id) { return FOwner.OnChanged(id); }
+HRESULT TPropertyNotifyFacet::OnChanged(DISPID id) noexcept {
+  return ComEntry([&] { return FOwner.OnChanged(id); });
+}
 
-HRESULT TPropertyNotifyFacet::OnRequestEdit(DISPID id) { return FOwner.OnRequestEdit(id); }
+HRESULT TPropertyNotifyFacet::OnRequestEdit(DISPID id) noexcept {
+  return ComEntry([&] { return FOwner.OnRequestEdit(id); });
+}
 
 }  // namespace foliant::flashhost

@@ -1,5 +1,6 @@
 #include "movie/CommandHandler.h"
 
+#include "flashhost/ComBoundary.h"
 #include "movie/FlashPlayer.h"
 #include "ui/Application.h"
 
@@ -29,20 +30,25 @@ TovCommandHandler::~TovCommandHandler() {
   if (FWindowHandle) DestroyWindow(FWindowHandle);
 }
 
-void TovCommandHandler::Post(TovFlashPlayer* Player) {
-  PostMessageA(FWindowHandle, kDeliverMessage, reinterpret_cast<WPARAM>(Player), 0);
+bool TovCommandHandler::Registered(const TovFlashPlayer* Player) const {
+  for (const auto& [serial, player] : FLivePlayers)
+    if (player == Player) return true;
+  return false;
 }
+
+void TovCommandHandler::Post(TSerial Serial) { PostMessageA(FWindowHandle, kDeliverMessage, Serial, 0); }
 
 LRESULT CALLBACK TovCommandHandler::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (Msg != kDeliverMessage) return DefWindowProcA(Wnd, Msg, WParam, LParam);
   auto* self = reinterpret_cast<TovCommandHandler*>(GetWindowLongPtrA(Wnd, GWLP_USERDATA));
-  auto* player = reinterpret_cast<TovFlashPlayer*>(WParam);
-  if (!self || !self->FLivePlayers.count(player)) return 0;
+  if (!self) return 0;
+  const auto live = self->FLivePlayers.find(WParam);
+  if (live == self->FLivePlayers.end()) return 0;
   try {
-    player->DeliverPendingFSCommand();
-  } catch (const std::exception& e) {
+    live->second->DeliverPendingFSCommand();
+  } catch (...) {
     // Nothing may unwind through the system's dispatch of the message.
-    ui::Application().HandleException(e);
+    flashhost::ReportCurrentException();
   }
   return 0;
 }

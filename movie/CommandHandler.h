@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include <set>
+#include <map>
 
 namespace foliant::movie {
 
@@ -19,10 +19,20 @@ class TovCommandHandler {
   static TovCommandHandler& Instance();
 
   HWND WindowHandle() const { return FWindowHandle; }
-  void Post(TovFlashPlayer* Player);
-  // A message for a player that is gone is dropped.
-  void PlayerCreated(TovFlashPlayer* Player) { FLivePlayers.insert(Player); }
-  void PlayerDestroyed(TovFlashPlayer* Player) { FLivePlayers.erase(Player); }
+
+  // Players are told apart by serial numbers that are never reused, so that a
+  // message for a player that is gone reaches no other player, not even one
+  // made at the same address. A player takes its number first thing and is
+  // registered under it once its construction has succeeded.
+  using TSerial = UINT_PTR;
+  TSerial NewSerial() { return ++FLastSerial; }
+  void PlayerCreated(TSerial Serial, TovFlashPlayer* Player) { FLivePlayers[Serial] = Player; }
+  void PlayerDestroyed(TSerial Serial) { FLivePlayers.erase(Serial); }
+  // Whether some registration names the player at this address.
+  bool Registered(const TovFlashPlayer* Player) const;
+  // A delivery for the player with this number; dropped when it arrives
+  // while no player is registered under the number.
+  void Post(TSerial Serial);
 
  private:
   TovCommandHandler();
@@ -30,7 +40,8 @@ class TovCommandHandler {
   static LRESULT CALLBACK WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
 
   HWND FWindowHandle = nullptr;
-  std::set<TovFlashPlayer*> FLivePlayers;
+  TSerial FLastSerial = 0;
+  std::map<TSerial, TovFlashPlayer*> FLivePlayers;
 };
 
 }  // namespace foliant::movie

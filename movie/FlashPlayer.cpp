@@ -43,33 +43,38 @@ TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
       }),
       FBindHost(std::make_unique<binding::TBindHostFacet>(*this, *this)) {
   // Each slot holds the player's relay to its published event; an event
-  // arriving while that is unassigned is dropped there.
+  // arriving while that is unassigned is dropped there. A relay calls a copy
+  // of the handler, which may assign a new handler in its own place.
   FEventSlots[0] = [this](flashhost::TovOleControl* s, const std::vector<flashhost::TEventArgument>& a) {
-    if (OnReadyStateChange) OnReadyStateChange(s, IntegerArg(a, 0));
+    if (const auto handler = OnReadyStateChange) handler(s, IntegerArg(a, 0));
   };
   FEventSlots[1] = [this](flashhost::TovOleControl* s, const std::vector<flashhost::TEventArgument>& a) {
-    if (OnProgress) OnProgress(s, IntegerArg(a, 0));
+    if (const auto handler = OnProgress) handler(s, IntegerArg(a, 0));
   };
   FEventSlots[3] = [this](flashhost::TovOleControl* s, const std::vector<flashhost::TEventArgument>& a) {
-    if (OnFlashCall) OnFlashCall(s, WideArg(a, 0));
+    if (const auto handler = OnFlashCall) handler(s, WideArg(a, 0));
   };
-  TovCommandHandler::Instance().PlayerCreated(this);
-
   CreateControl();
-  FPlayingFLV = false;
-  FVolume = 100;
-  FVolumeControl = false;
-  FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
-  FFlashIndex = -1;
   // The first property traffic: it connects the control.
   WriteWideStringProperty(flash::kWMode, TWideString(L"Transparent"));
   FEventSlots[2] = [this](flashhost::TovOleControl*, const std::vector<flashhost::TEventArgument>& a) {
     FSCommandHook(WideArg(a, 0), WideArg(a, 1));
   };
   ActivateControl();
+  // Only a player that exists is registered: one whose construction failed
+  // is never destroyed, and would stay in the live set.
+  TovCommandHandler::Instance().PlayerCreated(FCommandSerial, this);
 }
 
-TovFlashPlayer::~TovFlashPlayer() { TovCommandHandler::Instance().PlayerDestroyed(this); }
+TovFlashPlayer::~TovFlashPlayer() {
+  TovCommandHandler::Instance().PlayerDestroyed(FCommandSerial);
+  // The control may call the bind host and raise events until it has let go
+  // of its site, so it is closed while the whole player exists; the events
+  // are dropped.
+  FClosing = true;
+  FControlIntf.Reset();
+  CloseControl();
+}
 
 HRESULT TovFlashPlayer::QueryExtraInterface(REFIID iid, void** out) {
   if (iid != IID_IBindHost) return flashhost::TovOleControl::QueryExtraInterface(iid, out);
@@ -112,11 +117,9 @@ int TovFlashPlayer::MajorVersion() {
 void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
   if (FCreateFailed) return;
   const int major = MajorVersion();
-  if (Name.find(L".flv") != std::wstring::npos) {
-    // FLV video plays through a playback movie that this build does not
-    // carry yet, so nothing is loaded for it.
-    FPlayingFLV = true;
-  } else {
+  // FLV video needs a playback movie that this build does not carry, so
+  // nothing is loaded for it.
+  if (Name.find(L".flv") == std::wstring::npos) {
     // An absolute name goes to the control unchanged only when the control
     // is older than version 10; everything else goes under the virtual base.
     const bool absolute = Name.find(L":/") != std::wstring::npos;
@@ -124,7 +127,6 @@ void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
     VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
     CallMethod(flash::kLoadMovie, args, 2, nullptr);
     FMovieName = Name;
-    FPlayingFLV = false;
   }
   SetBounds(Left(), Top(), Width(), Height());
 }
@@ -137,7 +139,6 @@ void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
   Stream.SetPosition(0);
   if (got == 3 && head[0] == 'F' && head[1] == 'L' && head[2] == 'V') {
     // FLV video needs the playback movie, which this build does not carry.
-    FPlayingFLV = true;
     return;
   }
   std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
@@ -147,7 +148,6 @@ void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
   VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
   CallMethod(flash::kLoadMovie, args, 2, nullptr);
   FMovieName.clear();
-  FPlayingFLV = false;
 }
 
 void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {
@@ -161,15 +161,16 @@ void TovFlashPlayer::FSCommandHook(const std::wstring& Command, const std::wstri
   // Only one pair waits: a second command before delivery replaces it.
   FCommand = Command;
   FArgs = Args;
-  TovCommandHandler::Instance().Post(this);
+  TovCommandHandler::Instance().Post(FCommandSerial);
 }
 
 void TovFlashPlayer::DeliverPendingFSCommand() {
-  // The fields are emptied whatever the handler does.
+  // The fields are emptied whatever the handler does; a copy of the handler
+  // runs, as it may assign a new one in its own place.
   const std::wstring command = std::move(FCommand), args = std::move(FArgs);
   FCommand.clear();
   FArgs.clear();
-  if (OnHandleFSCommand) OnHandleFSCommand(this, command, args);
+  if (const auto handler = OnHandleFSCommand) handler(this, command, args);
 }
 
 }  // namespace foliant::movie

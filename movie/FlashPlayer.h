@@ -14,6 +14,7 @@
 
 #include "flashhost/OleControl.h"
 #include "base/Stream.h"
+#include "movie/CommandHandler.h"
 #include "movie/FlashIds.h"
 #include "movie/binding/MovieBinder.h"
 #include "movie/binding/PublishedStreams.h"
@@ -119,7 +120,8 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   void DescribeControl() override;
   HRESULT QueryExtraInterface(REFIID iid, void** out) override;
   HRESULT BindMonikerToStorage(IBindCtx* Context) override { return FBinder.Bind(FUrl, Context); }
-  flashhost::TovEventHandler* EventSlots() override { return FEventSlots; }
+  // None once the player is being destroyed: its handlers are going.
+  flashhost::TovEventHandler* EventSlots() override { return FClosing ? nullptr : FEventSlots; }
 
  private:
   friend class TovCommandHandler;
@@ -132,16 +134,17 @@ class TovFlashPlayer : public flashhost::TovOleControl {
 
   // The event table: ready state, progress, FSCommand, flash call.
   flashhost::TovEventHandler FEventSlots[4];
+  bool FClosing = false;
+  // The player's number with the command handler.
+  const TovCommandHandler::TSerial FCommandSerial = TovCommandHandler::Instance().NewSerial();
 
   int FVolume = 100;
   bool FVolumeControl = false;
   ComPtr<IDispatch> FControlIntf;
   std::wstring FMovieName;
-  bool FPlayingFLV = false;
   std::wstring FCommand;
   std::wstring FArgs;
   TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
-  int FFlashIndex = -1;
   binding::TPublishedStreams FPublishedStreams;
   binding::TMovieBinder FBinder;
   std::unique_ptr<binding::TBindHostFacet> FBindHost;

@@ -6,10 +6,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <new>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "flashhost/OleErrors.h"
+#include "movie/CommandHandler.h"
 #include "movie/FlashPlayer.h"
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
@@ -21,6 +28,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+// What a self-replacing handler saw (see InstallSelfReplacing). Kept outside
+// the handler: it reads them even when its own captures were destroyed.
+std::vector<std::wstring> gSeen;
+std::weak_ptr<const std::wstring> gCapture;
+
+// Puts into `slot` a handler that assigns another in its own place, then
+// uses what it captured.
+template <class Handler>
+void InstallSelfReplacing(Handler* slot) {
+  auto capture = std::make_shared<const std::wstring>(L"first");
+  gCapture = capture;
+  *slot = [slot, capture](auto&&...) {
+    *slot = [](auto&&...) { gSeen.push_back(L"second"); };
+    gSeen.push_back(gCapture.expired() ? L"its captures were destroyed" : *capture);
+  };
+}
+
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -31,6 +55,7 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     delete FForm;
     SetEnvironmentVariableW(L"FOLIANT_STANDIN_MAJOR", nullptr);
+    SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr);
     OleUninitialize();
   }
 
@@ -189,6 +214,63 @@ TEST_F(PlayerTest, MovieCommandsArriveFromTheMessageLoop) {
   EXPECT_THAT(delivered, ElementsAre(L"second|2", L"|"));
 }
 
+// Players are told apart by serial numbers, never by address: a command
+// raised by a player that is gone reaches no player made in its place.
+TEST_F(PlayerTest, ACommandReachesOnlyThePlayerThatRaisedIt) {
+  alignas(TovFlashPlayer) std::byte storage[sizeof(TovFlashPlayer)];
+  auto* first = new (storage) TovFlashPlayer(nullptr);
+  FireCommand(TestOf(*first).Get(), L"quit", L"");
+  first->~TovFlashPlayer();
+  auto* second = new (storage) TovFlashPlayer(nullptr);
+  std::vector<std::wstring> delivered;
+  second->OnHandleFSCommand = [&](ui::TObject*, const std::wstring& command, const std::wstring&) {
+    delivered.push_back(command);
+  };
+  ui::Application().ProcessMessages();
+  EXPECT_TRUE(delivered.empty());
+  FireCommand(TestOf(*second).Get(), L"fullscreen", L"true");
+  ui::Application().ProcessMessages();
+  EXPECT_THAT(delivered, ElementsAre(L"fullscreen"));
+  second->~TovFlashPlayer();
+}
+
+TEST_F(PlayerTest, APlayerWhoseConstructionFailsIsNotRegistered) {
+  alignas(TovFlashPlayer) std::byte storage[sizeof(TovFlashPlayer)];
+  SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", L"IOleObject::DoVerb");
+  try {
+    new (storage) TovFlashPlayer(nullptr);
+    ADD_FAILURE() << "the player was activated";
+    std::launder(reinterpret_cast<TovFlashPlayer*>(storage))->~TovFlashPlayer();
+  } catch (const flashhost::EOleError& e) {
+    EXPECT_STREQ(e.what(), "OLE control activation failed");
+  }
+  SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr);
+  EXPECT_FALSE(TovCommandHandler::Instance().Registered(reinterpret_cast<TovFlashPlayer*>(storage)));
+}
+
+// Delivery runs inside the system's dispatch of a message: whatever the
+// application's handler raises goes to its exception handling there.
+TEST_F(PlayerTest, WhatACommandHandlerRaisesGoesToTheApplication) {
+  TovFlashPlayer* player = MakePlayer();
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+    const char* reported;
+  };
+  const Case cases[] = {{"standard exception", [] { throw std::runtime_error("command failed"); }, "command failed"},
+                        {"anything else", [] { throw 42; }, "Unknown exception"}};
+  std::vector<std::string> reported;
+  ui::Application().OnException = [&](ui::TObject*, const std::exception& e) { reported.push_back(e.what()); };
+  for (const Case& c : cases) {
+    reported.clear();
+    player->OnHandleFSCommand = [&](ui::TObject*, const std::wstring&, const std::wstring&) { c.raise(); };
+    FireCommand(TestOf(*player).Get(), L"quit", L"");
+    ui::Application().ProcessMessages();
+    EXPECT_THAT(reported, ElementsAre(c.reported)) << c.what;
+  }
+  ui::Application().OnException = nullptr;
+}
+
 TEST_F(PlayerTest, CommandsForAPlayerThatIsGoneAreDropped) {
   TovFlashPlayer* player = MakePlayer();
   bool delivered = false;
@@ -197,6 +279,72 @@ TEST_F(PlayerTest, CommandsForAPlayerThatIsGoneAreDropped) {
   delete player;
   ui::Application().ProcessMessages();
   EXPECT_FALSE(delivered);
+}
+
+// The control may call the bind host and raise events until it has let go
+// of its site: a player being destroyed still serves the bind, and drops the
+// event since its handlers are going.
+TEST_F(PlayerTest, TheControlMayCallBackWhileItIsClosed) {
+  TovFlashPlayer* player = MakePlayer();
+  const std::string movie = "FWS-closing";
+  TMemoryStream source;
+  source.WriteBuffer(movie.data(), movie.size());
+  player->LoadMovieFromStream(1, source);
+  auto test = TestOf(*player);
+  std::string line;
+  for (const std::string& call : Calls(test.Get()))
+    if (call.rfind("IShockwaveFlash::LoadMovie i4:1 ", 0) == 0) line = call;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(line, m, std::regex("bstr:\"([^\"]*)\""))) << line;
+  ASSERT_EQ(test->CallBackOnClose(std::wstring(m[1].first, m[1].second).c_str(), flash::kReadyStateChange), S_OK);
+  bool handled = false;
+  player->OnReadyStateChange = [&](ui::TObject*, int) { handled = true; };
+
+  delete player;
+  HRESULT bind = E_PENDING, event = E_PENDING;
+  LONG bytes = 0;
+  ASSERT_EQ(test->GetCloseCallBacks(&bind, &bytes, &event), S_OK);
+  EXPECT_EQ(bind, S_OK);
+  EXPECT_EQ(bytes, static_cast<LONG>(movie.size()));
+  EXPECT_EQ(event, S_OK);
+  EXPECT_FALSE(handled);
+}
+
+TEST_F(PlayerTest, AHandlerMayReplaceItselfWhileItRuns) {
+  TovFlashPlayer* player = MakePlayer();
+  auto test = TestOf(*player);
+  VARIANT number{};
+  V_VT(&number) = VT_I4;
+  V_I4(&number) = 4;
+  VARIANT request{};
+  V_VT(&request) = VT_BSTR;
+  V_BSTR(&request) = SysAllocString(L"<invoke/>");
+  struct Case {
+    const char* what;
+    std::function<void()> install;
+    std::function<void()> raise;
+  };
+  const Case cases[] = {
+      {"ready state", [&] { InstallSelfReplacing(&player->OnReadyStateChange); },
+       [&] { test->FireEvent(flash::kReadyStateChange, &number, 1); }},
+      {"progress", [&] { InstallSelfReplacing(&player->OnProgress); },
+       [&] { test->FireEvent(flash::kProgress, &number, 1); }},
+      {"flash call", [&] { InstallSelfReplacing(&player->OnFlashCall); },
+       [&] { test->FireEvent(flash::kFlashCall, &request, 1); }},
+      {"FSCommand", [&] { InstallSelfReplacing(&player->OnHandleFSCommand); },
+       [&] {
+         FireCommand(test.Get(), L"quit", L"");
+         ui::Application().ProcessMessages();
+       }},
+  };
+  for (const Case& c : cases) {
+    gSeen.clear();
+    c.install();
+    c.raise();
+    c.raise();
+    EXPECT_THAT(gSeen, ElementsAre(L"first", L"second")) << c.what;
+  }
+  VariantClear(&request);
 }
 
 TEST_F(PlayerTest, OtherEventsReachTheirHandlers) {

@@ -20,14 +20,14 @@ class TConnectionPoint final : public IConnectionPoint {
   using TRecorder = std::function<HRESULT(const std::string& method, const std::string& args)>;
   TConnectionPoint(IConnectionPointContainer& container, const IID& iid, TRecorder record);
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return FContainer.AddRef(); }
-  STDMETHODIMP_(ULONG) Release() override { return FContainer.Release(); }
-  STDMETHODIMP GetConnectionInterface(IID* iid) override;
-  STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) override;
-  STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) override;
-  STDMETHODIMP Unadvise(DWORD cookie) override;
-  STDMETHODIMP EnumConnections(IEnumConnections** connections) override;
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override;
+  STDMETHODIMP_(ULONG) AddRef() noexcept override { return FContainer.AddRef(); }
+  STDMETHODIMP_(ULONG) Release() noexcept override { return FContainer.Release(); }
+  STDMETHODIMP GetConnectionInterface(IID* iid) noexcept override;
+  STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** container) noexcept override;
+  STDMETHODIMP Advise(IUnknown* sink, DWORD* cookie) noexcept override;
+  STDMETHODIMP Unadvise(DWORD cookie) noexcept override;
+  STDMETHODIMP EnumConnections(IEnumConnections** connections) noexcept override;
 
   const IID& Interface() const { return FIid; }
   // The sinks as they are now: a sink may unadvise while it is being called.

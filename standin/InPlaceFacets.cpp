@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "standin/ComEntry.h"
 #include "standin/StandinControl.h"
 #include "standin/StandinIds.h"
 
@@ -23,212 +24,272 @@ bool IsMouseMessage(UINT m) { return m >= WM_MOUSEFIRST && m <= WM_MOUSELAST; }
 // --- IViewObject2
 
 STDMETHODIMP TViewFacet::Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC drawDC, LPCRECTL bounds,
-                              LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
-  RECT boundsRect{};
-  if (bounds) boundsRect = {bounds->left, bounds->top, bounds->right, bounds->bottom};
-  if (HRESULT hr = Control.Call("IViewObject::Draw", std::to_string(aspect) + " " + std::to_string(index) + " " +
-                                                         (drawDC ? "dc" : "null") + " " +
-                                                         RectText(bounds ? &boundsRect : nullptr));
-      FAILED(hr))
-    return hr;
-  if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
-  if (!drawDC) return E_INVALIDARG;
-  // In place, the stage always sits in the object rectangle; given bounds
-  // then only limit where it may paint. Out of place the bounds are the
-  // rectangle to draw into.
-  RECT target;
-  int saved = 0;
-  if (Control.InPlaceSite) {
-    target = Control.ObjectRect;
-    if (bounds) {
-      saved = SaveDC(drawDC);
-      IntersectClipRect(drawDC, boundsRect.left, boundsRect.top, boundsRect.right, boundsRect.bottom);
+                              LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    RECT boundsRect{};
+    if (bounds) boundsRect = {bounds->left, bounds->top, bounds->right, bounds->bottom};
+    if (HRESULT hr = Control.Call("IViewObject::Draw", std::to_string(aspect) + " " + std::to_string(index) + " " +
+                                                           (drawDC ? "dc" : "null") + " " +
+                                                           RectText(bounds ? &boundsRect : nullptr));
+        FAILED(hr))
+      return hr;
+    if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
+    if (!drawDC) return E_INVALIDARG;
+    // In place, the stage always sits in the object rectangle; given bounds
+    // then only limit where it may paint. Out of place the bounds are the
+    // rectangle to draw into.
+    RECT target;
+    int saved = 0;
+    if (Control.InPlaceSite) {
+      target = Control.ObjectRect;
+      if (bounds) {
+        saved = SaveDC(drawDC);
+        IntersectClipRect(drawDC, boundsRect.left, boundsRect.top, boundsRect.right, boundsRect.bottom);
+      }
+    } else if (bounds) {
+      target = boundsRect;
+    } else {
+      return E_INVALIDARG;
     }
-  } else if (bounds) {
-    target = boundsRect;
-  } else {
-    return E_INVALIDARG;
-  }
-  Control.Stage.Draw(drawDC, target);
-  if (saved) RestoreDC(drawDC, saved);
-  return S_OK;
+    Control.Stage.Draw(drawDC, target);
+    if (saved) RestoreDC(drawDC, saved);
+    return S_OK;
+  });
 }
 
-STDMETHODIMP TViewFacet::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** colors) {
-  if (colors) *colors = nullptr;
-  if (HRESULT hr = Control.Call("IViewObject::GetColorSet"); FAILED(hr)) return hr;
-  return S_FALSE;
+STDMETHODIMP TViewFacet::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** colors) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (colors) *colors = nullptr;
+    if (HRESULT hr = Control.Call("IViewObject::GetColorSet"); FAILED(hr)) return hr;
+    return S_FALSE;
+  });
 }
 
-STDMETHODIMP TViewFacet::Freeze(DWORD aspect, LONG, void*, DWORD* freeze) {
-  if (freeze) *freeze = 0;
-  if (HRESULT hr = Control.Call("IViewObject::Freeze", std::to_string(aspect)); FAILED(hr)) return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TViewFacet::Freeze(DWORD aspect, LONG, void*, DWORD* freeze) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (freeze) *freeze = 0;
+    if (HRESULT hr = Control.Call("IViewObject::Freeze", std::to_string(aspect)); FAILED(hr)) return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TViewFacet::Unfreeze(DWORD freeze) {
-  if (HRESULT hr = Control.Call("IViewObject::Unfreeze", std::to_string(freeze)); FAILED(hr)) return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TViewFacet::Unfreeze(DWORD freeze) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IViewObject::Unfreeze", std::to_string(freeze)); FAILED(hr)) return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TViewFacet::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink*) {
-  if (HRESULT hr = Control.Call("IViewObject::SetAdvise", std::to_string(aspects) + " " + std::to_string(flags));
-      FAILED(hr))
-    return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TViewFacet::SetAdvise(DWORD aspects, DWORD flags, IAdviseSink*) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IViewObject::SetAdvise", std::to_string(aspects) + " " + std::to_string(flags));
+        FAILED(hr))
+      return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TViewFacet::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) {
-  if (aspects) *aspects = 0;
-  if (flags) *flags = 0;
-  if (sink) *sink = nullptr;
-  if (HRESULT hr = Control.Call("IViewObject::GetAdvise"); FAILED(hr)) return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TViewFacet::GetAdvise(DWORD* aspects, DWORD* flags, IAdviseSink** sink) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (aspects) *aspects = 0;
+    if (flags) *flags = 0;
+    if (sink) *sink = nullptr;
+    if (HRESULT hr = Control.Call("IViewObject::GetAdvise"); FAILED(hr)) return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TViewFacet::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) {
-  if (HRESULT hr = Control.Call("IViewObject2::GetExtent", std::to_string(aspect)); FAILED(hr)) return hr;
-  if (!size) return E_POINTER;
-  if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
-  *size = Control.Extent;
-  return S_OK;
+STDMETHODIMP TViewFacet::GetExtent(DWORD aspect, LONG, DVTARGETDEVICE*, LPSIZEL size) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IViewObject2::GetExtent", std::to_string(aspect)); FAILED(hr)) return hr;
+    if (!size) return E_POINTER;
+    if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
+    *size = Control.Extent;
+    return S_OK;
+  });
 }
 
 // --- IOleInPlaceObjectWindowless
 
-STDMETHODIMP TInPlaceObjectFacet::GetWindow(HWND* window) {
-  if (window) *window = nullptr;
-  if (HRESULT hr = Control.Call("IOleInPlaceObject::GetWindow"); FAILED(hr)) return hr;
-  return E_FAIL;  // windowless: there is none
+STDMETHODIMP TInPlaceObjectFacet::GetWindow(HWND* window) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (window) *window = nullptr;
+    if (HRESULT hr = Control.Call("IOleInPlaceObject::GetWindow"); FAILED(hr)) return hr;
+    return E_FAIL;  // windowless: there is none
+  });
 }
 
-STDMETHODIMP TInPlaceObjectFacet::ContextSensitiveHelp(BOOL enter) {
-  if (HRESULT hr = Control.Call("IOleInPlaceObject::ContextSensitiveHelp", enter ? "true" : "false"); FAILED(hr))
-    return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TInPlaceObjectFacet::ContextSensitiveHelp(BOOL enter) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceObject::ContextSensitiveHelp", enter ? "true" : "false"); FAILED(hr))
+      return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TInPlaceObjectFacet::InPlaceDeactivate() {
-  if (HRESULT hr = Control.Call("IOleInPlaceObject::InPlaceDeactivate"); FAILED(hr)) return hr;
-  Control.DeactivateInPlace();
-  return S_OK;
+STDMETHODIMP TInPlaceObjectFacet::InPlaceDeactivate() noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceObject::InPlaceDeactivate"); FAILED(hr)) return hr;
+    Control.DeactivateInPlace();
+    return S_OK;
+  });
 }
 
-STDMETHODIMP TInPlaceObjectFacet::UIDeactivate() { return Control.Call("IOleInPlaceObject::UIDeactivate"); }
-
-STDMETHODIMP TInPlaceObjectFacet::SetObjectRects(LPCRECT position, LPCRECT clip) {
-  if (HRESULT hr = Control.Call("IOleInPlaceObject::SetObjectRects", RectText(position) + " " + RectText(clip));
-      FAILED(hr))
-    return hr;
-  if (!position) return E_POINTER;
-  Control.ObjectRect = *position;
-  Control.ClipRect = clip ? *clip : *position;
-  return S_OK;
+STDMETHODIMP TInPlaceObjectFacet::UIDeactivate() noexcept {
+  return ComEntry([&] { return Control.Call("IOleInPlaceObject::UIDeactivate"); });
 }
 
-STDMETHODIMP TInPlaceObjectFacet::ReactivateAndUndo() {
-  if (HRESULT hr = Control.Call("IOleInPlaceObject::ReactivateAndUndo"); FAILED(hr)) return hr;
-  return INPLACE_E_NOTUNDOABLE;
+STDMETHODIMP TInPlaceObjectFacet::SetObjectRects(LPCRECT position, LPCRECT clip) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceObject::SetObjectRects", RectText(position) + " " + RectText(clip));
+        FAILED(hr))
+      return hr;
+    if (!position) return E_POINTER;
+    Control.ObjectRect = *position;
+    Control.ClipRect = clip ? *clip : *position;
+    if (Control.AskPosRect && Control.InPlaceSite) {
+      const RECT asked = *position;
+      Control.NestedSiteCall([&] { Control.InPlaceSite->OnPosRectChange(&asked); });
+    }
+    return S_OK;
+  });
 }
 
-STDMETHODIMP TInPlaceObjectFacet::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  if (HRESULT hr = Control.Call("IOleInPlaceObjectWindowless::OnWindowMessage",
-                                Hex(message) + " " + Hex(wParam) + " " + Hex(UINT_PTR(lParam)));
-      FAILED(hr))
-    return hr;
-  if (result) *result = 0;
-  switch (message) {
-    case WM_SETCURSOR:
-      SetCursor(LoadCursor(nullptr, IDC_ARROW));
-      if (result) *result = TRUE;
-      return S_OK;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-      return S_OK;
-    case WM_LBUTTONDOWN:
-      if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(TRUE);
-      return S_OK;
-    case WM_LBUTTONUP:
-      if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(FALSE);
-      return S_OK;
-    case WM_RBUTTONDOWN:
-      // The owner of the context menu is whatever window the site names.
-      Control.ShowContextMenu();
-      return S_OK;
-    default:
-      return IsMouseMessage(message) ? S_OK : S_FALSE;
-  }
+STDMETHODIMP TInPlaceObjectFacet::ReactivateAndUndo() noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceObject::ReactivateAndUndo"); FAILED(hr)) return hr;
+    return INPLACE_E_NOTUNDOABLE;
+  });
 }
 
-STDMETHODIMP TInPlaceObjectFacet::GetDropTarget(IDropTarget** target) {
-  if (target) *target = nullptr;
-  if (HRESULT hr = Control.Call("IOleInPlaceObjectWindowless::GetDropTarget"); FAILED(hr)) return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TInPlaceObjectFacet::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                                  LRESULT* result) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceObjectWindowless::OnWindowMessage",
+                                  Hex(message) + " " + Hex(wParam) + " " + Hex(UINT_PTR(lParam)));
+        FAILED(hr))
+      return hr;
+    if (result) *result = 0;
+    if (const auto back = Control.HandBacks.find(message); back != Control.HandBacks.end() && Control.InPlaceSite) {
+      const UINT handedBack = back->second;
+      Control.NestedSiteCall([&] {
+        LRESULT answer = 0;
+        Control.InPlaceSite->OnDefWindowMessage(handedBack, wParam, lParam, &answer);
+      });
+    }
+    switch (message) {
+      case WM_SETCURSOR:
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        if (result) *result = TRUE;
+        return S_OK;
+      case WM_SETFOCUS:
+      case WM_KILLFOCUS:
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_CHAR:
+        return S_OK;
+      case WM_LBUTTONDOWN:
+        if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(TRUE);
+        return S_OK;
+      case WM_LBUTTONUP:
+        if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(FALSE);
+        return S_OK;
+      case WM_RBUTTONDOWN:
+        // The owner of the context menu is whatever window the site names.
+        Control.ShowContextMenu();
+        return S_OK;
+      default:
+        return IsMouseMessage(message) ? S_OK : S_FALSE;
+    }
+  });
+}
+
+STDMETHODIMP TInPlaceObjectFacet::GetDropTarget(IDropTarget** target) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (target) *target = nullptr;
+    if (HRESULT hr = Control.Call("IOleInPlaceObjectWindowless::GetDropTarget"); FAILED(hr)) return hr;
+    return E_NOTIMPL;
+  });
 }
 
 // --- IOleInPlaceActiveObject
 
-STDMETHODIMP TActiveObjectFacet::GetWindow(HWND* window) {
-  if (window) *window = nullptr;
-  if (HRESULT hr = Control.Call("IOleInPlaceActiveObject::GetWindow"); FAILED(hr)) return hr;
-  return E_FAIL;
+STDMETHODIMP TActiveObjectFacet::GetWindow(HWND* window) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (window) *window = nullptr;
+    if (HRESULT hr = Control.Call("IOleInPlaceActiveObject::GetWindow"); FAILED(hr)) return hr;
+    return E_FAIL;
+  });
 }
 
-STDMETHODIMP TActiveObjectFacet::ContextSensitiveHelp(BOOL enter) {
-  if (HRESULT hr = Control.Call("IOleInPlaceActiveObject::ContextSensitiveHelp", enter ? "true" : "false");
-      FAILED(hr))
-    return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TActiveObjectFacet::ContextSensitiveHelp(BOOL enter) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceActiveObject::ContextSensitiveHelp", enter ? "true" : "false");
+        FAILED(hr))
+      return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TActiveObjectFacet::TranslateAccelerator(LPMSG message) {
-  if (HRESULT hr = Control.Call("IOleInPlaceActiveObject::TranslateAccelerator",
-                                message ? Hex(message->message) : "null");
-      FAILED(hr))
-    return hr;
-  return S_FALSE;
+STDMETHODIMP TActiveObjectFacet::TranslateAccelerator(LPMSG message) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (HRESULT hr = Control.Call("IOleInPlaceActiveObject::TranslateAccelerator",
+                                  message ? Hex(message->message) : "null");
+        FAILED(hr))
+      return hr;
+    return S_FALSE;
+  });
 }
 
-STDMETHODIMP TActiveObjectFacet::OnFrameWindowActivate(BOOL activate) {
-  return Control.Call("IOleInPlaceActiveObject::OnFrameWindowActivate", activate ? "true" : "false");
+STDMETHODIMP TActiveObjectFacet::OnFrameWindowActivate(BOOL activate) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    return Control.Call("IOleInPlaceActiveObject::OnFrameWindowActivate", activate ? "true" : "false");
+  });
 }
 
-STDMETHODIMP TActiveObjectFacet::OnDocWindowActivate(BOOL activate) {
-  return Control.Call("IOleInPlaceActiveObject::OnDocWindowActivate", activate ? "true" : "false");
+STDMETHODIMP TActiveObjectFacet::OnDocWindowActivate(BOOL activate) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    return Control.Call("IOleInPlaceActiveObject::OnDocWindowActivate", activate ? "true" : "false");
+  });
 }
 
-STDMETHODIMP TActiveObjectFacet::ResizeBorder(LPCRECT border, IOleInPlaceUIWindow*, BOOL frameWindow) {
-  return Control.Call("IOleInPlaceActiveObject::ResizeBorder",
-                      RectText(border) + " " + (frameWindow ? "true" : "false"));
+STDMETHODIMP TActiveObjectFacet::ResizeBorder(LPCRECT border, IOleInPlaceUIWindow*, BOOL frameWindow) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    return Control.Call("IOleInPlaceActiveObject::ResizeBorder",
+                        RectText(border) + " " + (frameWindow ? "true" : "false"));
+  });
 }
 
-STDMETHODIMP TActiveObjectFacet::EnableModeless(BOOL enable) {
-  return Control.Call("IOleInPlaceActiveObject::EnableModeless", enable ? "true" : "false");
+STDMETHODIMP TActiveObjectFacet::EnableModeless(BOOL enable) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    return Control.Call("IOleInPlaceActiveObject::EnableModeless", enable ? "true" : "false");
+  });
 }
 
 // --- IConnectionPointContainer
 
-STDMETHODIMP TContainerFacet::EnumConnectionPoints(IEnumConnectionPoints** points) {
-  if (points) *points = nullptr;
-  if (HRESULT hr = Control.Call("IConnectionPointContainer::EnumConnectionPoints"); FAILED(hr)) return hr;
-  return E_NOTIMPL;
+STDMETHODIMP TContainerFacet::EnumConnectionPoints(IEnumConnectionPoints** points) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (points) *points = nullptr;
+    if (HRESULT hr = Control.Call("IConnectionPointContainer::EnumConnectionPoints"); FAILED(hr)) return hr;
+    return E_NOTIMPL;
+  });
 }
 
-STDMETHODIMP TContainerFacet::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
-  if (point) *point = nullptr;
-  if (HRESULT hr = Control.Call("IConnectionPointContainer::FindConnectionPoint", InterfaceName(riid)); FAILED(hr))
-    return hr;
-  if (!point) return E_POINTER;
-  TConnectionPoint* found = IsEqualIID(riid, IID_IPropertyNotifySink) ? &Control.PropertyPoint
-                            : IsEqualIID(riid, kEventInterfaceId)     ? &Control.EventPoint
-                                                                      : nullptr;
-  if (!found) return CONNECT_E_NOCONNECTION;
-  found->AddRef();
-  *point = found;
-  return S_OK;
+STDMETHODIMP TContainerFacet::FindConnectionPoint(REFIID riid, IConnectionPoint** point) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (point) *point = nullptr;
+    if (HRESULT hr = Control.Call("IConnectionPointContainer::FindConnectionPoint", InterfaceName(riid)); FAILED(hr))
+      return hr;
+    if (!point) return E_POINTER;
+    TConnectionPoint* found = IsEqualIID(riid, IID_IPropertyNotifySink) ? &Control.PropertyPoint
+                              : IsEqualIID(riid, kEventInterfaceId)     ? &Control.EventPoint
+                                                                        : nullptr;
+    if (!found) return CONNECT_E_NOCONNECTION;
+    found->AddRef();
+    *point = found;
+    return S_OK;
+  });
 }
 
 }  // namespace standin

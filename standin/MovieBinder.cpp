@@ -4,6 +4,8 @@
 #include <urlmon.h>
 #include <wrl/client.h>
 
+#include "standin/ComEntry.h"
+
 namespace standin {
 namespace {
 
@@ -16,7 +18,7 @@ class TBindCallback final : public IBindStatusCallback {
   bool GotData = false;
   HRESULT StopResult = S_OK;
 
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override {
     if (!ppv) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IBindStatusCallback)) {
       *ppv = static_cast<IBindStatusCallback*>(this);
@@ -26,25 +28,25 @@ class TBindCallback final : public IBindStatusCallback {
     *ppv = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&FRefs)); }
-  STDMETHODIMP_(ULONG) Release() override {
+  STDMETHODIMP_(ULONG) AddRef() noexcept override { return ULONG(InterlockedIncrement(&FRefs)); }
+  STDMETHODIMP_(ULONG) Release() noexcept override {
     const LONG n = InterlockedDecrement(&FRefs);
     if (n == 0) delete this;
     return ULONG(n);
   }
 
-  STDMETHODIMP OnStartBinding(DWORD, IBinding*) override { return S_OK; }
-  STDMETHODIMP GetPriority(LONG* priority) override {
+  STDMETHODIMP OnStartBinding(DWORD, IBinding*) noexcept override { return S_OK; }
+  STDMETHODIMP GetPriority(LONG* priority) noexcept override {
     if (priority) *priority = THREAD_PRIORITY_NORMAL;
     return S_OK;
   }
-  STDMETHODIMP OnLowResource(DWORD) override { return S_OK; }
-  STDMETHODIMP OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
-  STDMETHODIMP OnStopBinding(HRESULT result, LPCWSTR) override {
+  STDMETHODIMP OnLowResource(DWORD) noexcept override { return S_OK; }
+  STDMETHODIMP OnProgress(ULONG, ULONG, ULONG, LPCWSTR) noexcept override { return S_OK; }
+  STDMETHODIMP OnStopBinding(HRESULT result, LPCWSTR) noexcept override {
     StopResult = result;
     return S_OK;
   }
-  STDMETHODIMP GetBindInfo(DWORD* flags, BINDINFO* info) override {
+  STDMETHODIMP GetBindInfo(DWORD* flags, BINDINFO* info) noexcept override {
     if (flags) *flags = BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
     if (info) {
       const ULONG size = info->cbSize;
@@ -54,20 +56,22 @@ class TBindCallback final : public IBindStatusCallback {
     }
     return S_OK;
   }
-  STDMETHODIMP OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium) override {
+  STDMETHODIMP OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium) noexcept override {
     if (!medium || medium->tymed != TYMED_ISTREAM || !medium->pstm) return S_OK;
     GotData = true;
-    // Whatever the stream holds now; a later notification reads on from here.
-    uint8_t chunk[16384];
-    for (;;) {
-      ULONG read = 0;
-      const HRESULT hr = medium->pstm->Read(chunk, sizeof chunk, &read);
-      if (read > 0) Bytes.insert(Bytes.end(), chunk, chunk + read);
-      if (FAILED(hr) || hr == S_FALSE || read == 0) break;
-    }
-    return S_OK;
+    return ComEntry([&] {
+      // Whatever the stream holds now; a later notification reads on from here.
+      uint8_t chunk[16384];
+      for (;;) {
+        ULONG read = 0;
+        const HRESULT hr = medium->pstm->Read(chunk, sizeof chunk, &read);
+        if (read > 0) Bytes.insert(Bytes.end(), chunk, chunk + read);
+        if (FAILED(hr) || hr == S_FALSE || read == 0) break;
+      }
+      return S_OK;
+    });
   }
-  STDMETHODIMP OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+  STDMETHODIMP OnObjectAvailable(REFIID, IUnknown*) noexcept override { return S_OK; }
 
  private:
   ~TBindCallback() = default;
@@ -102,15 +106,22 @@ HRESULT BindMoniker(IMoniker* moniker, IBindCtx* context, TBindCallback* callbac
 
 }  // namespace
 
-TBindOutcome BindUrl(IOleClientSite* site, const std::wstring& url) {
-  TBindOutcome outcome;
+ComPtr<IBindHost> BindHostOf(IOleClientSite* site) {
   ComPtr<IBindHost> bindHost;
   if (site) {
     ComPtr<IServiceProvider> services;
     if (SUCCEEDED(site->QueryInterface(IID_PPV_ARGS(&services))))
       services->QueryService(SID_SBindHost, IID_PPV_ARGS(&bindHost));
   }
+  return bindHost;
+}
 
+TBindOutcome BindUrl(IOleClientSite* site, const std::wstring& url) {
+  return BindUrlThrough(BindHostOf(site).Get(), url);
+}
+
+TBindOutcome BindUrlThrough(IBindHost* bindHost, const std::wstring& url) {
+  TBindOutcome outcome;
   ComPtr<IBindCtx> context;
   if (FAILED(outcome.Result = CreateBindCtx(0, &context))) return outcome;
   ComPtr<TBindCallback> callback;

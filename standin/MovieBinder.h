@@ -9,6 +9,8 @@
 
 #include <objidl.h>
 #include <oleidl.h>
+#include <urlmon.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <string>
@@ -23,5 +25,10 @@ struct TBindOutcome {
 };
 
 TBindOutcome BindUrl(IOleClientSite* site, const std::wstring& url);
+
+// The site's bind host; none when it has none.
+Microsoft::WRL::ComPtr<IBindHost> BindHostOf(IOleClientSite* site);
+// The same through a bind host already in hand (or urlmon, without one).
+TBindOutcome BindUrlThrough(IBindHost* bindHost, const std::wstring& url);
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "standin/ComEntry.h"
 #include "standin/MovieBinder.h"
 #include "standin/StandinIds.h"
 #include "standin/swf/SwfReader.h"
@@ -37,6 +38,9 @@ TStandinControl::TStandinControl()
                     [this](const std::string& m, const std::string& a) { return Call(m.c_str(), a); }),
       EventPoint(Container, kEventInterfaceId,
                  [this](const std::string& m, const std::string& a) { return Call(m.c_str(), a); }) {
+  wchar_t method[256];
+  const DWORD n = GetEnvironmentVariableW(kFailVariable, method, DWORD(std::size(method)));
+  if (n > 0 && n < std::size(method)) Failures.push_back({Utf8(method), DISPID_UNKNOWN, E_FAIL, L""});
   InterlockedIncrement(&gLiveObjects);
 }
 
@@ -67,19 +71,21 @@ HRESULT TStandinControl::Find(REFIID riid, void** ppv) {
   return S_OK;
 }
 
-STDMETHODIMP TStandinControl::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  *ppv = nullptr;
-  // The test interface's own queries are no host calls.
-  if (!IsEqualIID(riid, kTestInterfaceId)) {
-    if (HRESULT hr = Call("IUnknown::QueryInterface", InterfaceName(riid)); FAILED(hr)) return hr;
-  }
-  return Find(riid, ppv);
+STDMETHODIMP TStandinControl::QueryInterface(REFIID riid, void** ppv) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    // The test interface's own queries are no host calls.
+    if (!IsEqualIID(riid, kTestInterfaceId)) {
+      if (HRESULT hr = Call("IUnknown::QueryInterface", InterfaceName(riid)); FAILED(hr)) return hr;
+    }
+    return Find(riid, ppv);
+  });
 }
 
-STDMETHODIMP_(ULONG) TStandinControl::AddRef() { return ULONG(InterlockedIncrement(&FRefs)); }
+STDMETHODIMP_(ULONG) TStandinControl::AddRef() noexcept { return ULONG(InterlockedIncrement(&FRefs)); }
 
-STDMETHODIMP_(ULONG) TStandinControl::Release() {
+STDMETHODIMP_(ULONG) TStandinControl::Release() noexcept {
   const LONG n = InterlockedDecrement(&FRefs);
   if (n == 0) delete this;
   return ULONG(n);
@@ -168,7 +174,11 @@ void TStandinControl::LoadLayer(int layer, const std::wstring& url) {
     refused.Error = "too many nested loads";
     return;
   }
-  ++FLoadDepth;
+  // The depth goes back down even when a container's call raises through here.
+  struct TDepth {
+    int& Depth;
+    ~TDepth() { --Depth; }
+  } depth{++FLoadDepth};
   const TBindOutcome bound = BindUrl(Site.Get(), url);
   if (layer == 0) Stage.Clear();  // a new movie in layer 0 unloads every layer
   TLayer& target = Stage.Replace(layer);
@@ -229,8 +239,7 @@ void TStandinControl::LoadLayer(int layer, const std::wstring& url) {
       LoadLayer(request.Layer, Widen(swf::ResolveUrl(Utf8(url.c_str()), relative), CP_UTF8));
     }
   }
-  --FLoadDepth;
-  if (FLoadDepth == 0) Invalidate();
+  if (FLoadDepth == 1) Invalidate();
 }
 
 HRESULT TStandinControl::Fire(DISPID id, const VARIANT* args, UINT count) {
@@ -256,6 +265,16 @@ HRESULT TStandinControl::Fire(DISPID id, const VARIANT* args, UINT count) {
     if (FAILED(hr) && SUCCEEDED(result)) result = hr;
   }
   return result;
+}
+
+void TStandinControl::CallBackOnClose() {
+  if (!CloseCallBacks.Pending) return;
+  CloseCallBacks.Pending = false;
+  const Microsoft::WRL::ComPtr<IBindHost> bindHost = std::move(CloseCallBacks.BindHost);
+  const TBindOutcome bound = BindUrlThrough(bindHost.Get(), CloseCallBacks.Name);
+  CloseCallBacks.BindResult = bound.Result;
+  CloseCallBacks.Bytes = LONG(bound.Bytes.size());
+  CloseCallBacks.EventResult = Fire(CloseCallBacks.Event, nullptr, 0);
 }
 
 HRESULT TStandinControl::NotifyChanged(DISPID id) {

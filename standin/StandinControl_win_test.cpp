@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -443,6 +446,40 @@ TEST_F(StandinControl, RaisesEventsInOrderWithArgumentsLastFirst) {
   VariantClear(&args[1]);
   EXPECT_THAT(Log, ElementsAre(R"(Invoke 197 bool:-1 bstr:"<invoke name=\"f\"/>" i4:7)", "Invoke 1958 i4:7",
                                "OnChanged -501"));
+}
+
+// A container whose calls raise instead of answering: the stand-in's own
+// entry answers with a failure, and nothing is left half done.
+TEST_F(StandinControl, AContainerThatRaisesGetsAFailureNotTheException) {
+  Host.Files[kBase + L"book.swf"] = MovieBytes(Recipe({}));
+  Activate();
+  VARIANT state;
+  V_VT(&state) = VT_I4;
+  V_I4(&state) = 4;
+  const auto load = [&] { return LoadMovie(0, kBase + L"book.swf"); };
+  struct Case {
+    const char* what;
+    std::function<void()>* hook;
+    std::function<void()> raise;
+    std::function<HRESULT()> call;
+    HRESULT answer;
+  };
+  const Case cases[] = {
+      {"bind host out of memory", &Host.OnBind, [] { throw std::bad_alloc(); }, load, E_OUTOFMEMORY},
+      {"bind host raises anything", &Host.OnBind, [] { throw 42; }, load, E_FAIL},
+      {"event sink raises", &Sink.OnInvoke, [] { throw std::runtime_error("sink failed"); },
+       [&] { return Test->FireEvent(events::kReadyStateChange, &state, 1); }, E_FAIL},
+  };
+  for (const Case& c : cases) {
+    *c.hook = c.raise;
+    EXPECT_EQ(c.call(), c.answer) << c.what;
+    *c.hook = nullptr;
+  }
+  // A load after the failed ones ends as a first load does: with a repaint.
+  Log.clear();
+  ASSERT_EQ(load(), S_OK);
+  EXPECT_THAT(Layer(0), HasSubstr("movie 200x100"));
+  EXPECT_THAT(LogStartingWith("InvalidateRect"), ElementsAre("InvalidateRect null 0"));
 }
 
 TEST_F(StandinControl, WritesEveryHostCallToTheTraceFileAsItHappens) {

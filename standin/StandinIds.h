@@ -63,6 +63,9 @@ inline constexpr DISPID kSeamlessTabbing = 192;
 // Settings read from the environment of the process.
 inline constexpr wchar_t kTraceFileVariable[] = L"FOLIANT_STANDIN_TRACE";
 inline constexpr wchar_t kMajorVersionVariable[] = L"FOLIANT_STANDIN_MAJOR";
+// Host calls whose record line begins with this fail with E_FAIL from the
+// control's creation on, as FailCall would make them later.
+inline constexpr wchar_t kFailVariable[] = L"FOLIANT_STANDIN_FAIL";
 // ... or, for the major version, from the registry of the prefix:
 // HKEY_CURRENT_USER\Software\Foliant\StandIn, value MajorVersion (DWORD).
 inline constexpr wchar_t kSettingsKey[] = L"Software\\Foliant\\StandIn";

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "standin/ComEntry.h"
 #include "standin/StandinControl.h"
 #include "standin/StandinIds.h"
 
@@ -16,7 +17,7 @@ LONG gLocks = 0;
 
 class TClassFactory final : public IClassFactory {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) noexcept override {
     if (!ppv) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
       *ppv = static_cast<IClassFactory*>(this);
@@ -26,20 +27,21 @@ class TClassFactory final : public IClassFactory {
     return E_NOINTERFACE;
   }
   // One static factory: counted through the module's lock count.
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+  STDMETHODIMP_(ULONG) AddRef() noexcept override { return 2; }
+  STDMETHODIMP_(ULONG) Release() noexcept override { return 1; }
+  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) noexcept override {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
-    auto* control = new (std::nothrow) TStandinControl;
-    if (!control) return E_OUTOFMEMORY;
-    // Not recorded: the control's record starts with the host's first call.
-    const HRESULT hr = control->Find(riid, ppv);
-    control->Release();
-    return hr;
+    return ComEntry([&] {
+      auto* control = new TStandinControl;
+      // Not recorded: the control's record starts with the host's first call.
+      const HRESULT hr = control->Find(riid, ppv);
+      control->Release();
+      return hr;
+    });
   }
-  STDMETHODIMP LockServer(BOOL lock) override {
+  STDMETHODIMP LockServer(BOOL lock) noexcept override {
     if (lock) InterlockedIncrement(&gLocks);
     else InterlockedDecrement(&gLocks);
     return S_OK;
@@ -84,23 +86,27 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return gLiveObjects == 0 &
 // Registers the stand-in for the class id of the movie control, in the
 // registry it runs against: only ever a private Wine prefix of a build tree.
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
-  wchar_t path[MAX_PATH * 2];
-  const DWORD n = GetModuleFileNameW(gModule, path, DWORD(std::size(path)));
-  if (n == 0 || n >= std::size(path)) return SELFREG_E_CLASS;
-  HKEY classKey = nullptr, serverKey = nullptr;
-  const std::wstring key = ClassKey();
-  bool ok = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &classKey,
-                            nullptr) == ERROR_SUCCESS;
-  ok = ok && SetText(classKey, nullptr, L"Foliant stand-in movie control");
-  ok = ok && RegCreateKeyExW(classKey, L"InprocServer32", 0, nullptr, 0, KEY_WRITE, nullptr, &serverKey,
-                             nullptr) == ERROR_SUCCESS;
-  ok = ok && SetText(serverKey, nullptr, path) && SetText(serverKey, L"ThreadingModel", L"Apartment");
-  if (serverKey) RegCloseKey(serverKey);
-  if (classKey) RegCloseKey(classKey);
-  return ok ? S_OK : SELFREG_E_CLASS;
+  return ComEntry([] {
+    wchar_t path[MAX_PATH * 2];
+    const DWORD n = GetModuleFileNameW(gModule, path, DWORD(std::size(path)));
+    if (n == 0 || n >= std::size(path)) return SELFREG_E_CLASS;
+    HKEY classKey = nullptr, serverKey = nullptr;
+    const std::wstring key = ClassKey();
+    bool ok = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &classKey,
+                              nullptr) == ERROR_SUCCESS;
+    ok = ok && SetText(classKey, nullptr, L"Foliant stand-in movie control");
+    ok = ok && RegCreateKeyExW(classKey, L"InprocServer32", 0, nullptr, 0, KEY_WRITE, nullptr, &serverKey,
+                               nullptr) == ERROR_SUCCESS;
+    ok = ok && SetText(serverKey, nullptr, path) && SetText(serverKey, L"ThreadingModel", L"Apartment");
+    if (serverKey) RegCloseKey(serverKey);
+    if (classKey) RegCloseKey(classKey);
+    return ok ? S_OK : SELFREG_E_CLASS;
+  });
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
-  return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
+  return ComEntry([] {
+    const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, ClassKey().c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND ? S_OK : SELFREG_E_CLASS;
+  });
 }

@@ -50,6 +50,18 @@ struct IStandinTest : IUnknown {
   // What layer `layer` holds: "empty", "movie WxH ...", "picture WxH ...",
   // or "failed: reason".
   virtual HRESULT STDMETHODCALLTYPE GetLayer(LONG layer, BSTR* description) = 0;
+  // The next IOleObject::Close first binds `name` through the bind host the
+  // site gives now, held until then as a control may hold it, and raises
+  // event `id` without arguments. GetCloseCallBacks tells what the bind and
+  // the event answered and how many bytes the bind delivered.
+  virtual HRESULT STDMETHODCALLTYPE CallBackOnClose(LPCWSTR name, DISPID id) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* event) = 0;
+  // From now on OnWindowMessage(`received`) first hands `handedBack` to the
+  // site's OnDefWindowMessage (0: no longer).
+  virtual HRESULT STDMETHODCALLTYPE HandBackOn(UINT received, UINT handedBack) = 0;
+  // From now on SetObjectRects asks the site's OnPosRectChange for the
+  // rectangle it was given. Such calls nest at most 16 deep.
+  virtual HRESULT STDMETHODCALLTYPE AskPosRectOnSetObjectRects(BOOL ask) = 0;
 };
 
 }  // namespace standin

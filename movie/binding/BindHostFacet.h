@@ -17,12 +17,12 @@ class TBindHostFacet final : public flashhost::TSiteFacet<IBindHost> {
   TBindHostFacet(flashhost::TovOleControl& Owner, TovFlashPlayer& Player) : TSiteFacet(Owner), FPlayer(Player) {}
 
   HRESULT STDMETHODCALLTYPE CreateMoniker(LPOLESTR name, IBindCtx* context, IMoniker** moniker,
-                                          DWORD reserved) override;
+                                          DWORD reserved) noexcept override;
   // Nothing is bound by these; the arguments are only held for the call.
   HRESULT STDMETHODCALLTYPE MonikerBindToStorage(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
-                                                 REFIID, void**) override;
+                                                 REFIID, void**) noexcept override;
   HRESULT STDMETHODCALLTYPE MonikerBindToObject(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
-                                                REFIID, void**) override;
+                                                REFIID, void**) noexcept override;
 
  private:
   TovFlashPlayer& FPlayer;

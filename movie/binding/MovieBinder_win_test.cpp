@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,10 +26,33 @@
 #include "standin/testing/StandinCalls.h"
 #include "ui/Form.h"
 
+// The largest block this program's allocator hands out: above it, new raises
+// std::bad_alloc, as on a machine without that much memory to spare.
+static std::atomic<std::size_t> gLargestBlock{SIZE_MAX};
+
+void* operator new(std::size_t size) {
+  if (size > gLargestBlock.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (void* block = HeapAlloc(GetProcessHeap(), 0, size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+  if (block) HeapFree(GetProcessHeap(), 0, block);
+}
+void operator delete(void* block, std::size_t) noexcept { operator delete(block); }
+
 namespace foliant::movie::binding {
 namespace {
 
 using Microsoft::WRL::ComPtr;
+
+// Limits the allocator's blocks for its own lifetime.
+class TMemoryLimit {
+ public:
+  explicit TMemoryLimit(std::size_t largestBlock) { gLargestBlock = largestBlock; }
+  ~TMemoryLimit() { gLargestBlock = SIZE_MAX; }
+  TMemoryLimit(const TMemoryLimit&) = delete;
+  TMemoryLimit& operator=(const TMemoryLimit&) = delete;
+};
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -213,6 +239,39 @@ TEST_F(BindingTest, APublishedStreamIsDeliveredInOnePieceAndOutlivesItsEntry) {
   ASSERT_EQ(Resolve(name, moniker), S_OK);
   EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), E_FAIL);
   EXPECT_TRUE(FCallback.Calls.empty());
+}
+
+// "<stream>" hands over a copy of the published bytes, "<astream>" the bytes
+// themselves. Where memory does not allow a second block of that size, the
+// copying bind answers E_OUTOFMEMORY before the callback hears anything.
+TEST_F(BindingTest, ABindThatRunsOutOfMemoryAnswersOutOfMemory) {
+  const std::string movie = "FWS" + std::string(4 << 20, 'x');
+  TMemoryStream source;
+  source.WriteBuffer(movie.data(), movie.size());
+  FPlayer->LoadMovieFromStream(3, source);
+  std::string url;
+  for (const std::string& line : standin::RecordedCalls(standin::TestInterfaceOf(FPlayer->ControlInterface()).Get()))
+    if (line.rfind("IShockwaveFlash::LoadMovie i4:3 ", 0) == 0) url = line;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(url, m, std::regex("<stream>([0-9A-F]{8})\\.swf"))) << url;
+  const std::wstring id(m[1].first, m[1].second);
+
+  struct Case {
+    const wchar_t* marker;
+    HRESULT result;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {{L"<stream>", E_OUTOFMEMORY, {}}, {L"<astream>", S_OK, DeliverySequence(movie.size())}};
+  for (const Case& c : cases) {
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + c.marker + id + L".swf", moniker), S_OK);
+    FCallback.Calls.clear();
+    {
+      TMemoryLimit limit(1 << 20);
+      EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), c.result) << Narrow(c.marker);
+    }
+    EXPECT_EQ(FCallback.Calls, c.calls) << Narrow(c.marker);
+  }
 }
 
 TEST_F(BindingTest, AFailedBindMakesNoCallbackCall) {

@@ -38,6 +38,7 @@ STDMETHODIMP TTestBindHost::CreateMoniker(LPOLESTR name, IBindCtx*, IMoniker** m
 }
 
 STDMETHODIMP TTestBindHost::BindToStorage(IBindCtx* context, IMoniker*, REFIID, void**) {
+  if (OnBind) OnBind();
   // As a host does: the control's callback is found under "_BSCB_Holder_".
   ComPtr<IUnknown> holder;
   ComPtr<IBindStatusCallback> callback;
@@ -141,6 +142,7 @@ STDMETHODIMP TRecordingSink::QueryInterface(REFIID riid, void** ppv) {
 
 STDMETHODIMP TRecordingSink::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
                                     UINT*) {
+  if (OnInvoke) OnInvoke();
   std::string line = "Invoke " + std::to_string(id) + (flags == DISPATCH_METHOD ? "" : " flags?");
   for (UINT i = 0; i < params->cArgs; ++i) line += " " + VariantText(params->rgvarg[i]);
   Log.push_back(line);

@@ -10,6 +10,7 @@
 #include <urlmon.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class TTestBindHost final : public IBindHost, public IMoniker {
   explicit TTestBindHost(TLog& log) : Log(log) {}
   std::map<std::wstring, std::vector<uint8_t>> Files;  // name as the control asks for it
   bool RefuseNames = false;  // CreateMoniker answers E_NOTIMPL, as for an unknown extension
+  std::function<void()> OnBind;  // run first in BindToStorage: a test may raise from it
   LONG Refs = 0;
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
@@ -163,6 +165,7 @@ class TRecordingSink final : public IDispatch, public IPropertyNotifySink {
  public:
   explicit TRecordingSink(TLog& log) : Log(log) {}
   LONG Refs = 0;
+  std::function<void()> OnInvoke;  // run first in Invoke: a test may raise from it
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
   STDMETHODIMP_(ULONG) AddRef() override { return ULONG(++Refs); }
   STDMETHODIMP_(ULONG) Release() override { return ULONG(--Refs); }
