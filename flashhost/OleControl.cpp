@@ -207,22 +207,33 @@ void TovOleControl::ActivateControl() {
 }
 
 void TovOleControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  if (FCreateFailed || FSettingBounds) {
-    ui::TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-    return;
-  }
+  const RECT before = BoundsRect();
   ui::TGraphicControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  FSettingBounds = true;
-  struct TClear {
-    bool& flag;
-    ~TClear() { flag = false; }
-  } clear{FSettingBounds};
+  if (!FCreateFailed && !FSettingBounds) {
+    TRestoreOnExit<bool> setting(FSettingBounds, true);
+    // The control's coordinates start at the host's top-left corner; where
+    // the host sits in its parent never reaches the control this way.
+    const RECT r{0, 0, AWidth, AHeight};
+    if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
+    if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
+  }
+  const RECT after = BoundsRect();
+  if (!EqualRect(&before, &after)) BoundsChanged();
+}
 
-  // The control's coordinates start at the host's top-left corner; where the
-  // host sits in its parent never reaches the control this way.
-  const RECT r{0, 0, AWidth, AHeight};
-  if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
-  if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
+// The surfaces follow the host's size; the background under its new place
+// is taken, and the control's next repaint request repaints all.
+void TovOleControl::BoundsChanged() {
+  if (!FBackBitmap) {
+    FBackBitmap = std::make_unique<bitmap::TovBitmap>();
+    FWorkBitmap = std::make_unique<bitmap::TovBitmap>();
+    FFrameBitmap = std::make_unique<bitmap::TovBitmap>();
+  }
+  FBackBitmap->SetSize(Width(), Height());
+  FWorkBitmap->SetSize(Width(), Height());
+  FFrameBitmap->SetSize(Width(), Height());
+  CaptureBackground();
+  FBoundsChanged = true;
 }
 
 void TovOleControl::SetParent(ui::TWinControl* AParent) {
@@ -555,14 +566,77 @@ LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return Perform(Msg, WParam, LParam);
 }
 
+void TovOleControl::Loaded() {
+  ui::TGraphicControl::Loaded();
+  FBackgroundPending = true;
+}
+
+void TovOleControl::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
+  CaptureBackground();
+  Paint();
+}
+
+void TovOleControl::CaptureBackground() {
+  ui::TWinControl* parent = Parent();
+  if (!parent || !parent->HandleAllocated() || IsLoading()) return;
+  const bool surfaces = FBackBitmap && FFrameBitmap && FFrameBitmap->DC();
+  if (!FTransparent) {
+    if (surfaces) FBackBitmap->Fill(bitmap::TovBitmap::ColorToTovColor(ui::ColorToRGB(Color()), 255));
+    return;
+  }
+  // The parent paints its windowless children too, the host among them: the
+  // host must not land in its own background.
+  TRestoreOnExit<bool> capturing(FCapturingBackground, true);
+  if (!surfaces) return;
+  HWND window = parent->Handle();
+  HDC dc = FBackBitmap->DC();
+  // The frame's width: the edge drawn with BF_ADJUST leaves r inside it.
+  RECT r{0, 0, Width(), Height()};
+  if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  else if (GetWindowLongA(window, GWL_STYLE) & WS_BORDER)
+    DrawEdge(dc, &r, BDR_OUTER, BF_RECT | BF_ADJUST | BF_MONO);
+  // The parent's client point under the host's top-left corner lands at (0, 0).
+  parent->PaintTo(dc, -Left() - r.left, -Top() - r.top);
+}
+
 void TovOleControl::Paint() {
-  // The control draws straight onto the parent's surface, over what the
-  // parent painted there.
-  if (FViewObject) {
-    const RECTL bounds{0, 0, Width(), Height()};
-    FViewObject->Draw(DVASPECT_TRANSPARENT, -1, nullptr, nullptr, nullptr, Canvas(), &bounds, nullptr, nullptr, 0);
+  // However this paint ends, the rectangle it served is done with.
+  const TScopeGuard endOfPaint([this] { FUpdateRect.reset(); });
+  if (FCapturingBackground) return;
+  if (!Parent() || !Parent()->HandleAllocated()) return;
+  if (FBackgroundPending) {
+    FBackgroundPending = false;
+    CaptureBackground();
   }
   if (OnPaint) OnPaint(this);
+  if (Width() <= 0 || Height() <= 0 || !FViewObject || !FFrameBitmap || FFrameBitmap->Empty()) return;
+
+  FFrameBitmap->SetAlphaBlend(false);
+  FFrameBitmap->SetTransparent(false);
+  if (FUpdateRect) {
+    // The control draws the rectangle onto a copy of the background with
+    // the rectangle's top-left corner at the surface's (0, 0); that part
+    // then replaces the rectangle in the frame.
+    const RECT u = *FUpdateRect;
+    FBackBitmap->DrawTo(*FWorkBitmap, 0, 0, bitmap::TRect{u.left, u.top, u.right, u.bottom});
+    HDC work = FWorkBitmap->DC();
+    POINT origin{};
+    GetWindowOrgEx(work, &origin);
+    SetWindowOrgEx(work, origin.x + u.left, origin.y + u.top, nullptr);
+    const RECTL bounds{0, 0, u.right, u.bottom};
+    FViewObject->Draw(DVASPECT_TRANSPARENT, -1, nullptr, nullptr, nullptr, work, &bounds, nullptr, nullptr, 0);
+    SetWindowOrgEx(work, origin.x, origin.y, nullptr);
+    FWorkBitmap->DrawTo(*FFrameBitmap, u.left, u.top, bitmap::TRect{0, 0, u.right - u.left, u.bottom - u.top});
+  } else {
+    FBackBitmap->DrawTo(*FFrameBitmap, 0, 0);
+    FViewObject->Draw(DVASPECT_TRANSPARENT, -1, nullptr, nullptr, nullptr, FFrameBitmap->DC(), nullptr, nullptr,
+                      nullptr, 0);
+  }
+  // The screen only ever receives whole frames.
+  if (HDC canvas = Canvas()) FFrameBitmap->DrawTo(canvas, 0, 0);
 }
 
 }  // namespace foliant::flashhost

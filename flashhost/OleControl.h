@@ -13,6 +13,7 @@
 #include <wrl/client.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "flashhost/ControlInfo.h"
 #include "flashhost/EventDispatch.h"
 #include "flashhost/OleValues.h"
+#include "bitmap/Bitmap.h"
 #include "ui/GraphicControl.h"
 
 namespace foliant::ui {
@@ -74,8 +76,11 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void ReadStoredState(const std::string& Bytes);
   std::string WriteStoredState();
 
+  // Whether the background under the control is what the parent paints
+  // there (a snapshot of it) rather than the host's Color. A change takes a
+  // new background and repaints at once.
   bool Transparent() const { return FTransparent; }
-  void SetTransparent(bool Value) { FTransparent = Value; }
+  void SetTransparent(bool Value);
   bool DisableFlashPopup() const { return FDisableFlashPopup; }
   void SetDisableFlashPopup(bool Value) { FDisableFlashPopup = Value; }
   bool DisableFlashCursor() const { return FDisableFlashCursor; }
@@ -94,6 +99,7 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   ULONG SiteRelease() noexcept { return --FRefCount; }
   LONG RefCount() const { return FRefCount; }
 
+  // Raised at the start of every paint of a host that has a parent window.
   ui::TNotifyEvent OnPaint;
 
   // The name the next bind of the host's moniker serves (see FUrl).
@@ -144,7 +150,14 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // Offers messages to the windowless control before the standard
   // processing of a graphic control.
   void WndProc(ui::TMessage& Message) override;
+  // Composes a frame off screen and draws it whole onto the canvas: the
+  // background, the control drawn over it (only FUpdateRect when one is
+  // set, onto the previous frame), then the whole frame.
   void Paint() override;
+  // Takes the background for the next frames: the parent with everything it
+  // paints under the host, or the host's Color when not Transparent.
+  void CaptureBackground();
+  void Loaded() override;
   // The control's request for default processing of a message: it goes
   // through the whole message entry again, but is not offered back.
   LRESULT HandBack(UINT Msg, WPARAM WParam, LPARAM LParam);
@@ -190,6 +203,21 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // Set while a rectangle the control asked for is passed on to it.
   bool FChangingPosRect = false;
 
+  // Off-screen painting, all of the host's size once bounds were first set:
+  // the background under the control, the scratch surface one invalidated
+  // rectangle is drawn on, and the frame last shown (kept between paints).
+  std::unique_ptr<bitmap::TovBitmap> FBackBitmap;
+  std::unique_ptr<bitmap::TovBitmap> FWorkBitmap;
+  std::unique_ptr<bitmap::TovBitmap> FFrameBitmap;
+  // The rectangle the paint in progress serves; none repaints all.
+  std::optional<RECT> FUpdateRect;
+  // Bounds changed since the control last asked for a repaint.
+  bool FBoundsChanged = false;
+  // Loading completed: the next paint first takes the background.
+  bool FBackgroundPending = false;
+  // The parent is being painted into the background: the host paints nothing.
+  bool FCapturingBackground = false;
+
  private:
   friend class TClientSiteFacet;
   friend class TControlSiteFacet;
@@ -201,6 +229,7 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   friend class TMonikerFacet;
 
   void InstantiateControl();
+  void BoundsChanged();
   void SetClientSiteIfMissing();
   void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
   void Unadvise(REFIID iid, DWORD& cookie) noexcept;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
+#include "ui/Panel.h"
+#include "ui/testing/Probe.h"
 
 namespace foliant::flashhost {
 namespace {
@@ -48,10 +51,20 @@ class TTestHost : public TovOleControl {
   IOleObject* Control() { return FOleObject.Get(); }
   bool HasInPlaceObject() const { return FInPlaceObject != nullptr; }
   using TovOleControl::RequestNewObjectLayout;
+  // The control's view as the host draws it; tests put their own in place.
+  void UseView(IViewObject* View) { FViewObject = View; }
+  const bitmap::TovBitmap& Back() const { return *FBackBitmap; }
+  const bitmap::TovBitmap& Frame() const { return *FFrameBitmap; }
+  // Every call of Paint, also those that draw nothing.
+  int PaintCalls = 0;
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
     if (InsideSetBounds) InsideSetBounds();
     TovOleControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  }
+  void Paint() override {
+    ++PaintCalls;
+    TovOleControl::Paint();
   }
 
  protected:
@@ -141,6 +154,7 @@ TEST_F(HostTest, CreatesConnectsActivatesAndReleasesInOrder) {
       "IUnknown::QueryInterface IOleInPlaceActiveObject",
       "IUnknown::QueryInterface IOleInPlaceObjectWindowless",
       "IUnknown::QueryInterface IViewObject",
+      "IViewObject::Draw 32 -1 dc null",  // the control's repaint request, served at once
       "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0"));
   EXPECT_THAT(placed, ElementsAre("IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)",
                                   "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)"));
@@ -700,6 +714,303 @@ TEST_F(HostTest, StoredStateReadAfterConnectingStaysWithTheHost) {
   host->ActivateControl();
   EXPECT_EQ(host->WriteStoredState(), bytes);
   for (const std::string& line : Calls(test.Get())) EXPECT_THAT(line, ::testing::Not(HasSubstr("IPersistStreamInit")));
+}
+
+
+// ---- Off-screen painting ----------------------------------------------------
+
+// A view in place of the control's: every Draw paints each logical pixel
+// (x, y) of its 100 x 100 area that the bounds allow (all without bounds) in
+// a colour of that pixel and of the call's generation, and is recorded. A
+// wrong origin, rectangle or copy shows as pixels of the wrong place or age.
+class TPatternView : public IViewObject {
+ public:
+  struct TCall {
+    DWORD Aspect;
+    LONG Index;
+    bool Bounded;
+    RECT Bounds;
+  };
+  std::vector<TCall> Calls;
+
+  static uint32_t Pattern(int Generation, int X, int Y) {
+    return static_cast<uint32_t>((Generation * 40 + 20) % 256) << 16 | X << 8 | Y;
+  }
+  int Generation() const { return static_cast<int>(Calls.size()); }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown || iid == IID_IViewObject ? this : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds,
+                                 LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
+    RECT area{0, 0, 100, 100};
+    if (bounds) area = RECT{bounds->left, bounds->top, std::min<LONG>(bounds->right, 100), std::min<LONG>(bounds->bottom, 100)};
+    Calls.push_back({aspect, index, bounds != nullptr, area});
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) {
+        const uint32_t c = Pattern(Generation(), x, y);
+        SetPixelV(dc, x, y, RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+      }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
+};
+
+uint32_t Rgb(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
+
+uint32_t RgbAt(const bitmap::TovBitmap& b, int X, int Y) { return *b.PixelPtr(X, Y) & 0xFFFFFF; }
+
+// The first pixel of a W x H area where got(x, y) differs from expected(x, y),
+// or "" when none does.
+std::string FirstDifference(int W, int H, const std::function<uint32_t(int, int)>& got,
+                            const std::function<uint32_t(int, int)>& expected) {
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (got(x, y) != expected(x, y)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "(%d,%d): %06X, expected %06X", x, y, got(x, y), expected(x, y));
+        return text;
+      }
+  return "";
+}
+
+class PaintTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    FPanel = new ui::TPanel(FForm);
+    FPanel->SetBevelOuter(ui::TPanelBevel::bvNone);
+    FPanel->SetColor(RGB(0, 0, 255));
+    FPanel->SetBounds(0, 0, 300, 200);
+    FPanel->SetParent(FForm);
+  }
+
+  // An active 100 x 100 host at the top-left corner of a blue panel, drawn
+  // by a pattern view, the form shown and painted.
+  std::unique_ptr<TTestHost> MakePaintedHost() {
+    auto host = MakeActiveHost();
+    host->SetParent(FPanel);
+    host->SetBounds(0, 0, 100, 100);
+    host->UseView(&FView);
+    FForm->Show();
+    UpdateWindow(FForm->Handle());
+    return host;
+  }
+
+  ui::TPanel* FPanel = nullptr;
+  TPatternView FView;
+};
+
+TEST_F(PaintTest, APartialRepaintReplacesOnlyItsRectangleAndTheWholeFrameReachesTheWindow) {
+  auto host = MakePaintedHost();
+  auto test = TestOf(*host);
+  ASSERT_EQ(test->InvalidateRect(nullptr, FALSE), S_OK);
+  const int full = FView.Generation();
+  const RECT r{10, 10, 20, 20};
+  ASSERT_EQ(test->InvalidateRect(&r, TRUE), S_OK);
+  ASSERT_EQ(FView.Generation(), full + 1) << "painted inside the request";
+  const TPatternView::TCall& partial = FView.Calls.back();
+  EXPECT_EQ(partial.Aspect, static_cast<DWORD>(DVASPECT_TRANSPARENT));
+  EXPECT_EQ(partial.Index, -1);
+  EXPECT_TRUE(partial.Bounded);
+  EXPECT_EQ(partial.Bounds.right, 20);
+  EXPECT_EQ(partial.Bounds.bottom, 20);
+
+  const auto expected = [&](int x, int y) {
+    const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
+    return TPatternView::Pattern(inside ? full + 1 : full, x, y);
+  };
+  EXPECT_EQ(FirstDifference(100, 100, [&](int x, int y) { return RgbAt(host->Frame(), x, y); }, expected), "");
+
+  ui::testing::TSurface shown(100, 100);
+  HDC window = GetDC(FPanel->Handle());
+  BitBlt(shown.DC(), 0, 0, 100, 100, window, 0, 0, SRCCOPY);
+  ReleaseDC(FPanel->Handle(), window);
+  EXPECT_EQ(FirstDifference(100, 100, [&](int x, int y) { return Rgb(shown.Pixel(x, y)); }, expected), "");
+}
+
+// One host, in this order: the first request after its bounds changed, the
+// same request once more, and a request for no rectangle.
+TEST_F(PaintTest, RepaintsAllAfterABoundsChangeAndForNoRectangle) {
+  auto host = MakePaintedHost();
+  auto test = TestOf(*host);
+  const RECT small{10, 10, 20, 20};
+  struct Case {
+    const char* what;
+    bool moveFirst;
+    const RECT* rect;
+    bool all;
+  };
+  const Case cases[] = {{"first request after moving", true, &small, true},
+                        {"the same request again", false, &small, false},
+                        {"no rectangle", false, nullptr, true}};
+  ASSERT_EQ(test->InvalidateRect(nullptr, FALSE), S_OK);
+  for (const Case& c : cases) {
+    if (c.moveFirst) host->SetBounds(host->Left() + 5, 0, 100, 100);
+    const int before = FView.Generation();
+    ASSERT_EQ(test->InvalidateRect(c.rect, FALSE), S_OK);
+    ASSERT_EQ(FView.Generation(), before + 1) << c.what;
+    EXPECT_EQ(FView.Calls.back().Bounded, !c.all) << c.what;
+    // Outside the small rectangle only a repaint of all is new.
+    EXPECT_EQ(RgbAt(host->Frame(), 50, 50), TPatternView::Pattern(c.all ? before + 1 : before, 50, 50)) << c.what;
+  }
+}
+
+TEST_F(PaintTest, AnOpaqueHostsBackgroundIsItsColour) {
+  auto host = MakeActiveHost();
+  host->SetColor(RGB(255, 0, 0));
+  host->SetTransparent(false);
+  const bitmap::TovBitmap& back = host->Back();
+  ASSERT_GT(back.Width(), 0);
+  EXPECT_EQ(FirstDifference(back.Width(), back.Height(), [&](int x, int y) { return *back.PixelPtr(x, y); },
+                            [](int, int) { return 0xFFFF0000u; }),
+            "");
+}
+
+// A green probe sits at (20, 20) in a blue parent, under the host's top-left
+// corner; the parent's frame is drawn in the background too, so the snapshot
+// is taken past it.
+TEST_F(PaintTest, TheBackgroundIsTheParentUnderTheHostPastTheParentsFrame) {
+  struct Case {
+    const char* what;
+    LONG style, exStyle;
+  };
+  const Case cases[] = {{"sunken client edge", 0, WS_EX_CLIENTEDGE}, {"plain border", WS_BORDER, 0}};
+  for (const Case& c : cases) {
+    auto parent = std::make_unique<ui::TPanel>(nullptr);
+    parent->SetBevelOuter(ui::TPanelBevel::bvNone);
+    parent->SetColor(RGB(0, 0, 255));
+    parent->SetBounds(10, 10, 200, 150);
+    parent->SetParent(FForm);
+    HWND window = parent->Handle();
+    SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | c.style);
+    SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | c.exStyle);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    auto* probe = new ui::testing::TProbe(nullptr, RGB(0, 255, 0));
+    probe->SetBounds(20, 20, 10, 10);
+    probe->SetParent(parent.get());
+    {
+      auto host = MakeActiveHost();
+      host->SetParent(parent.get());
+      host->SetBounds(20, 20, 60, 60);
+      EXPECT_EQ(RgbAt(host->Back(), 0, 0), 0x00FF00u) << c.what;
+      EXPECT_EQ(RgbAt(host->Back(), 9, 9), 0x00FF00u) << c.what;
+      EXPECT_EQ(RgbAt(host->Back(), 10, 10), 0x0000FFu) << c.what;
+    }
+  }
+}
+
+TEST_F(PaintTest, ChangingTransparentRetakesTheBackgroundAndRepaintsAtOnce) {
+  auto* probe = new ui::testing::TProbe(FForm, RGB(0, 255, 0));
+  probe->SetBounds(0, 0, 10, 10);
+  probe->SetParent(FPanel);
+  auto host = MakePaintedHost();
+  host->SetColor(RGB(255, 0, 0));
+  int paints = 0;
+  host->OnPaint = [&](ui::TObject*) { ++paints; };
+  struct Case {
+    bool value;
+    size_t parentPaints;  // the probe painted into the background
+    int paints;
+    uint32_t background;
+  };
+  const Case cases[] = {{true, 0, 0, 0x00FF00}, {false, 0, 1, 0xFF0000}, {true, 1, 1, 0x00FF00}};
+  for (const Case& c : cases) {
+    const size_t probePaints = probe->Received(WM_PAINT).size();
+    const size_t draws = FView.Calls.size();
+    paints = 0;
+    host->SetTransparent(c.value);
+    EXPECT_EQ(probe->Received(WM_PAINT).size() - probePaints, c.parentPaints) << c.value;
+    EXPECT_EQ(paints, c.paints) << c.value;
+    EXPECT_EQ(FView.Calls.size() - draws, static_cast<size_t>(c.paints)) << c.value;
+    EXPECT_EQ(RgbAt(host->Back(), 5, 5), c.background) << c.value;
+  }
+}
+
+TEST_F(PaintTest, AHostOfNoWidthRaisesOnPaintAndDrawsNothing) {
+  auto host = MakeActiveHost();
+  host->SetBounds(0, 0, 0, 50);
+  host->UseView(&FView);
+  int paints = 0;
+  host->OnPaint = [&](ui::TObject*) { ++paints; };
+  EXPECT_EQ(TestOf(*host)->InvalidateRect(nullptr, FALSE), S_OK);
+  EXPECT_EQ(paints, 1);
+  EXPECT_TRUE(FView.Calls.empty());
+}
+
+TEST_F(PaintTest, TheHostIsNotPaintedIntoItsOwnBackground) {
+  auto host = MakePaintedHost();
+  ASSERT_FALSE(FView.Calls.empty());
+  int paints = 0;
+  host->OnPaint = [&](ui::TObject*) { ++paints; };
+  const size_t draws = FView.Calls.size();
+  const int calls = host->PaintCalls;
+  host->SetBounds(0, 0, 100, 90);  // takes the background
+  EXPECT_GT(host->PaintCalls, calls) << "the parent paints its children into the background";
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(FView.Calls.size(), draws);
+  EXPECT_EQ(RgbAt(host->Back(), 50, 50), 0x0000FFu) << "the parent's colour";
+}
+
+TEST_F(PaintTest, SiteDrawingAnswers) {
+  auto host = MakePaintedHost();
+  host->SetBounds(10, 20, 100, 100);
+  Microsoft::WRL::ComPtr<IOleInPlaceSiteWindowless> site;
+  host->ClientSite()->QueryInterface(IID_PPV_ARGS(&site));
+
+  const RECT asked{1, 2, 3, 4};
+  HDC dc = nullptr, again = nullptr;
+  EXPECT_EQ(site->GetDC(&asked, OLEDC_NODRAW | OLEDC_OFFSCREEN, &dc), S_OK);
+  ASSERT_NE(dc, nullptr);
+  POINT origin{};
+  GetWindowOrgEx(dc, &origin);
+  EXPECT_EQ(origin.x, -10) << "the host's top-left corner is the origin";
+  EXPECT_EQ(origin.y, -20);
+  RECT clip{};
+  GetClipBox(dc, &clip);
+  EXPECT_EQ(clip.right, 100) << "clipped to the host";
+  EXPECT_EQ(clip.bottom, 100);
+  EXPECT_EQ(site->ReleaseDC(dc), S_OK);
+  EXPECT_EQ(site->GetDC(nullptr, 0, &again), S_OK);
+  EXPECT_EQ(again, dc) << "the host's own canvas, kept";
+
+  RECT adjusted{7, 7, 9, 9};
+  EXPECT_EQ(site->AdjustRect(&adjusted), S_OK);
+  EXPECT_EQ(adjusted.left, 0);
+  EXPECT_EQ(adjusted.top, 0);
+  EXPECT_EQ(adjusted.right, 100);
+  EXPECT_EQ(adjusted.bottom, 100);
+  EXPECT_EQ(site->ScrollRect(5, 5, nullptr, nullptr), S_OK);
+
+  const size_t draws = FView.Calls.size();
+  HRGN region = CreateRectRgn(0, 0, 5, 5);
+  EXPECT_EQ(site->InvalidateRgn(region, TRUE), S_OK);
+  DeleteObject(region);
+  ASSERT_EQ(FView.Calls.size(), draws + 1) << "painted inside the request";
+  EXPECT_FALSE(FView.Calls.back().Bounded) << "all of it";
+}
+
+TEST_F(PaintTest, RepaintRequestsOfAHostWithoutParentPaintNothing) {
+  TTestHost host;
+  host.UseView(&FView);
+  int paints = 0;
+  host.OnPaint = [&](ui::TObject*) { ++paints; };
+  Microsoft::WRL::ComPtr<IOleInPlaceSiteWindowless> site;
+  host.ClientSite()->QueryInterface(IID_PPV_ARGS(&site));
+  const RECT r{0, 0, 5, 5};
+  EXPECT_EQ(site->InvalidateRect(&r, FALSE), S_OK);
+  EXPECT_EQ(site->InvalidateRgn(nullptr, FALSE), S_OK);
+  EXPECT_EQ(paints, 0);
+  EXPECT_TRUE(FView.Calls.empty());
 }
 
 }  // namespace

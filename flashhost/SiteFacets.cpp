@@ -156,46 +156,50 @@ HRESULT TInPlaceSiteFacet::SetCapture(BOOL capture) noexcept {
   });
 }
 
+// The control may draw straight onto the screen: it gets the host's canvas,
+// a context of the parent window with its origin at the host's top-left
+// corner and clipped to the host, whatever it asks for. The canvas stays the
+// host's, so releasing it does nothing.
 HRESULT TInPlaceSiteFacet::GetDC(LPCRECT, DWORD, HDC* dc) noexcept {
   if (!dc) return E_POINTER;
   *dc = nullptr;
   return ComEntry([&] {
-    HWND parent = ParentWindow(FOwner);
-    if (!parent) return E_FAIL;
-    // A context of the parent window with its origin at the host's top-left
-    // corner, clipped to the host.
-    HDC context = ::GetDC(parent);
-    ui::MoveWindowOrg(context, FOwner.Left(), FOwner.Top());
-    IntersectClipRect(context, 0, 0, FOwner.Width(), FOwner.Height());
-    *dc = context;
+    *dc = FOwner.Canvas();
     return S_OK;
   });
 }
 
-HRESULT TInPlaceSiteFacet::ReleaseDC(HDC dc) noexcept {
-  return ComEntry([&] {
-    ::ReleaseDC(ParentWindow(FOwner), dc);
-    return S_OK;
-  });
-}
+HRESULT TInPlaceSiteFacet::ReleaseDC(HDC) noexcept { return S_OK; }
 
-HRESULT TInPlaceSiteFacet::InvalidateRect(LPCRECT, BOOL) noexcept {
+// The rectangle is repainted at once, off screen, and the whole frame shown;
+// the first request after the bounds changed repaints all.
+HRESULT TInPlaceSiteFacet::InvalidateRect(LPCRECT rect, BOOL) noexcept {
   return ComEntry([&] {
-    if (FOwner.Parent()) FOwner.Invalidate();
+    if (!FOwner.Parent()) return S_OK;
+    FOwner.FUpdateRect.reset();
+    if (rect) FOwner.FUpdateRect = *rect;
+    if (FOwner.FBoundsChanged) {
+      FOwner.FBoundsChanged = false;
+      FOwner.FUpdateRect.reset();
+    }
+    FOwner.Paint();
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::InvalidateRgn(HRGN, BOOL) noexcept {
   return ComEntry([&] {
-    if (FOwner.Parent()) FOwner.Invalidate();
+    if (FOwner.Parent()) {
+      FOwner.FUpdateRect.reset();
+      FOwner.Paint();
+    }
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::AdjustRect(LPRECT rect) noexcept {
   return ComEntry([&] {
-    if (rect) *rect = FOwner.ClientRect();
+    if (rect) *rect = RECT{0, 0, FOwner.Width(), FOwner.Height()};
     return S_OK;
   });
 }

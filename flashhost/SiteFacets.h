@@ -86,7 +86,7 @@ class TInPlaceSiteFacet final : public TSiteFacet<IOleInPlaceSiteWindowless> {
   HRESULT STDMETHODCALLTYPE GetFocus() noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE SetFocus(BOOL) noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetDC(LPCRECT rect, DWORD flags, HDC* dc) noexcept override;
-  HRESULT STDMETHODCALLTYPE ReleaseDC(HDC dc) noexcept override;
+  HRESULT STDMETHODCALLTYPE ReleaseDC(HDC) noexcept override;
   HRESULT STDMETHODCALLTYPE InvalidateRect(LPCRECT rect, BOOL erase) noexcept override;
   HRESULT STDMETHODCALLTYPE InvalidateRgn(HRGN region, BOOL erase) noexcept override;
   HRESULT STDMETHODCALLTYPE ScrollRect(INT, INT, LPCRECT, LPCRECT) noexcept override { return S_OK; }
