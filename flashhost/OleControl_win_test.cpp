@@ -815,6 +815,10 @@ TEST_F(PaintTest, APartialRepaintReplacesOnlyItsRectangleAndTheWholeFrameReaches
   auto test = TestOf(*host);
   ASSERT_EQ(test->InvalidateRect(nullptr, FALSE), S_OK);
   const int full = FView.Generation();
+  // The window loses what it showed: only a whole frame brings all of it back.
+  HDC window = GetDC(FPanel->Handle());
+  const RECT hostArea{0, 0, 100, 100};
+  FillRect(window, &hostArea, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   const RECT r{10, 10, 20, 20};
   ASSERT_EQ(test->InvalidateRect(&r, TRUE), S_OK);
   ASSERT_EQ(FView.Generation(), full + 1) << "painted inside the request";
@@ -832,7 +836,6 @@ TEST_F(PaintTest, APartialRepaintReplacesOnlyItsRectangleAndTheWholeFrameReaches
   EXPECT_EQ(FirstDifference(100, 100, [&](int x, int y) { return RgbAt(host->Frame(), x, y); }, expected), "");
 
   ui::testing::TSurface shown(100, 100);
-  HDC window = GetDC(FPanel->Handle());
   BitBlt(shown.DC(), 0, 0, 100, 100, window, 0, 0, SRCCOPY);
   ReleaseDC(FPanel->Handle(), window);
   EXPECT_EQ(FirstDifference(100, 100, [&](int x, int y) { return Rgb(shown.Pixel(x, y)); }, expected), "");
