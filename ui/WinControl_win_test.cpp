@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/Form.h"
+#include "ui/GraphicControl.h"
 #include "ui/Panel.h"
 #include "ui/testing/Probe.h"
 
@@ -55,6 +59,69 @@ TEST_F(WindowlessChildren, MouseMessagesArriveWithControlRelativeCoordinates) {
   EXPECT_EQ(downs[0].WParam, static_cast<WPARAM>(MK_RBUTTON));
   EXPECT_EQ(downX, 49);
   EXPECT_EQ(downY, 29);
+}
+
+// A graphic control that tells which canvas it has, outside the paint
+// message and inside it, around a paint message nested in its own.
+class TCanvasProbe : public TGraphicControl {
+ public:
+  explicit TCanvasProbe(TComponent* AOwner) : TGraphicControl(AOwner) {}
+  HDC CanvasNow() { return Canvas(); }
+  HDC Nested = nullptr;  // painted with this from inside Paint, when set
+  std::vector<HDC> Seen;
+
+ protected:
+  void Paint() override {
+    Seen.push_back(Canvas());
+    if (HDC inner = std::exchange(Nested, nullptr)) {
+      Perform(WM_PAINT, reinterpret_cast<WPARAM>(inner), 0);
+      Seen.push_back(Canvas());
+    }
+  }
+};
+
+TEST_F(WindowlessChildren, OutsideThePaintMessageTheCanvasIsTheParentWindowAtTheControl) {
+  auto* control = new TCanvasProbe(form.get());
+  control->SetParent(form.get());
+  control->SetBounds(10, 20, 50, 30);
+  form->Show();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    POINT origin;
+    RECT clip;
+  };
+  const Case cases[] = {{"placed", [] {}, {-10, -20}, {0, 0, 50, 30}},
+                        {"moved and resized", [&] { control->SetBounds(30, 40, 20, 10); }, {-30, -40}, {0, 0, 20, 10}}};
+  for (const Case& c : cases) {
+    c.change();
+    HDC dc = control->CanvasNow();
+    ASSERT_NE(dc, nullptr) << c.what;
+    EXPECT_EQ(control->CanvasNow(), dc) << c.what << ": kept";
+    POINT origin{};
+    GetWindowOrgEx(dc, &origin);
+    EXPECT_EQ(origin.x, c.origin.x) << c.what;
+    EXPECT_EQ(origin.y, c.origin.y) << c.what;
+    RECT clip{};
+    GetClipBox(dc, &clip);
+    EXPECT_TRUE(EqualRect(&clip, &c.clip)) << c.what << ": " << clip.left << "," << clip.top << "," << clip.right
+                                           << "," << clip.bottom;
+  }
+  control->SetParent(nullptr);
+  EXPECT_EQ(control->CanvasNow(), nullptr) << "no parent window";
+  delete control;
+}
+
+TEST_F(WindowlessChildren, APaintMessageNestedInPaintGivesTheOuterCanvasBack) {
+  auto* control = new TCanvasProbe(form.get());
+  control->SetParent(form.get());
+  TSurface outer(4, 4), inner(4, 4);
+  control->Nested = inner.DC();
+  control->Perform(WM_PAINT, reinterpret_cast<WPARAM>(outer.DC()), 0);
+  ASSERT_EQ(control->Seen.size(), 3u);
+  EXPECT_EQ(control->Seen[0], outer.DC());
+  EXPECT_EQ(control->Seen[1], inner.DC());
+  EXPECT_EQ(control->Seen[2], outer.DC());
 }
 
 TEST_F(WindowlessChildren, AHeldButtonKeepsTheMouseOnTheControl) {
