@@ -939,6 +939,32 @@ TEST_F(PaintTest, ChangingTransparentRetakesTheBackgroundAndRepaintsAtOnce) {
   }
 }
 
+// While the host loads, its bounds change takes no background; the first
+// paint after loading completed takes it.
+TEST_F(PaintTest, TheFirstPaintAfterLoadingTakesTheBackground) {
+  auto* probe = new ui::testing::TProbe(FForm, RGB(0, 255, 0));
+  probe->SetBounds(0, 0, 10, 10);
+  probe->SetParent(FPanel);
+  auto host = MakeActiveHost();
+  host->SetParent(FPanel);
+  auto test = TestOf(*host);
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    size_t parentPaints;
+  };
+  const Case cases[] = {{"bounds set while loading", [&] { host->BeginLoading(); host->SetBounds(0, 0, 100, 100); }, 0},
+                        {"loading completed", [&] { host->EndLoading(); }, 0},
+                        {"first paint", [&] { test->InvalidateRect(nullptr, FALSE); }, 1},
+                        {"next paint", [&] { test->InvalidateRect(nullptr, FALSE); }, 0}};
+  for (const Case& c : cases) {
+    const size_t before = probe->Received(WM_PAINT).size();
+    c.step();
+    EXPECT_EQ(probe->Received(WM_PAINT).size() - before, c.parentPaints) << c.what;
+  }
+  EXPECT_EQ(RgbAt(host->Back(), 5, 5), 0x00FF00u);
+}
+
 TEST_F(PaintTest, AHostOfNoWidthRaisesOnPaintAndDrawsNothing) {
   auto host = MakeActiveHost();
   host->SetBounds(0, 0, 0, 50);
