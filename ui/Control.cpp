@@ -107,7 +107,6 @@ void TControl::SetEnabled(bool Value) {
 void TControl::SetColor(TColor Value) {
   if (FColor == Value) return;
   FColor = Value;
-  Invalidate();
   Perform(CM_COLORCHANGED, 0, 0);
 }
 
@@ -181,7 +180,18 @@ void TControl::HandleMouse(TMessage& Message) {
   }
 }
 
-void TControl::Dispatch(TMessage& Message) { DefaultHandler(Message); }
+void TControl::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    // A change of how the control looks: it is drawn again.
+    case CM_COLORCHANGED:
+    case CM_ENABLEDCHANGED:
+    case CM_FONTCHANGED:
+      Invalidate();
+      return;
+    default:
+      DefaultHandler(Message);
+  }
+}
 
 void TControl::DefaultHandler(TMessage&) {}
 

@@ -92,6 +92,7 @@ class TControl : public TComponent {
   // Dispatch of the message.
   virtual void WndProc(TMessage& Message);
   // Hands a message to this control's own handler, or to DefaultHandler.
+  // A change of colour, enabled state or font repaints the control.
   virtual void Dispatch(TMessage& Message);
   // Receives every message that has no handler of its own.
   virtual void DefaultHandler(TMessage& Message);

@@ -199,6 +199,35 @@ TEST_F(WindowlessChildren, TheCursorIsTheOneOfTheControlUnderTheMouse) {
   EXPECT_EQ(cursorAt(200, 200), LoadCursorA(nullptr, IDC_ARROW)) << "the window's own, elsewhere";
 }
 
+TEST_F(WindowlessChildren, AChangeOfLookRepaintsTheControlAndNothingElseDoes) {
+  form->Show();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    bool repainted;
+  };
+  const Case cases[] = {
+      {"colour changed", [&] { probe->Perform(CM_COLORCHANGED, 0, 0); }, true},
+      {"enabled changed", [&] { probe->Perform(CM_ENABLEDCHANGED, 0, 0); }, true},
+      {"font changed", [&] { probe->Perform(CM_FONTCHANGED, 0, 0); }, true},
+      {"a new colour", [&] { probe->SetColor(probe->Color() == clWindow ? clBtnFace : clWindow); }, true},
+      {"disabled", [&] { probe->SetEnabled(!probe->Enabled()); }, true},
+      {"a dialog key", [&] { probe->Perform(CM_DIALOGKEY, VK_TAB, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    ValidateRect(form->Handle(), nullptr);
+    c.act();
+    RECT r{};
+    const bool dirty = GetUpdateRect(form->Handle(), &r, FALSE);
+    EXPECT_EQ(dirty, c.repainted) << c.what;
+    if (c.repainted) {
+      const RECT bounds = probe->BoundsRect();
+      EXPECT_TRUE(EqualRect(&r, &bounds)) << c.what << ": " << r.left << "," << r.top << "," << r.right << ","
+                                          << r.bottom;
+    }
+  }
+}
+
 // The form with a panel that fills it and a probe that fills the panel.
 class PanelLayout : public ::testing::Test {
  protected:
