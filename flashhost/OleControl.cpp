@@ -561,6 +561,31 @@ void TovOleControl::WndProc(ui::TMessage& Message) {
   ui::TGraphicControl::WndProc(Message);
 }
 
+void TovOleControl::Dispatch(ui::TMessage& Message) {
+  switch (Message.Msg) {
+    case ui::CM_DIALOGKEY:
+      DefaultHandler(Message);
+      return;
+    case ui::CM_UIACTIVATE:
+    case ui::CM_UIDEACTIVATE:
+      return;
+    // Activation of an MDI child's document window would reach the control
+    // through FInPlaceActiveObject here; the form layer has no MDI, so no
+    // such message exists to handle.
+    default:
+      ui::TGraphicControl::Dispatch(Message);
+  }
+}
+
+void TovOleControl::DefaultHandler(ui::TMessage& Message) {
+  try {
+    DefaultProcessing(Message);
+  } catch (...) {
+    // What the default processing raises ends here; the message was
+    // delivered to the control and to the host's own handling already.
+  }
+}
+
 LRESULT TovOleControl::HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) {
   const TMessageInFlight handedBack(*this, Msg);
   return Perform(Msg, WParam, LParam);

@@ -150,6 +150,16 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // Offers messages to the windowless control before the standard
   // processing of a graphic control.
   void WndProc(ui::TMessage& Message) override;
+  // The host's own handling of component notifications (after the control
+  // was offered them): a dialog key goes to DefaultHandler, activation of
+  // the user interface is the control's business alone and goes no further;
+  // the rest is a graphic control's.
+  void Dispatch(ui::TMessage& Message) override;
+  // Runs DefaultProcessing and swallows whatever it raises.
+  void DefaultHandler(ui::TMessage& Message) override;
+  // The library's default processing of a message, that of any graphic
+  // control. A derived host may add to it.
+  virtual void DefaultProcessing(ui::TMessage& Message) { ui::TGraphicControl::DefaultHandler(Message); }
   // Composes a frame off screen and draws it whole onto the canvas: the
   // background, the control drawn over it (only FUpdateRect when one is
   // set, onto the previous frame), then the whole frame.

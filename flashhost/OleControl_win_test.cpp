@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,10 @@ class TTestHost : public TovOleControl {
   const bitmap::TovBitmap& Frame() const { return *FFrameBitmap; }
   // Every call of Paint, also those that draw nothing.
   int PaintCalls = 0;
+  // The messages that reached the library's default processing, which
+  // raises while ThrowInDefault is set.
+  std::vector<UINT> Defaulted;
+  bool ThrowInDefault = false;
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override {
     if (InsideSetBounds) InsideSetBounds();
@@ -70,6 +76,11 @@ class TTestHost : public TovOleControl {
  protected:
   void DescribeControl() override { FControlInfo = &FInfo; }
   TovEventHandler* EventSlots() override { return Slots; }
+  void DefaultProcessing(ui::TMessage& Message) override {
+    Defaulted.push_back(Message.Msg);
+    if (ThrowInDefault) throw std::runtime_error("default processing failed");
+    TovOleControl::DefaultProcessing(Message);
+  }
   HRESULT OnChanged(DISPID DispID) override {
     if (InsideOnChanged) InsideOnChanged();
     return TovOleControl::OnChanged(DispID);
@@ -105,6 +116,17 @@ class HostTest : public ::testing::Test {
     return standin::TestInterfaceOf(host.Control());
   }
   static std::vector<std::string> Calls(standin::IStandinTest* test) { return standin::RecordedCalls(test); }
+  // The record line of a message offered to the control.
+  static std::string Offered(UINT msg, WPARAM w, LPARAM l) {
+    char line[120];
+    std::snprintf(line, sizeof line, "IOleInPlaceObjectWindowless::OnWindowMessage 0x%llX 0x%llX 0x%llX",
+                  static_cast<unsigned long long>(msg), static_cast<unsigned long long>(w),
+                  static_cast<unsigned long long>(static_cast<UINT_PTR>(l)));
+    return line;
+  }
+  static bool Contains(const std::vector<std::string>& calls, const std::string& line) {
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  }
 
   ui::TForm* FForm = nullptr;
 };
@@ -411,6 +433,119 @@ TEST_F(HostTest, HandedBackMessagesAreNotOfferedAgainInAnyCycle) {
         << c.what;
     EXPECT_GE(presses, 1) << c.what << ": the host's own processing still runs";
   }
+}
+
+// Every message is offered to the control as it came; then the host handles
+// component notifications itself: a dialog key goes to the default
+// processing, activation of the user interface stops at the control, a
+// change of look repaints the host.
+TEST_F(HostTest, MessagesAreOfferedFirstThenTheHostHandlesItsNotifications) {
+  struct Case {
+    const char* what;
+    UINT msg;
+    WPARAM w;
+    bool defaulted, repainted;
+  };
+  const Case cases[] = {{"a key press", WM_KEYDOWN, 0x20, true, false},
+                        {"a dialog key", ui::CM_DIALOGKEY, VK_TAB, true, false},
+                        {"user interface activated", ui::CM_UIACTIVATE, 0, false, false},
+                        {"user interface deactivated", ui::CM_UIDEACTIVATE, 0, false, false},
+                        {"colour changed", ui::CM_COLORCHANGED, 0, false, true},
+                        {"enabled changed", ui::CM_ENABLEDCHANGED, 0, false, true},
+                        {"font changed", ui::CM_FONTCHANGED, 0, false, true}};
+  auto host = MakeActiveHost();
+  host->SetBounds(10, 20, 100, 50);
+  FForm->Show();
+  auto test = TestOf(*host);
+  for (const Case& c : cases) {
+    test->ClearCalls();
+    host->Defaulted.clear();
+    ValidateRect(FForm->Handle(), nullptr);
+    host->Perform(c.msg, c.w, 0);
+    EXPECT_TRUE(Contains(Calls(test.Get()), Offered(c.msg, c.w, 0))) << c.what;
+    EXPECT_EQ(host->Defaulted == std::vector<UINT>{c.msg}, c.defaulted) << c.what;
+    RECT dirty{};
+    EXPECT_EQ(GetUpdateRect(FForm->Handle(), &dirty, FALSE) != FALSE, c.repainted) << c.what;
+    if (c.repainted) {
+      const RECT bounds = host->BoundsRect();
+      EXPECT_TRUE(EqualRect(&dirty, &bounds)) << c.what;
+    }
+  }
+}
+
+TEST_F(HostTest, WhatTheDefaultProcessingRaisesEndsInTheHostAndNothingElseDoes) {
+  auto host = MakeActiveHost();
+  host->ThrowInDefault = true;
+  EXPECT_NO_THROW(host->Perform(ui::CM_DIALOGKEY, VK_TAB, 0));
+  EXPECT_NO_THROW(host->Perform(WM_KEYDOWN, 0x20, 0));
+  EXPECT_EQ(host->Defaulted, (std::vector<UINT>{ui::CM_DIALOGKEY, WM_KEYDOWN}));
+
+  host->OnMouseMove = [](ui::TObject*, ui::TShiftState, int, int) { throw std::runtime_error("handler failed"); };
+  EXPECT_THROW(host->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)), std::runtime_error);
+}
+
+// After a mouse message the control handled, the cursor is the control's
+// (it is asked with WM_SETCURSOR) or, with DisableFlashCursor, the host's.
+// Messages it did not handle, or beyond the wheel, leave the cursor alone.
+TEST_F(HostTest, TheCursorIsSetOnlyAfterMouseMessagesTheControlHandled) {
+  struct Case {
+    const char* what;
+    UINT msg;
+    bool controlFails, disableCursor;
+    ui::TCursor hostCursor;
+    LPCSTR cursor;  // IDC_WAIT: left as it was
+    bool controlAsked;
+  };
+  const Case cases[] = {
+      {"a handled move", WM_MOUSEMOVE, false, false, ui::TCursor::crCross, IDC_ARROW, true},
+      {"a handled wheel turn", WM_MOUSEWHEEL, false, false, ui::TCursor::crCross, IDC_ARROW, true},
+      {"past the wheel", 0x020B, false, false, ui::TCursor::crCross, IDC_WAIT, false},
+      {"a handled move, the host's cursor", WM_MOUSEMOVE, false, true, ui::TCursor::crDefault, IDC_ARROW, false},
+      {"a handled move, the host's own cross", WM_MOUSEMOVE, false, true, ui::TCursor::crCross, IDC_CROSS, false},
+      {"an unhandled move", WM_MOUSEMOVE, true, false, ui::TCursor::crCross, IDC_WAIT, false},
+      {"an unhandled move, the host's cursor", WM_MOUSEMOVE, true, true, ui::TCursor::crCross, IDC_WAIT, false},
+  };
+  for (const Case& c : cases) {
+    auto host = MakeActiveHost();
+    host->SetDisableFlashCursor(c.disableCursor);
+    host->SetCursor(c.hostCursor);
+    auto test = TestOf(*host);
+    if (c.controlFails)
+      test->FailCall(L"IOleInPlaceObjectWindowless::OnWindowMessage", DISPID_UNKNOWN, E_FAIL, nullptr);
+    test->ClearCalls();
+    ::SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    host->Perform(c.msg, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, c.cursor)) << c.what;
+    const std::vector<std::string> calls = Calls(test.Get());
+    EXPECT_TRUE(Contains(calls, Offered(c.msg, 0, MAKELPARAM(5, 5)))) << c.what;
+    EXPECT_EQ(Contains(calls, Offered(WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE))), c.controlAsked)
+        << c.what;
+  }
+}
+
+TEST_F(HostTest, AHostWhoseControlFailedGivesEveryMessageTheStandardProcessingOnly) {
+  TTestHost host(kNobody);
+  host.SetParent(FForm);
+  host.SetBounds(10, 20, 100, 50);
+  int presses = 0;
+  host.OnMouseDown = [&](ui::TObject*, ui::TMouseButton, ui::TShiftState, int, int) { ++presses; };
+  ::SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+
+  host.Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  host.Perform(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  host.Perform(WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
+  host.Perform(WM_KEYDOWN, 0x20, 0);
+  host.Perform(ui::CM_DIALOGKEY, VK_TAB, 0);
+  host.Perform(ui::CM_UIACTIVATE, 0, 0);
+
+  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(host.Defaulted,
+            (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_KEYDOWN, ui::CM_DIALOGKEY}));
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_WAIT));
+  Microsoft::WRL::ComPtr<IOleInPlaceSiteWindowless> inPlace;
+  ASSERT_EQ(host.ClientSite()->QueryInterface(IID_PPV_ARGS(&inPlace)), S_OK);
+  HWND window = reinterpret_cast<HWND>(1);
+  EXPECT_EQ(inPlace->GetWindow(&window), E_FAIL) << "the press lent no window";
 }
 
 // A control that asks for a rectangle from inside SetObjectRects gets its
