@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <regex>
 #include <stdexcept>
@@ -346,6 +349,185 @@ TEST(RunningBookWithControl, CreatesActivatesLoadsAndReleasesTheControlInOrder) 
                                  "IOleObject::SetClientSite null",
                              }))
       << text;
+}
+
+// ---- Input through the system's queue ---------------------------------------
+
+// The trace file's lines so far; none while the file does not exist yet.
+std::vector<std::string> TraceLines(const fs::path& trace) {
+  std::vector<std::string> lines;
+  std::error_code error;
+  if (!fs::exists(trace, error)) return lines;
+  const std::string text = testing::ReadWholeFile(trace);
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Polls (at most 10 s) until `done` holds; whether it came to hold.
+template <class Condition>
+bool WaitFor(Condition done) {
+  for (int i = 0; i < 200; ++i) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return done();
+}
+
+// A visible popup menu window of the process, if one shows.
+HWND VisibleMenuOf(DWORD pid) {
+  struct TSearch {
+    DWORD Pid;
+    HWND Found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto s = reinterpret_cast<TSearch*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        char cls[32] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        if (owner == s->Pid && IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) {
+          s->Found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+std::string Hex(unsigned long long value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%llX", value);
+  return text;
+}
+
+std::string WindowMessageLine(UINT message, WPARAM wParam, int x, int y) {
+  return "IOleInPlaceObjectWindowless::OnWindowMessage " + Hex(message) + " " + Hex(wParam) + " " +
+         Hex(static_cast<unsigned long long>(static_cast<DWORD>(MAKELPARAM(x, y))));
+}
+
+// The player fills the panel that fills the main window's client area; the
+// panel's raised bevel, one pixel wide, insets the player by one pixel.
+constexpr POINT kPlayerInClientArea{1, 1};
+
+// A book with the control, its calls traced to a file beside it, and its
+// window in front and in place: the control has been given its movie.
+class TTracedBook {
+ public:
+  explicit TTracedBook(const std::string& name)
+      : FBook(BookWithConfig(Config("Input", "1", "640", "480")), name + ".exe"),
+        FTrace(FBook.FsPath().parent_path() / (name + "-trace.txt")) {
+    SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", FTrace.string().c_str());
+    FRunning = std::make_unique<TRunningBook>(FBook.Path());
+    SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);
+    FLoaded = WaitFor([&] {
+      for (const std::string& line : Lines())
+        if (line.rfind("IShockwaveFlash::LoadMovie ", 0) == 0) return true;
+      return false;
+    });
+    SetForegroundWindow(FRunning->Window());
+  }
+
+  bool Loaded() const { return FLoaded; }
+  TRunningBook& Running() { return *FRunning; }
+  std::vector<std::string> Lines() const { return TraceLines(FTrace); }
+  DWORD Pid() const {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(FRunning->Window(), &pid);
+    return pid;
+  }
+  // Puts the cursor on this point of the main window's client area; whether
+  // it got there with a window of the book under it.
+  bool PointAt(POINT client) {
+    POINT screen = client;
+    ClientToScreen(FRunning->Window(), &screen);
+    if (!SetCursorPos(screen.x, screen.y)) return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(WindowFromPoint(screen), &pid);
+    return pid == Pid();
+  }
+
+ private:
+  TTempFile FBook;
+  fs::path FTrace;
+  std::unique_ptr<TRunningBook> FRunning;
+  bool FLoaded = false;
+};
+
+// Button presses and releases through the system's input queue (SendInput,
+// which Wine routes to the window under the cursor like real hardware
+// input), at the cursor's place, as a user's mouse gives them.
+bool SendButtons(std::initializer_list<DWORD> flags) {
+  std::vector<INPUT> inputs;
+  for (DWORD f : flags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = f;
+    inputs.push_back(in);
+  }
+  return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+TEST(RunningBookWithControl, AClickThroughTheInputQueueReachesTheControlInPlayerCoordinates) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  TTracedBook book("clicked");
+  ASSERT_TRUE(book.Loaded()) << "the control never got its movie";
+  for (const POINT at : {POINT{120, 90}, POINT{7, 300}}) {
+    SCOPED_TRACE("client point " + std::to_string(at.x) + "," + std::to_string(at.y));
+    ASSERT_TRUE(book.PointAt(at)) << "the book's window is not under the cursor";
+    ASSERT_TRUE(SendButtons({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}));
+    const int x = at.x - kPlayerInClientArea.x, y = at.y - kPlayerInClientArea.y;
+    const std::string down = WindowMessageLine(WM_LBUTTONDOWN, MK_LBUTTON, x, y);
+    const std::string up = WindowMessageLine(WM_LBUTTONUP, 0, x, y);
+    EXPECT_TRUE(WaitFor([&] { return InOrder(book.Lines(), {down, up}); }))
+        << "expected\n" << down << "\n" << up << "\nin\n" << Joined(book.Lines());
+  }
+}
+
+// The main window's player keeps the control's own context menu away: the
+// control never sees the right press, so it shows no menu; the release
+// still reaches it.
+TEST(RunningBookWithControl, ARightPressThroughTheInputQueueNeitherReachesTheControlNorShowsAMenu) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  TTracedBook book("right-pressed");
+  ASSERT_TRUE(book.Loaded()) << "the control never got its movie";
+  const POINT at{200, 150};
+  ASSERT_TRUE(book.PointAt(at)) << "the book's window is not under the cursor";
+  ASSERT_TRUE(SendButtons({MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP}));
+  const int x = at.x - kPlayerInClientArea.x, y = at.y - kPlayerInClientArea.y;
+  const std::string up = WindowMessageLine(WM_RBUTTONUP, 0, x, y);
+  HWND menu = nullptr;
+  // A menu's modal loop would swallow the release, so the wait ends on
+  // whichever comes first.
+  const bool released = WaitFor([&] {
+    menu = VisibleMenuOf(book.Pid());
+    return menu || Contains(book.Lines(), up);
+  });
+  EXPECT_EQ(menu, nullptr) << "a popup menu showed";
+  if (menu) PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(released && Contains(book.Lines(), up)) << "the release never reached the control:\n"
+                                                      << Joined(book.Lines());
+  const std::vector<std::string> lines = book.Lines();
+  const std::string press = "IOleInPlaceObjectWindowless::OnWindowMessage " + Hex(WM_RBUTTONDOWN) + " ";
+  EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(press, 0) == 0; }))
+      << "the control saw the right press:\n" << Joined(lines);
+  EXPECT_EQ(VisibleMenuOf(book.Pid()), nullptr);
 }
 
 // Run in a prefix where the control is not registered: the player has no
