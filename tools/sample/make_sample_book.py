@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the generated files of the sample book: book.swf and its page.
 
-book.swf is a minimal valid SWF 8 movie: a stage, its background colour and,
-in frame 1, one getURL action that loads the page picture into layer 1.
+book.swf is a minimal valid SWF 8 movie of two frames: a stage, its
+background colour, in frame 1 one getURL action that loads the page picture
+into layer 1, and in frame 2 a stop, so that a player loads the page once and
+then holds still. A player that animates multi-frame movies shows it moving.
 The page is a PNG drawn here, so that nothing in the sample comes from
 elsewhere. Both are deterministic; a test checks that the committed files are
 what this script writes.
@@ -58,9 +60,11 @@ def swf():
         + tag(9, bytes(BACKGROUND))                      # SetBackgroundColor
         + tag(12, actions)                               # DoAction
         + tag(1, b"")                                    # ShowFrame
+        + tag(12, b"\x07\0")                             # DoAction: Stop
+        + tag(1, b"")                                    # ShowFrame
         + tag(0, b"")                                    # End
     )
-    header = rect(0, STAGE_WIDTH * 20, 0, STAGE_HEIGHT * 20) + struct.pack("<HH", 24 << 8, 1)
+    header = rect(0, STAGE_WIDTH * 20, 0, STAGE_HEIGHT * 20) + struct.pack("<HH", 24 << 8, 2)
     body = header + tags
     return b"FWS" + bytes([8]) + struct.pack("<I", 8 + len(body)) + body
 
