@@ -1,6 +1,7 @@
 // Windowless in-place activity of the stand-in control: drawing, the object
 // rectangle, window messages, and the connection points.
 #include <olectl.h>
+#include <windowsx.h>
 
 #include <cstdio>
 
@@ -35,23 +36,18 @@ STDMETHODIMP TViewFacet::Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, 
       return hr;
     if (aspect != DVASPECT_CONTENT && aspect != DVASPECT_TRANSPARENT) return DV_E_DVASPECT;
     if (!drawDC) return E_INVALIDARG;
-    // In place, the stage always sits in the object rectangle; given bounds
-    // then only limit where it may paint. Out of place the bounds are the
-    // rectangle to draw into.
+    // In place, the stage always sits in the object rectangle and paints
+    // nothing outside it; given bounds then only limit where it may paint.
+    // Out of place the bounds are the rectangle to draw into. Everything is
+    // in the DC's logical coordinates, so a shifted window origin moves it.
     RECT target;
-    int saved = 0;
-    if (Control.InPlaceSite) {
-      target = Control.ObjectRect;
-      if (bounds) {
-        saved = SaveDC(drawDC);
-        IntersectClipRect(drawDC, boundsRect.left, boundsRect.top, boundsRect.right, boundsRect.bottom);
-      }
-    } else if (bounds) {
-      target = boundsRect;
-    } else {
-      return E_INVALIDARG;
-    }
-    Control.Stage.Draw(drawDC, target);
+    if (Control.InPlaceSite) target = Control.ObjectRect;
+    else if (bounds) target = boundsRect;
+    else return E_INVALIDARG;
+    const int saved = SaveDC(drawDC);
+    IntersectClipRect(drawDC, target.left, target.top, target.right, target.bottom);
+    if (bounds) IntersectClipRect(drawDC, boundsRect.left, boundsRect.top, boundsRect.right, boundsRect.bottom);
+    Control.Stage.Draw(drawDC, target, Control.IsTransparent());
     if (saved) RestoreDC(drawDC, saved);
     return S_OK;
   });
@@ -177,9 +173,15 @@ STDMETHODIMP TInPlaceObjectFacet::OnWindowMessage(UINT message, WPARAM wParam, L
         Control.InPlaceSite->OnDefWindowMessage(handedBack, wParam, lParam, &answer);
       });
     }
+    // Wheel messages carry screen coordinates; every other mouse message
+    // the place in the site's window.
+    if (IsMouseMessage(message) && message != WM_MOUSEWHEEL && message != WM_MOUSEHWHEEL)
+      Control.Pointer = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (message) {
       case WM_SETCURSOR:
-        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        // Over the stage the hand; elsewhere the site chooses.
+        if (!Control.PointerOverContent()) return S_FALSE;
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
         if (result) *result = TRUE;
         return S_OK;
       case WM_SETFOCUS:
@@ -189,12 +191,16 @@ STDMETHODIMP TInPlaceObjectFacet::OnWindowMessage(UINT message, WPARAM wParam, L
       case WM_CHAR:
         return S_OK;
       case WM_LBUTTONDOWN:
+      case WM_MBUTTONDOWN:
         if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(TRUE);
         return S_OK;
       case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
         if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(FALSE);
         return S_OK;
       case WM_RBUTTONDOWN:
+        if (Control.InPlaceSite) Control.InPlaceSite->SetCapture(TRUE);
         // The owner of the context menu is whatever window the site names.
         Control.ShowContextMenu();
         return S_OK;

@@ -1,5 +1,6 @@
 #include "standin/StandinControl.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "standin/ComEntry.h"
@@ -25,6 +26,29 @@ std::wstring Widen(const std::string& text, UINT codePage) {
   return out;
 }
 
+// The controls whose frame timers run, by timer id: thread timers of the UI
+// thread, which is the only thread that touches them.
+std::map<UINT_PTR, TStandinControl*>& FrameTimers() {
+  static std::map<UINT_PTR, TStandinControl*> timers;
+  return timers;
+}
+
+void CALLBACK FrameTick(HWND, UINT, UINT_PTR id, DWORD) noexcept {
+  const auto it = FrameTimers().find(id);
+  if (it == FrameTimers().end()) {
+    KillTimer(nullptr, id);
+    return;
+  }
+  TStandinControl* control = it->second;
+  control->AddRef();  // the site's repaint may release the control
+  try {
+    control->StepFrame();
+  } catch (...) {
+    // Nothing may leave a timer callback; the next tick tries again.
+  }
+  control->Release();
+}
+
 std::string Hex(HRESULT hr) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(hr));
@@ -45,6 +69,7 @@ TStandinControl::TStandinControl()
 }
 
 TStandinControl::~TStandinControl() {
+  StopFrameTimer();
   PropertyPoint.DropAll();
   EventPoint.DropAll();
   InterlockedDecrement(&gLiveObjects);
@@ -126,10 +151,12 @@ HRESULT TStandinControl::ActivateInPlace(IOleClientSite* site) {
     ObjectRect = position;
     ClipRect = clip;
   }
+  StartFrameTimer();
   return S_OK;
 }
 
 void TStandinControl::DeactivateInPlace() {
+  StopFrameTimer();
   if (!InPlaceSite) return;
   Microsoft::WRL::ComPtr<IOleInPlaceSiteWindowless> site = std::move(InPlaceSite);
   site->OnInPlaceDeactivate();
@@ -148,6 +175,8 @@ void TStandinControl::ShowContextMenu() {
   AppendMenuW(menu, MF_STRING | MF_GRAYED, 1, L"Stand-in movie control");
   AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu, MF_STRING, 2, L"Redraw");
+  // The menu's own loop has the mouse from here on.
+  InPlaceSite->SetCapture(FALSE);
   POINT at{};
   GetCursorPos(&at);
   const UINT chosen = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0,
@@ -239,7 +268,54 @@ void TStandinControl::LoadLayer(int layer, const std::wstring& url) {
       LoadLayer(request.Layer, Widen(swf::ResolveUrl(Utf8(url.c_str()), relative), CP_UTF8));
     }
   }
-  if (FLoadDepth == 1) Invalidate();
+  if (FLoadDepth == 1) {
+    Invalidate();
+    StartFrameTimer();
+  }
+}
+
+bool TStandinControl::IsTransparent() const {
+  VARIANT mode;
+  VariantInit(&mode);
+  if (FAILED(Properties.Get(props::kWMode, &mode))) return false;
+  const bool transparent = V_VT(&mode) == VT_BSTR && V_BSTR(&mode) && _wcsicmp(V_BSTR(&mode), L"Transparent") == 0;
+  VariantClear(&mode);
+  return transparent;
+}
+
+bool TStandinControl::PointerOverContent() const {
+  if (!Pointer) return false;
+  const RECT area = Stage.StageArea(ObjectRect);
+  return PtInRect(&area, *Pointer) != FALSE;
+}
+
+void TStandinControl::StartFrameTimer() {
+  StopFrameTimer();
+  if (!InPlaceSite || FFramesByTest || !Stage.IsAnimated()) return;
+  const double rate = Stage.FrameRate();
+  // A rate of 0 (or below one frame a minute) plays as slowly as that.
+  FFrameInterval = rate > 1.0 / 60 ? std::max(1u, UINT(1000 / rate + 0.5)) : 60000;
+  FFrameTimer = SetTimer(nullptr, 0, FFrameInterval, FrameTick);
+  if (FFrameTimer) FrameTimers()[FFrameTimer] = this;
+}
+
+void TStandinControl::StopFrameTimer() {
+  if (!FFrameTimer) return;
+  KillTimer(nullptr, FFrameTimer);
+  FrameTimers().erase(FFrameTimer);
+  FFrameTimer = 0;
+}
+
+void TStandinControl::StopFrameTimerForTests() {
+  FFramesByTest = true;
+  StopFrameTimer();
+}
+
+bool TStandinControl::StepFrame() {
+  if (!Stage.IsAnimated()) return false;
+  const RECT changed = Stage.Advance(ObjectRect);
+  if (InPlaceSite && !IsRectEmpty(&changed)) InPlaceSite->InvalidateRect(&changed, FALSE);
+  return true;
 }
 
 HRESULT TStandinControl::Fire(DISPID id, const VARIANT* args, UINT count) {

@@ -167,6 +167,8 @@ class TTestFacet final : public TFacet<IStandinTest> {
   STDMETHODIMP GetCloseCallBacks(HRESULT* bind, LONG* bytes, HRESULT* event) noexcept override;
   STDMETHODIMP HandBackOn(UINT received, UINT handedBack) noexcept override;
   STDMETHODIMP AskPosRectOnSetObjectRects(BOOL ask) noexcept override;
+  STDMETHODIMP AdvanceFrames(LONG frames) noexcept override;
+  STDMETHODIMP GetFrameInterval(UINT* milliseconds) noexcept override;
 };
 
 class TStandinControl final : public IUnknown {
@@ -193,6 +195,23 @@ class TStandinControl final : public IUnknown {
   void DeactivateInPlace();
   void Invalidate();  // asks the site for a full repaint while active
   void ShowContextMenu();
+
+  // Drawing: WMode "Transparent" (any case) leaves the stage background out.
+  bool IsTransparent() const;
+  // The pointer's last place, in the site's window coordinates, as the mouse
+  // messages offered to OnWindowMessage gave it; none before the first.
+  std::optional<POINT> Pointer;
+  bool PointerOverContent() const;
+
+  // Animation. While in place active with an animated stage a thread timer
+  // runs at the movie's frame rate; each tick is one StepFrame, which asks
+  // the site to repaint the part that changed. Once a test steps frames
+  // itself (StopFrameTimerForTests) the timer never runs again.
+  void StartFrameTimer();  // (re)starts it, or stops it when nothing moves
+  void StopFrameTimer();
+  void StopFrameTimerForTests();
+  bool StepFrame();  // false on a still stage
+  UINT FrameInterval() const { return FFrameTimer ? FFrameInterval : 0; }
 
   // Movies and pictures.
   void LoadLayer(int layer, const std::wstring& url);
@@ -268,6 +287,9 @@ class TStandinControl final : public IUnknown {
   LONG FRefs = 1;
   int FLoadDepth = 0;
   int FSiteCallDepth = 0;
+  UINT_PTR FFrameTimer = 0;
+  UINT FFrameInterval = 0;
+  bool FFramesByTest = false;
 };
 
 template <class I>

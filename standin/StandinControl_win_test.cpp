@@ -100,6 +100,7 @@ class TDib {
     DeleteObject(Bitmap);
   }
   uint32_t Rgb(int x, int y) const { return Bits[y * Width + x] & 0xFFFFFF; }
+  uint32_t Alpha(int x, int y) const { return Bits[y * Width + x] >> 24; }
   static constexpr uint32_t kSentinel = 0x00ABCDEF;
   HDC Dc = nullptr;
 
@@ -198,6 +199,21 @@ class StandinControl : public ::testing::Test {
     for (const auto& line : Log)
       if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
+  }
+  void PutWMode(const wchar_t* mode) {
+    VARIANT v;
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = SysAllocString(mode);
+    EXPECT_EQ(Invoke(props::kWMode, DISPATCH_PROPERTYPUT, {v}), S_OK);
+    VariantClear(&v);
+  }
+  LRESULT Offer(UINT message, WPARAM wParam, LPARAM lParam, HRESULT* answer = nullptr) {
+    ComPtr<IOleInPlaceObjectWindowless> windowless;
+    EXPECT_HRESULT_SUCCEEDED(Object.As(&windowless));
+    LRESULT result = 0;
+    const HRESULT hr = windowless->OnWindowMessage(message, wParam, lParam, &result);
+    if (answer) *answer = hr;
+    return result;
   }
   void Draw(HDC dc, const RECTL* bounds) {
     ComPtr<IViewObject> view;
@@ -703,7 +719,7 @@ TEST_F(StandinControl, ShowsAPopupMenuOnlyWhereTheSiteGivesAnOwnerWindow) {
   // No window from the site: no menu, at once.
   Log.clear();
   EXPECT_EQ(windowless->OnWindowMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10), &result), S_OK);
-  EXPECT_THAT(Log, ElementsAre("GetWindow"));
+  EXPECT_THAT(Log, ElementsAre("SetCapture 1", "GetWindow"));
 
   Site.Window = owner;
   const bool menuShown = PopupMenuShownDuring([&] {
@@ -711,6 +727,260 @@ TEST_F(StandinControl, ShowsAPopupMenuOnlyWhereTheSiteGivesAnOwnerWindow) {
   });
   EXPECT_TRUE(menuShown) << "a real popup menu was shown for the owner";
   DestroyWindow(owner);
+}
+
+// A 200 x 100 stage of colour kStage with a 20 x 10 red picture in layer 1,
+// animated when it has more than one frame.
+constexpr uint32_t kStage = 0x102030, kRed = 0xFF0000, kMarker = 0xF0C020;
+
+MovieRecipe PictureMovie(uint16_t frames, int rate = 24) {
+  MovieRecipe recipe;
+  recipe.Background = Bytes{0x10, 0x20, 0x30};
+  recipe.GetUrls = {{"pic.png", "_level1"}};
+  recipe.FrameCount = frames;
+  recipe.FrameRate = rate;
+  return recipe;
+}
+
+TEST_F(StandinControl, TransparentModeLeavesTheBackgroundAndPaintsOnlyTheContent) {
+  // In a 400 x 200 object everything doubles: the picture covers (0,0)-(40,20),
+  // the marker of frame 0 (0,160)-(20,180).
+  Host.Files[kBase + L"book.swf"] = MovieBytes(PictureMovie(2));
+  Host.Files[kBase + L"pic.png"] = SolidPng(20, 10, 0xFF, 0, 0);
+  Activate({0, 0, 400, 200});
+  ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
+  ASSERT_EQ(Test->AdvanceFrames(0), S_OK);  // no timer ticks during the test
+
+  const struct {
+    const wchar_t* mode;
+    bool transparent;
+  } modes[] = {{L"Window", false}, {L"Opaque", false}, {L"Transparent", true}, {L"tRANSPARENT", true}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(Narrow(m.mode));
+    PutWMode(m.mode);
+    const uint32_t background = m.transparent ? TDib::kSentinel : kStage;
+    {
+      TDib dib(400, 200);
+      Draw(dib.Dc, nullptr);
+      EXPECT_EQ(dib.Rgb(5, 5), kRed);
+      EXPECT_EQ(dib.Rgb(10, 170), kMarker);
+      EXPECT_EQ(dib.Alpha(10, 170), 0xFFu) << "content is opaque";
+      EXPECT_EQ(dib.Rgb(200, 100), background);
+      EXPECT_EQ(dib.Rgb(45, 170), background);
+      if (!m.transparent) {
+        EXPECT_EQ(dib.Alpha(200, 100), 0xFFu);
+      }
+    }
+    {
+      // A partial repaint: origin at (0, 150), bounds (0, 0, 15, 180), so
+      // device (x, y) shows (x, y + 150) and only x < 15 may change.
+      TDib dib(400, 200);
+      SetWindowOrgEx(dib.Dc, 0, 150, nullptr);
+      const RECTL bounds{0, 0, 15, 180};
+      Draw(dib.Dc, &bounds);
+      EXPECT_EQ(dib.Rgb(14, 20), kMarker);          // (14, 170)
+      EXPECT_EQ(dib.Rgb(16, 20), TDib::kSentinel);  // marker, but outside the bounds
+      EXPECT_EQ(dib.Rgb(5, 5), background);         // (5, 155)
+      EXPECT_EQ(dib.Rgb(5, 30), TDib::kSentinel);   // (5, 180): below the bounds
+      EXPECT_EQ(dib.Rgb(5, 45), TDib::kSentinel);   // (5, 195): stage, but below the bounds
+    }
+  }
+}
+
+TEST_F(StandinControl, ANullBoundsDrawStaysInsideTheObjectRectangle) {
+  // A picture larger than the stage would overflow the object rectangle.
+  MovieRecipe recipe = PictureMovie(1);
+  recipe.Width = 20;
+  recipe.Height = 10;
+  Host.Files[kBase + L"book.swf"] = MovieBytes(recipe);
+  Host.Files[kBase + L"pic.png"] = SolidPng(40, 20, 0xFF, 0, 0);
+  Activate({50, 50, 90, 70});
+  ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
+  TDib dib(200, 200);
+  Draw(dib.Dc, nullptr);
+  EXPECT_EQ(dib.Rgb(50, 50), kRed);
+  EXPECT_EQ(dib.Rgb(89, 69), kRed);
+  EXPECT_EQ(dib.Rgb(90, 69), TDib::kSentinel);
+  EXPECT_EQ(dib.Rgb(89, 70), TDib::kSentinel);
+  EXPECT_EQ(dib.Rgb(49, 50), TDib::kSentinel);
+}
+
+TEST_F(StandinControl, EachFrameMovesTheMarkerAndInvalidatesTheRectangleThatChanged) {
+  // 200 x 100 in (10,20)-(410,220): a stage pixel is 2 x 2, the marker moves
+  // 10 to the right a frame, 20 x 20 at y 180.
+  Host.Files[kBase + L"book.swf"] = MovieBytes(PictureMovie(3));
+  Host.Files[kBase + L"pic.png"] = SolidPng(20, 10, 0xFF, 0, 0);
+  Activate({10, 20, 410, 220});
+  ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
+  Log.clear();
+  ASSERT_EQ(Test->AdvanceFrames(3), S_OK);
+  EXPECT_THAT(Log, ElementsAre("InvalidateRect (10,180,40,200) 0", "InvalidateRect (20,180,50,200) 0",
+                               "InvalidateRect (30,180,60,200) 0"));
+  {
+    TDib dib(420, 230);
+    Draw(dib.Dc, nullptr);
+    EXPECT_EQ(dib.Rgb(40, 190), kMarker);
+    EXPECT_EQ(dib.Rgb(59, 199), kMarker);
+    EXPECT_EQ(dib.Rgb(39, 190), kStage) << "the old place is stage again";
+    EXPECT_EQ(dib.Rgb(60, 190), kStage);
+  }
+  // Past the right edge the marker starts again at the left: the last
+  // rectangle spans both places (frame 39 is the left edge again).
+  Log.clear();
+  ASSERT_EQ(Test->AdvanceFrames(36), S_OK);
+  ASSERT_EQ(Log.size(), 36u);
+  EXPECT_EQ(Log[34], "InvalidateRect (380,180,410,200) 0");
+  EXPECT_EQ(Log[35], "InvalidateRect (10,180,410,200) 0");
+  EXPECT_THAT(LogStartingWith("InvalidateRect"), ::testing::Each(::testing::Not(HasSubstr("null"))));
+  EXPECT_EQ(Test->AdvanceFrames(-1), E_INVALIDARG);
+}
+
+TEST_F(StandinControl, AStillStageNeverInvalidates) {
+  Host.Files[kBase + L"still.swf"] = MovieBytes(PictureMovie(1));
+  Host.Files[kBase + L"pic.png"] = SolidPng(20, 10, 0xFF, 0, 0);
+  const struct {
+    const char* what;
+    const wchar_t* name;  // loaded into layer 0, or nothing
+  } cases[] = {{"nothing loaded", nullptr}, {"a one-frame movie", L"still.swf"}, {"a picture", L"pic.png"}};
+  Activate({0, 0, 400, 200});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.name) {
+      ASSERT_EQ(LoadMovie(0, kBase + c.name), S_OK);
+    }
+    UINT interval = 1;
+    EXPECT_EQ(Test->GetFrameInterval(&interval), S_FALSE);
+    EXPECT_EQ(interval, 0u) << "no frame timer";
+    Log.clear();
+    EXPECT_EQ(Test->AdvanceFrames(5), S_FALSE);
+    EXPECT_THAT(Log, ::testing::IsEmpty());
+    TDib dib(400, 200);
+    Draw(dib.Dc, nullptr);
+    EXPECT_NE(dib.Rgb(10, 170), kMarker) << "no marker";
+  }
+}
+
+void PumpMessagesFor(DWORD milliseconds, const std::function<bool()>& done = [] { return false; }) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds && !done()) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(5);
+  }
+}
+
+TEST_F(StandinControl, AFrameTimerAtTheMovieRateRunsOnlyWhileAnAnimatedMovieIsActive) {
+  const struct {
+    int rate;
+    UINT interval;
+  } rates[] = {{20, 50}, {24, 42}, {1, 1000}, {0, 60000}};
+  for (const auto& r : rates) {
+    Host.Files[kBase + L"anim" + std::to_wstring(r.rate) + L".swf"] = MovieBytes(PictureMovie(2, r.rate));
+  }
+  Host.Files[kBase + L"still.swf"] = MovieBytes(PictureMovie(1));
+  Host.Files[kBase + L"pic.png"] = SolidPng(20, 10, 0xFF, 0, 0);
+  auto interval = [&] {
+    UINT ms = 0;
+    Test->GetFrameInterval(&ms);
+    return ms;
+  };
+
+  // Loaded before activation: the timer starts with the activation.
+  Connect();
+  ASSERT_EQ(LoadMovie(0, kBase + L"anim20.swf"), S_OK);
+  EXPECT_EQ(interval(), 0u);
+  ASSERT_HRESULT_SUCCEEDED(Object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, &Site, 0, nullptr, &Site.Position));
+  for (const auto& r : rates) {
+    ASSERT_EQ(LoadMovie(0, kBase + L"anim" + std::to_wstring(r.rate) + L".swf"), S_OK);
+    EXPECT_EQ(interval(), r.interval) << r.rate << " frames a second";
+  }
+  ASSERT_EQ(LoadMovie(0, kBase + L"still.swf"), S_OK);
+  EXPECT_EQ(interval(), 0u) << "a still movie stops it";
+
+  // The timer itself asks for the repaints, through the thread's messages.
+  ASSERT_EQ(LoadMovie(0, kBase + L"anim20.swf"), S_OK);
+  Log.clear();
+  auto ticks = [&] { return LogStartingWith("InvalidateRect (").size(); };
+  PumpMessagesFor(5000, [&] { return ticks() >= 2; });
+  EXPECT_GE(ticks(), 2u);
+  // The first tick is frame 0 to 1, as AdvanceFrames plays it; the object
+  // rectangle (10,20)-(310,220) holds the stage at scale 1.5 from (10,45).
+  EXPECT_EQ(LogStartingWith("InvalidateRect (").front(), "InvalidateRect (10,165,33,180) 0");
+
+  EXPECT_EQ(Object->Close(OLECLOSE_NOSAVE), S_OK);
+  EXPECT_EQ(interval(), 0u) << "closed: no timer";
+  const size_t before = ticks();
+  PumpMessagesFor(200);
+  EXPECT_EQ(ticks(), before);
+}
+
+TEST_F(StandinControl, EveryButtonCapturesThroughTheSiteWhilePressed) {
+  Activate();
+  const struct {
+    UINT down, up;
+    WPARAM held;
+  } buttons[] = {{WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+                 {WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON},
+                 {WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.down);
+    Log.clear();
+    HRESULT answer = E_FAIL;
+    Offer(b.down, b.held, MAKELPARAM(30, 40), &answer);
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_THAT(LogStartingWith("SetCapture"), ElementsAre("SetCapture 1"));
+    Offer(b.up, 0, MAKELPARAM(31, 41), &answer);
+    EXPECT_EQ(answer, S_OK);
+    EXPECT_THAT(LogStartingWith("SetCapture"), ElementsAre("SetCapture 1", "SetCapture 0"));
+  }
+}
+
+TEST_F(StandinControl, RecordsEveryMessageWithItsPointerPlace) {
+  Activate();
+  ComPtr<IOleInPlaceObjectWindowless> windowless;
+  ASSERT_HRESULT_SUCCEEDED(Object.As(&windowless));
+  Test->ClearCalls();
+  LRESULT result = 0;
+  windowless->OnWindowMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-3, 40), &result);
+  windowless->OnWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(399, 199), &result);
+  windowless->OnWindowMessage(WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), &result);
+  // lParam holds x in its low and y in its high 16 bits, as the site gave them.
+  EXPECT_THAT(HostCalls(), ElementsAre("IOleInPlaceObjectWindowless::OnWindowMessage 0x200 0x0 0x28FFFD",
+                                       "IOleInPlaceObjectWindowless::OnWindowMessage 0x201 0x1 0xC7018F",
+                                       "IOleInPlaceObjectWindowless::OnWindowMessage 0x20 0x0 0x2000001"));
+}
+
+TEST_F(StandinControl, SetsTheHandCursorOnlyOverItsContent) {
+  // A 200 x 100 stage in (0,0)-(400,300): the stage shows in (0,50)-(400,250),
+  // with empty bands above and below.
+  Host.Files[kBase + L"book.swf"] = MovieBytes(PictureMovie(1));
+  Host.Files[kBase + L"pic.png"] = SolidPng(20, 10, 0xFF, 0, 0);
+  Activate({0, 0, 400, 300});
+  ASSERT_EQ(LoadMovie(0, kBase + L"book.swf"), S_OK);
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW), hand = LoadCursor(nullptr, IDC_HAND);
+  const struct {
+    const char* what;
+    UINT message;  // the mouse message that left the pointer somewhere; 0: none yet
+    int x, y;
+    HRESULT answer;
+  } cases[] = {
+      {"no pointer yet", 0, 0, 0, S_FALSE},
+      {"over the stage", WM_MOUSEMOVE, 200, 150, S_OK},
+      {"over the picture, after a press", WM_LBUTTONDOWN, 5, 55, S_OK},
+      {"in the band above the stage", WM_MOUSEMOVE, 200, 20, S_FALSE},
+      {"below the stage", WM_MOUSEMOVE, 200, 260, S_FALSE},
+      {"a wheel turn does not move the pointer", WM_MOUSEWHEEL, 200, 150, S_FALSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.message) Offer(c.message, 0, MAKELPARAM(c.x, c.y));
+    SetCursor(arrow);
+    HRESULT answer = E_FAIL;
+    const LRESULT handled = Offer(WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE), &answer);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(handled, c.answer == S_OK ? TRUE : FALSE);
+    EXPECT_EQ(GetCursor(), c.answer == S_OK ? hand : arrow);
+  }
 }
 
 }  // namespace

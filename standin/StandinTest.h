@@ -62,6 +62,14 @@ struct IStandinTest : IUnknown {
   // From now on SetObjectRects asks the site's OnPosRectChange for the
   // rectangle it was given. Such calls nest at most 16 deep.
   virtual HRESULT STDMETHODCALLTYPE AskPosRectOnSetObjectRects(BOOL ask) = 0;
+  // Stops the control's frame timer for good and plays `frames` frames at
+  // once, each as a tick of the timer would: the marker moves one step and
+  // the site's InvalidateRect gets the rectangle that changed. S_FALSE, and
+  // no site call, when the stage is still (no movie of more than one frame).
+  virtual HRESULT STDMETHODCALLTYPE AdvanceFrames(LONG frames) = 0;
+  // The period of the running frame timer (S_OK), or 0 and S_FALSE when
+  // none runs.
+  virtual HRESULT STDMETHODCALLTYPE GetFrameInterval(UINT* milliseconds) = 0;
 };
 
 }  // namespace standin

@@ -175,4 +175,21 @@ STDMETHODIMP TTestFacet::AskPosRectOnSetObjectRects(BOOL ask) noexcept {
   return S_OK;
 }
 
+STDMETHODIMP TTestFacet::AdvanceFrames(LONG frames) noexcept {
+  return ComEntry([&]() -> HRESULT {
+    if (frames < 0) return E_INVALIDARG;
+    if (!Control.InPlaceSite) return kNotActive;
+    Control.StopFrameTimerForTests();
+    if (!Control.Stage.IsAnimated()) return S_FALSE;
+    for (LONG i = 0; i < frames; ++i) Control.StepFrame();
+    return S_OK;
+  });
+}
+
+STDMETHODIMP TTestFacet::GetFrameInterval(UINT* milliseconds) noexcept {
+  if (!milliseconds) return E_POINTER;
+  *milliseconds = Control.FrameInterval();
+  return *milliseconds ? S_OK : S_FALSE;
+}
+
 }  // namespace standin

@@ -22,4 +22,13 @@ StageRect StageLayout::Map(int32_t x, int32_t y, int32_t width, int32_t height) 
           at(OffsetY + (double(y) + height) * Scale)};
 }
 
+StageRect MarkerRect(int32_t stageWidth, int32_t stageHeight, uint32_t frame) {
+  const int32_t size = std::min({kMarkerSize, stageWidth, stageHeight});
+  if (size <= 0) return {};
+  const uint32_t positions = uint32_t(stageWidth - size) / kMarkerStep + 1;
+  const int32_t x = int32_t(frame % positions) * kMarkerStep;
+  const int32_t y = std::max(0, stageHeight - 2 * size);
+  return {x, y, x + size, y + size};
+}
+
 }  // namespace standin::swf

@@ -22,4 +22,12 @@ struct StageLayout {
 // An empty object rectangle or an empty stage gives a layout of scale 0.
 StageLayout FitStage(const StageRect& object, int32_t stageWidth, int32_t stageHeight);
 
+// The marker an animated movie shows, in stage pixels: a square of
+// kMarkerSize (smaller on a smaller stage) one marker height above the
+// stage's bottom edge, kMarkerStep further right on every frame, back at the
+// left edge once the next step would leave the stage. Empty for an empty stage.
+inline constexpr int32_t kMarkerSize = 10;
+inline constexpr int32_t kMarkerStep = 5;
+StageRect MarkerRect(int32_t stageWidth, int32_t stageHeight, uint32_t frame);
+
 }  // namespace standin::swf

@@ -31,5 +31,26 @@ TEST(StageLayout, EmptyObjectOrStageGivesNoScale) {
   EXPECT_EQ(FitStage({0, 0, 10, 10}, 0, 10).Scale, 0);
 }
 
+TEST(StageLayout, TheMarkerStepsAcrossTheStageAndStartsAgainAtTheLeft) {
+  const struct {
+    int stageWidth, stageHeight;
+    uint32_t frame;
+    StageRect marker;
+  } cases[] = {
+      {200, 100, 0, {0, 80, 10, 90}},
+      {200, 100, 1, {5, 80, 15, 90}},
+      {200, 100, 38, {190, 80, 200, 90}},  // the last place inside the stage
+      {200, 100, 39, {0, 80, 10, 90}},     // and back to the left
+      {200, 100, 39 * 1000 + 2, {10, 80, 20, 90}},
+      {203, 100, 38, {190, 80, 200, 90}},  // a step that would not fit is not taken
+      {6, 4, 7, {0, 0, 4, 4}},             // a stage smaller than the marker
+      {0, 100, 3, {0, 0, 0, 0}},
+      {200, -1, 3, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MarkerRect(c.stageWidth, c.stageHeight, c.frame), c.marker)
+        << c.stageWidth << "x" << c.stageHeight << " frame " << c.frame;
+}
+
 }  // namespace
 }  // namespace standin::swf

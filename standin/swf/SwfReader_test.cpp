@@ -19,6 +19,8 @@ TEST(SwfReader, ReadsHeaderBackgroundAndFrameOneUrlsInBothEncodings) {
     recipe.Width = 760;
     recipe.Height = 500;
     recipe.Compressed = compressed;
+    recipe.FrameRate = compressed ? 12 : 24;
+    recipe.FrameCount = compressed ? 300 : 1;
     recipe.Background = Bytes{0x2B, 0x3A, 0x55};
     recipe.GetUrls = {{"pages/page1.png", "_level1"}, {"FSCommand:fullscreen", "true"}};
     const ReadResult r = ReadMovie(MovieBytes(recipe));
@@ -28,8 +30,8 @@ TEST(SwfReader, ReadsHeaderBackgroundAndFrameOneUrlsInBothEncodings) {
     EXPECT_EQ(r.Movie->Version, 8);
     EXPECT_EQ(r.Movie->StageWidth, 760);
     EXPECT_EQ(r.Movie->StageHeight, 500);
-    EXPECT_DOUBLE_EQ(r.Movie->FrameRate, 24.0);
-    EXPECT_EQ(r.Movie->FrameCount, 1);
+    EXPECT_DOUBLE_EQ(r.Movie->FrameRate, compressed ? 12.0 : 24.0);
+    EXPECT_EQ(r.Movie->FrameCount, compressed ? 300 : 1);
     EXPECT_EQ(r.Movie->Background, (Rgb{0x2B, 0x3A, 0x55}));
     EXPECT_THAT(r.Movie->FrameOneUrls,
                 ::testing::ElementsAre(GetUrl{"pages/page1.png", "_level1"},

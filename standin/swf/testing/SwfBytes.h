@@ -1,6 +1,6 @@
 #pragma once
 // Movies made in memory for tests: the smallest files that hold a stage, a
-// background colour and getURL actions in frame 1.
+// background colour, getURL actions in frame 1 and a frame rate and count.
 
 #include <zlib.h>
 
@@ -70,13 +70,15 @@ struct MovieRecipe {
   std::optional<std::vector<uint8_t>> Background = std::vector<uint8_t>{0x10, 0x20, 0x30};
   std::vector<std::pair<std::string, std::string>> GetUrls;  // (url, target) in frame 1
   bool Compressed = false;
+  int FrameRate = 24;      // frames a second (whole numbers only)
+  uint16_t FrameCount = 1;
 };
 
 // The tags after the header: background, one DoAction, ShowFrame, End.
 inline Bytes MovieBody(const MovieRecipe& recipe) {
   Bytes body = StageRectBytes(recipe.Width, recipe.Height);
-  PutLe16(body, 24 << 8);  // 24 frames a second
-  PutLe16(body, 1);
+  PutLe16(body, uint32_t(recipe.FrameRate) << 8);  // 8.8 fixed point
+  PutLe16(body, recipe.FrameCount);
   auto append = [&](const Bytes& t) { body.insert(body.end(), t.begin(), t.end()); };
   if (recipe.Background) append(Tag(9, *recipe.Background));
   if (!recipe.GetUrls.empty()) {
