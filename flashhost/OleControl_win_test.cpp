@@ -485,7 +485,8 @@ TEST_F(HostTest, WhatTheDefaultProcessingRaisesEndsInTheHostAndNothingElseDoes) 
 }
 
 // After a mouse message the control handled, the cursor is the control's
-// (it is asked with WM_SETCURSOR) or, with DisableFlashCursor, the host's.
+// (it is asked with WM_SETCURSOR and sets its hand over the stage) or, with
+// DisableFlashCursor, the host's.
 // Messages it did not handle, or beyond the wheel, leave the cursor alone.
 TEST_F(HostTest, TheCursorIsSetOnlyAfterMouseMessagesTheControlHandled) {
   struct Case {
@@ -497,8 +498,10 @@ TEST_F(HostTest, TheCursorIsSetOnlyAfterMouseMessagesTheControlHandled) {
     bool controlAsked;
   };
   const Case cases[] = {
-      {"a handled move", WM_MOUSEMOVE, false, false, ui::TCursor::crCross, IDC_ARROW, true},
-      {"a handled wheel turn", WM_MOUSEWHEEL, false, false, ui::TCursor::crCross, IDC_ARROW, true},
+      {"a handled move", WM_MOUSEMOVE, false, false, ui::TCursor::crCross, IDC_HAND, true},
+      // A wheel turn carries screen coordinates: the stand-in, asked, knows of
+      // no point over its stage and leaves the cursor.
+      {"a handled wheel turn", WM_MOUSEWHEEL, false, false, ui::TCursor::crCross, IDC_WAIT, true},
       {"past the wheel", 0x020B, false, false, ui::TCursor::crCross, IDC_WAIT, false},
       {"a handled move, the host's cursor", WM_MOUSEMOVE, false, true, ui::TCursor::crDefault, IDC_ARROW, false},
       {"a handled move, the host's own cross", WM_MOUSEMOVE, false, true, ui::TCursor::crCross, IDC_CROSS, false},
