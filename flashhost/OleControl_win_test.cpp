@@ -3,6 +3,8 @@
 // answers when the control calls back.
 #include <windows.h>
 #include <olectl.h>
+#include <psapi.h>
+#include <winternl.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -1178,6 +1180,126 @@ TEST_F(PaintTest, RepaintRequestsOfAHostWithoutParentPaintNothing) {
   EXPECT_EQ(site->InvalidateRgn(nullptr, FALSE), S_OK);
   EXPECT_EQ(paints, 0);
   EXPECT_TRUE(FView.Calls.empty());
+}
+
+
+// ---- Soak: resources over many repaints and bounds changes ------------------
+
+// A view like the control's on a quiet page: every Draw fills one small
+// rectangle with a stock brush, so that all it costs is the host's own work.
+class TSmallRectView : public IViewObject {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    *out = iid == IID_IUnknown || iid == IID_IViewObject ? this : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL, LPCRECTL,
+                                 BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
+    const RECT r{8, 8, 24, 24};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
+};
+
+struct TResourceCounts {
+  DWORD GdiObjects;
+  SIZE_T PrivateBytes;
+};
+
+// The live entries of the process's GDI handle table, which the process
+// environment block maps (64-bit layout: 24-byte entries, the type at byte
+// 14, 0 when free). Wine answers GetGuiResources with 0 but keeps this table.
+DWORD CountGdiHandleTableEntries() {
+  PROCESS_BASIC_INFORMATION process{};
+  if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process, nullptr) != 0)
+    return 0;
+  const auto* peb = reinterpret_cast<const unsigned char*>(process.PebBaseAddress);
+  const auto* table = *reinterpret_cast<const unsigned char* const*>(peb + 0xF8);
+  if (!table) return 0;
+  DWORD live = 0;
+  for (int i = 0; i < 0x10000; ++i)
+    if (table[i * 24 + 14] != 0) ++live;
+  return live;
+}
+
+// The committed private pages of the address space. Wine answers
+// PrivateUsage with 0.
+SIZE_T CountCommittedPrivateBytes() {
+  SIZE_T bytes = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
+       at = static_cast<const char*>(region.BaseAddress) + region.RegionSize)
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
+  return bytes;
+}
+
+// What the system counts where it does, what the tables hold where not.
+TResourceCounts CountResources() {
+  PROCESS_MEMORY_COUNTERS_EX memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (gdi == 0) gdi = CountGdiHandleTableEntries();
+  SIZE_T bytes = memory.PrivateUsage;
+  if (bytes == 0) bytes = CountCommittedPrivateBytes();
+  return {gdi, bytes};
+}
+
+void PumpMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Repaint requests as the control makes them, through its windowless site:
+// one in ten for all, the others for a 16 x 16 rectangle that wanders over
+// the host; a bounds change (place and size) after every fiftieth.
+void Churn(TTestHost& host, standin::IStandinTest* control, int Requests, int& Step) {
+  for (int i = 0; i < Requests; ++i, ++Step) {
+    if (Step % 10 == 0) {
+      ASSERT_EQ(control->InvalidateRect(nullptr, FALSE), S_OK);
+    } else {
+      const int x = Step * 7 % 80, y = Step * 13 % 60;
+      const RECT r{x, y, x + 16, y + 16};
+      ASSERT_EQ(control->InvalidateRect(&r, FALSE), S_OK);
+    }
+    if (Step % 50 == 49) {
+      const int k = Step / 50;
+      host.SetBounds(k % 5 * 10, k % 3 * 10, 100 + k % 7 * 20, 80 + k % 4 * 20);
+      PumpMessages();
+    }
+  }
+}
+
+TEST_F(PaintTest, ManyRepaintsAndBoundsChangesLeaveGdiObjectsAndPrivateMemoryWhereTheyWere) {
+  auto host = MakePaintedHost();
+  auto control = TestOf(*host);
+  TSmallRectView view;
+  host->UseView(&view);
+  int step = 0;
+  Churn(*host, control.Get(), 500, step);  // warm-up: 50 repaints of all, 10 bounds changes
+  PumpMessages();
+  const TResourceCounts before = CountResources();
+  ASSERT_GT(before.GdiObjects, 0u) << "the system does not count GDI objects";
+  ASSERT_GT(before.PrivateBytes, 0u) << "the system does not count private memory";
+
+  Churn(*host, control.Get(), 10000, step);  // 200 bounds changes
+  PumpMessages();
+  const TResourceCounts after = CountResources();
+  EXPECT_LE(after.GdiObjects, before.GdiObjects + 4) << "GDI objects: " << before.GdiObjects << " -> " << after.GdiObjects;
+  EXPECT_LE(after.PrivateBytes, before.PrivateBytes + 2 * 1024 * 1024)
+      << "private bytes: " << before.PrivateBytes << " -> " << after.PrivateBytes;
 }
 
 }  // namespace
