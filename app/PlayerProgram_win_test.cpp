@@ -1,6 +1,7 @@
 // The finished player: real books made from foliant.exe and a payload,
 // started as their own processes and watched from outside.
 #include <windows.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include "base/AppPath.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
+#include "standin/swf/StageLayout.h"
+#include "standin/swf/testing/SwfBytes.h"
 
 namespace foliant::app {
 namespace {
@@ -528,6 +531,123 @@ TEST(RunningBookWithControl, ARightPressThroughTheInputQueueNeitherReachesTheCon
                            [&](const std::string& line) { return line.rfind(press, 0) == 0; }))
       << "the control saw the right press:\n" << Joined(lines);
   EXPECT_EQ(VisibleMenuOf(book.Pid()), nullptr);
+}
+
+// ---- Pixels on the screen --------------------------------------------------
+
+// A PNG of one colour, made here: RGB, 8 bits, no filter.
+std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  auto be32 = [](std::string& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(char(uint8_t(v >> s)));
+  };
+  auto chunk = [&](std::string& out, const char* kind, const std::string& data) {
+    be32(out, uint32_t(data.size()));
+    const std::string body = std::string(kind, 4) + data;
+    out += body;
+    be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  };
+  std::string raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    for (int x = 0; x < width; ++x) raw += {char(r), char(g), char(b)};
+  }
+  uLongf size = compressBound(uLong(raw.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           uLong(raw.size()));
+  packed.resize(size);
+  std::string header;
+  be32(header, uint32_t(width));
+  be32(header, uint32_t(height));
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png("\x89PNG\r\n\x1A\n", 8);
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", {});
+  return png;
+}
+
+// The colour the screen shows at a point of the window's client area.
+COLORREF ScreenPixel(HWND window, POINT client) {
+  ClientToScreen(window, &client);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, client.x, client.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+std::string ColourText(COLORREF c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return text;
+}
+
+// What the user sees, read back from the screen: the player draws the
+// control's content over the panel, so where the (transparent) movie draws
+// nothing the panel's face shows, around the player the panel's raised
+// bevel, and where the movie's picture lies the picture.
+TEST(RunningBookWithControl, TheScreenShowsThePanelWhereTheMovieIsTransparentAndTheMovieWhereItDraws) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  constexpr int kStageWidth = 200, kStageHeight = 100, kPictureWidth = 40, kPictureHeight = 30;
+  constexpr COLORREF kPictureColour = RGB(0, 0, 0xFF);
+  standin::swf::testing::MovieRecipe recipe;
+  recipe.Width = kStageWidth;
+  recipe.Height = kStageHeight;
+  recipe.Background = std::vector<uint8_t>{0x10, 0x80, 0x30};  // must not show: the player is transparent
+  recipe.GetUrls = {{"pages/page1.png", "_level1"}};  // found in the payload under this whole name
+  const standin::swf::testing::Bytes movie = standin::swf::testing::MovieBytes(recipe);
+  TTempFile book(Book({{"book.swf", std::string(movie.begin(), movie.end())},
+                       {"pages/page1.png", SolidPng(kPictureWidth, kPictureHeight, 0, 0, 0xFF)},
+                       {"ExeConfig.xml", Config("Pixels", "1", "640", "480")}}),
+                 "pixels.exe");
+  TRunningBook running(book.Path());
+  const HWND window = running.Window();
+  SetForegroundWindow(window);
+  BringWindowToTop(window);
+
+  RECT client{};
+  ASSERT_TRUE(GetClientRect(window, &client));
+  const int width = client.right, height = client.bottom;
+  ASSERT_GT(width, 100);
+  ASSERT_GT(height, 100);
+  // The control's object rectangle is the player, inside the bevel.
+  const standin::swf::StageLayout layout = standin::swf::FitStage(
+      {0, 0, width - 2 * kPlayerInClientArea.x, height - 2 * kPlayerInClientArea.y}, kStageWidth, kStageHeight);
+  ASSERT_GT(layout.Scale, 0);
+  auto inClient = [&](int stageX, int stageY) {
+    const standin::swf::StageRect r = layout.Map(stageX, stageY, 1, 1);
+    return POINT{(r.Left + r.Right) / 2 + kPlayerInClientArea.x, (r.Top + r.Bottom) / 2 + kPlayerInClientArea.y};
+  };
+  const POINT pictureCentre = inClient(kPictureWidth / 2, kPictureHeight / 2);
+  ASSERT_TRUE(WaitFor([&] { return ScreenPixel(window, pictureCentre) == kPictureColour; }))
+      << "the picture never showed; at its centre the screen shows "
+      << ColourText(ScreenPixel(window, pictureCentre));
+
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_BTNHIGHLIGHT),
+                 shadow = GetSysColor(COLOR_BTNSHADOW);
+  ASSERT_NE(face, kPictureColour);
+  const struct {
+    const char* what;
+    POINT at;
+    COLORREF expect;
+  } points[] = {
+      {"picture, near its top-left corner", inClient(2, 2), kPictureColour},
+      {"picture, near its bottom-right corner", inClient(kPictureWidth - 3, kPictureHeight - 3), kPictureColour},
+      {"stage right of the picture", inClient(kPictureWidth + 3, kPictureHeight / 2), face},
+      {"stage below the picture", inClient(kPictureWidth / 2, kPictureHeight + 3), face},
+      {"stage, far corner", inClient(kStageWidth - 3, kStageHeight - 3), face},
+      {"bevel, top edge", POINT{width / 2, 0}, light},
+      {"bevel, left edge", POINT{0, height / 2}, light},
+      {"bevel, bottom edge", POINT{width / 2, height - 1}, shadow},
+      {"bevel, right edge", POINT{width - 1, height / 2}, shadow},
+      {"inside the bevel at the bottom", POINT{width / 2, height - 2}, face},
+      {"inside the bevel at the right", POINT{width - 2, height / 2}, face},
+  };
+  for (const auto& p : points) {
+    const COLORREF seen = ScreenPixel(window, p.at);
+    EXPECT_EQ(seen, p.expect) << p.what << " at client " << p.at.x << "," << p.at.y << ": expected "
+                              << ColourText(p.expect) << ", the screen shows " << ColourText(seen);
+  }
 }
 
 // Run in a prefix where the control is not registered: the player has no
