@@ -72,8 +72,8 @@ def check_includes(root, known):
                     faults.append(f"{path}: product code includes the test helper {target}")
                 elif there in allowed_uses(here):
                     continue
-                elif test and there == "standin" and is_test_helper(target):
-                    continue  # tests drive the stand-in through its helpers
+                elif test and there == "standin" and (is_test_helper(target) or target.startswith("standin/swf/")):
+                    continue  # tests drive the stand-in through its helpers and know its movie rules
                 else:
                     faults.append(f"{path}: {here} includes {target} of {there}, a layer above or beside it")
     return faults
@@ -141,6 +141,9 @@ def self_test():
         ("test using lower helpers and the stand-in's",
          {"movie/M_win_test.cpp": '#include "payload/testing/B.h"\n#include "standin/testing/S.h"\n'}, 0),
         ("test using a helper above it", {"payload/P_test.cpp": '#include "ui/testing/Probe.h"\n'}, 1),
+        ("test using the stand-in's movie rules", {"app/A_win_test.cpp": '#include "standin/swf/StageLayout.h"\n'}, 0),
+        ("test using the stand-in itself", {"app/A_win_test.cpp": '#include "standin/StandinControl.h"\n'}, 1),
+        ("product using the stand-in's movie rules", {"app/A.cpp": '#include "standin/swf/StageLayout.h"\n'}, 1),
         ("tool using the host", {"tools/pack/T.cpp": '#include "flashhost/H.h"\n'}, 1),
         ("link upwards",
          {"ui/CMakeLists.txt": "add_library(foliant_ui STATIC A.cpp)\ntarget_link_libraries(foliant_ui PUBLIC foliant_log foliant_movie)\n",
