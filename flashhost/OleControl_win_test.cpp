@@ -19,6 +19,7 @@
 
 #include "flashhost/OleControl.h"
 #include "flashhost/OleErrors.h"
+#include "flashhost/testing/FakeViewObject.h"
 #include "standin/testing/PopupMenuWatch.h"
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
@@ -863,7 +864,7 @@ TEST_F(HostTest, StoredStateReadAfterConnectingStaysWithTheHost) {
 // (x, y) of its 100 x 100 area that the bounds allow (all without bounds) in
 // a colour of that pixel and of the call's generation, and is recorded. A
 // wrong origin, rectangle or copy shows as pixels of the wrong place or age.
-class TPatternView : public IViewObject {
+class TPatternView : public testing::TFakeViewObject {
  public:
   struct TCall {
     DWORD Aspect;
@@ -878,12 +879,6 @@ class TPatternView : public IViewObject {
   }
   int Generation() const { return static_cast<int>(Calls.size()); }
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_IViewObject ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE Draw(DWORD aspect, LONG index, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds,
                                  LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
     RECT area{0, 0, 100, 100};
@@ -896,13 +891,6 @@ class TPatternView : public IViewObject {
       }
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
 };
 
 uint32_t Rgb(COLORREF c) { return GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c); }
@@ -1187,27 +1175,14 @@ TEST_F(PaintTest, RepaintRequestsOfAHostWithoutParentPaintNothing) {
 
 // A view like the control's on a quiet page: every Draw fills one small
 // rectangle with a stock brush, so that all it costs is the host's own work.
-class TSmallRectView : public IViewObject {
+class TSmallRectView : public testing::TFakeViewObject {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_IViewObject ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on the test's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL, LPCRECTL,
                                  BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
     const RECT r{8, 8, 24, 24};
     FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
 };
 
 struct TResourceCounts {

@@ -108,7 +108,8 @@ def check_links(root, known):
             m = re.search(r"\bLIBS\b(.*)", body, re.S)
             links.append((t, m.group(1) if m else "", True))
         for target, body, test in links:
-            test = test or target.endswith("_testing")
+            # Helpers, benchmarks and fuzzers are test code too.
+            test = test or target.endswith(("_testing", "_bench", "_fuzzer"))
             for lib in re.findall(r"[\w-]+", body):
                 there = owner.get(lib)
                 if there is None or there not in known:

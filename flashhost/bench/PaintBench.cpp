@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "flashhost/OleControl.h"
+#include "flashhost/testing/FakeViewObject.h"
 #include "ui/Form.h"
 #include "ui/Panel.h"
 
@@ -30,28 +31,15 @@ constexpr RECT kDrawn{100, 100, 132, 132};
 constexpr RECT kPartial{96, 96, 160, 160};
 
 // Draws one small rectangle with a stock brush and counts its calls.
-class TSmallRectView : public IViewObject {
+class TSmallRectView : public testing::TFakeViewObject {
  public:
   long Draws = 0;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    *out = iid == IID_IUnknown || iid == IID_IViewObject ? this : nullptr;
-    return *out ? S_OK : E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }  // lives on main's stack
-  ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL, LPCRECTL,
                                  BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
     ++Draws;
     FillRect(dc, &kDrawn, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Unfreeze(DWORD) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE SetAdvise(DWORD, DWORD, IAdviseSink*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
 };
 
 // A host whose control is never registered: the view is put in its place.
