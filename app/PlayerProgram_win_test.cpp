@@ -59,6 +59,30 @@ std::string BookWithConfig(const std::string& config) {
   return Book({{"book.swf", "FWS\x0A"}, {"ExeConfig.xml", config}});
 }
 
+// A visible top-level window of the process with that class, if one shows.
+HWND VisibleWindowOf(DWORD pid, const char* windowClass) {
+  struct TSearch {
+    DWORD Pid;
+    const char* Class;
+    HWND Found;
+  } search{pid, windowClass, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto s = reinterpret_cast<TSearch*>(p);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        char cls[32] = {};
+        GetClassNameA(w, cls, sizeof cls);
+        if (owner == s->Pid && IsWindowVisible(w) && lstrcmpA(cls, s->Class) == 0) {
+          s->Found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
 // A started book; closed (or killed) with the object.
 class TRunningBook {
  public:
@@ -66,20 +90,7 @@ class TRunningBook {
     const std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
     WaitForInputIdle(FProcess.Handle(), 20000);
     for (int i = 0; i < 400 && !FWindow; ++i) {
-      EnumWindows(
-          [](HWND w, LPARAM p) -> BOOL {
-            auto self = reinterpret_cast<TRunningBook*>(p);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(w, &pid);
-            char cls[32] = {};
-            GetClassNameA(w, cls, sizeof cls);
-            if (pid == self->FProcess.Id() && IsWindowVisible(w) && lstrcmpA(cls, "TfrmMain") == 0) {
-              self->FWindow = w;
-              return FALSE;
-            }
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(this));
+      FWindow = VisibleWindowOf(FProcess.Id(), "TfrmMain");
       if (!FWindow) Sleep(50);
     }
     if (!FWindow) {
@@ -391,27 +402,7 @@ bool WaitFor(Condition done) {
 }
 
 // A visible popup menu window of the process, if one shows.
-HWND VisibleMenuOf(DWORD pid) {
-  struct TSearch {
-    DWORD Pid;
-    HWND Found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
-        auto s = reinterpret_cast<TSearch*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        char cls[32] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        if (owner == s->Pid && IsWindowVisible(w) && lstrcmpA(cls, "#32768") == 0) {
-          s->Found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
+HWND VisibleMenuOf(DWORD pid) { return VisibleWindowOf(pid, "#32768"); }
 
 std::string Hex(unsigned long long value) {
   char text[24];
