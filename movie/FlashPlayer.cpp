@@ -4,8 +4,9 @@
 
 #include "flashhost/OleErrors.h"
 #include "flashhost/PropertyBridge.h"
-#include "movie/binding/BindHostFacet.h"
 #include "movie/CommandHandler.h"
+#include "movie/binding/BindHostFacet.h"
+#include "movie/list/FlashList.h"
 
 namespace foliant::movie {
 
@@ -37,8 +38,8 @@ int IntegerArg(const std::vector<flashhost::TEventArgument>& args, size_t i) { r
 TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
     : flashhost::TovOleControl(AOwner),
       FBinder(binding::TBinderSources{
-          // Stored movie lists are not built yet: no list item exists.
-          .ListItem = [](const std::string&) { return std::shared_ptr<const std::string>(); },
+          .HasListItem = [this](const std::string& Name) { return FFlashList && FFlashList->FindByName(Name); },
+          .ListItem = [this](const std::string& Name) { return ListItemCopy(Name); },
           .PublishedStream = [this](const std::string& Id) { return FPublishedStreams.Find(Id); },
       }),
       FBindHost(std::make_unique<binding::TBindHostFacet>(*this, *this)) {
@@ -85,6 +86,45 @@ HRESULT TovFlashPlayer::QueryExtraInterface(REFIID iid, void** out) {
 
 void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }
 
+void TovFlashPlayer::Notification(ui::TComponent* AComponent, ui::TOperation Operation) {
+  flashhost::TovOleControl::Notification(AComponent, Operation);
+  // The list is going: the reference goes with it, the chosen index stays.
+  if (Operation == ui::TOperation::opRemove && AComponent == FFlashList) FFlashList = nullptr;
+}
+
+void TovFlashPlayer::SetMovie(const std::wstring& Value) {
+  if (Value == FMovieName) return;
+  FFlashIndex = -1;
+  FMovieName = Value;
+  if (!IsLoading()) LoadMovie(0, FMovieName);
+}
+
+void TovFlashPlayer::SetFlashList(list::TovFlashList* Value) {
+  if (FFlashList && FFlashList != Value) RemoveFreeNotification(FFlashList);
+  FFlashList = Value;
+  if (Value) FreeNotification(Value);
+  else FFlashIndex = -1;
+}
+
+void TovFlashPlayer::SetFlashIndex(int Value) {
+  FFlashIndex = Value;
+  if (!FFlashList || Value < 0) return;
+  const list::TovFlashCollection& entries = *FFlashList->Flashs();
+  if (entries.Count() == 0) return;
+  if (FFlashIndex >= entries.Count()) FFlashIndex = entries.Count() - 1;
+  // An entry without a stored movie loads as an empty movie.
+  LoadMovieFromStream(0, entries.Items(FFlashIndex)->MovieStream());
+}
+
+std::shared_ptr<const std::string> TovFlashPlayer::ListItemCopy(const std::string& Name) const {
+  const list::TovFlashStream* entry = FFlashList ? FFlashList->FindByName(Name) : nullptr;
+  if (!entry) return nullptr;
+  // The control reads the copy after the bind returns; the list may be gone.
+  const TMemoryStream& movie = entry->MovieStream();
+  return std::make_shared<const std::string>(reinterpret_cast<const char*>(movie.Memory()),
+                                             static_cast<size_t>(movie.Size()));
+}
+
 IDispatch* TovFlashPlayer::ControlInterface() {
   if (!FControlIntf) {
     flashhost::TOleVariant automation;
@@ -127,6 +167,7 @@ void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
     VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
     CallMethod(flash::kLoadMovie, args, 2, nullptr);
     FMovieName = Name;
+    FPlayingFLV = false;
   }
   SetBounds(Left(), Top(), Width(), Height());
 }
@@ -148,6 +189,7 @@ void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
   VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
   CallMethod(flash::kLoadMovie, args, 2, nullptr);
   FMovieName.clear();
+  FPlayingFLV = false;
 }
 
 void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {

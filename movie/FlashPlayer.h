@@ -35,6 +35,9 @@ using TovFlashFlashCall = std::function<void(ui::TObject* ASender, const std::ws
 namespace binding {
 class TBindHostFacet;
 }
+namespace list {
+class TovFlashList;
+}
 
 class TovFlashPlayer : public flashhost::TovOleControl {
  public:
@@ -56,6 +59,17 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   int MajorVersion();
 
   const std::wstring& Movie() const { return FMovieName; }
+  // Another name: the list's choice is dropped (FlashIndex -1) and the name
+  // is loaded into layer 0, unless the player is being loaded.
+  void SetMovie(const std::wstring& Value);
+
+  // The stored movie list whose entries FlashIndex plays and whose items the
+  // binding serves. The player is told when the list is freed.
+  list::TovFlashList* FlashList() const { return FFlashList; }
+  void SetFlashList(list::TovFlashList* Value);
+  // The entry of FlashList last chosen; -1 for none.
+  int FlashIndex() const { return FFlashIndex; }
+  void SetFlashIndex(int Value);
 
   int Volume() const { return FVolume; }
   void SetVolume(int Value) { FVolume = Value; }
@@ -118,6 +132,7 @@ class TovFlashPlayer : public flashhost::TovOleControl {
 
  protected:
   void DescribeControl() override;
+  void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
   HRESULT QueryExtraInterface(REFIID iid, void** out) override;
   HRESULT BindMonikerToStorage(IBindCtx* Context) override { return FBinder.Bind(FUrl, Context); }
   // None once the player is being destroyed: its handlers are going.
@@ -129,6 +144,8 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   // Stores the pair and posts it to the command window; returns at once.
   void FSCommandHook(const std::wstring& Command, const std::wstring& Args);
   void DeliverPendingFSCommand();
+  // A copy of the bytes of the list item of that name; null when none.
+  std::shared_ptr<const std::string> ListItemCopy(const std::string& Name) const;
   // A method of the control by dispatch id, arguments in declaration order.
   void CallMethod(DISPID Id, VARIANT* Args, UINT Count, VARIANT* Result);
 
@@ -138,10 +155,14 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   // The player's number with the command handler.
   const TovCommandHandler::TSerial FCommandSerial = TovCommandHandler::Instance().NewSerial();
 
+  list::TovFlashList* FFlashList = nullptr;
+  int FFlashIndex = -1;
   int FVolume = 100;
   bool FVolumeControl = false;
   ComPtr<IDispatch> FControlIntf;
   std::wstring FMovieName;
+  // The last load went to the FLV playback movie.
+  bool FPlayingFLV = false;
   std::wstring FCommand;
   std::wstring FArgs;
   TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;

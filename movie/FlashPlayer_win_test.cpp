@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "base/AnsiText.h"
 #include "flashhost/OleErrors.h"
 #include "movie/CommandHandler.h"
 #include "movie/FlashPlayer.h"
+#include "movie/list/FlashList.h"
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -369,6 +371,211 @@ TEST_F(PlayerTest, OtherEventsReachTheirHandlers) {
   EXPECT_EQ(state, 3);
   EXPECT_EQ(percent, 75);
   EXPECT_EQ(request, L"<invoke name=\"next\"/>");
+}
+
+// What the control loaded into a layer last, and what it gets when it binds
+// that name through the player.
+struct TLoaded {
+  std::string Url;
+  std::string Bytes;
+  bool operator==(const TLoaded&) const = default;
+};
+
+TLoaded LastLoaded(standin::IStandinTest* test, int layer) {
+  TLoaded loaded;
+  const std::string prefix = "IShockwaveFlash::LoadMovie i4:" + std::to_string(layer) + " bstr:\"";
+  for (const std::string& call : standin::RecordedCalls(test, false))
+    if (call.rfind(prefix, 0) == 0) loaded.Url = call.substr(prefix.size(), call.size() - prefix.size() - 1);
+  if (loaded.Url.empty()) return loaded;
+  ComPtr<IStream> data;
+  if (test->BindName(std::wstring(loaded.Url.begin(), loaded.Url.end()).c_str(), &data) != S_OK) return loaded;
+  char chunk[256];
+  ULONG got = 0;
+  while (SUCCEEDED(data->Read(chunk, sizeof chunk, &got)) && got) loaded.Bytes.append(chunk, got);
+  return loaded;
+}
+
+const std::regex kStreamUrl("http://book\\.foliant\\.invalid/<stream>[0-9A-F]{8}\\.swf");
+
+class PlayerListTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    FPlayer = MakePlayer();
+    FTest = TestOf(*FPlayer);
+    FList = MakeList(FForm, {{"Intro.swf", "FWS-intro"}, {"", ""}, {"Outro.swf", "CWS-outro"}});
+  }
+
+  // A list whose entries hold these names and movies, as read from a form.
+  static list::TovFlashList* MakeList(ui::TComponent* owner,
+                                      const std::vector<std::pair<std::string, std::string>>& entries);
+
+  TovFlashPlayer* FPlayer = nullptr;
+  ComPtr<standin::IStandinTest> FTest;
+  list::TovFlashList* FList = nullptr;
+};
+
+list::TovFlashList* PlayerListTest::MakeList(ui::TComponent* owner,
+                                             const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto* made = new list::TovFlashList(owner);
+  for (const auto& [name, movie] : entries) {
+    list::TovFlashStream* entry = made->Flashs()->Add();
+    entry->MovieStream().WriteBuffer(movie.data(), movie.size());
+    if (!movie.empty()) entry->SetEntryName(name);
+  }
+  return made;
+}
+
+TEST_F(PlayerListTest, FlashIndexPlaysTheChosenEntryFromItsStream) {
+  struct Case {
+    int written;
+    int reads;
+    std::string movie;  // empty: nothing is played
+  };
+  const Case cases[] = {
+      {0, 0, "FWS-intro"}, {2, 2, "CWS-outro"}, {7, 2, "CWS-outro"}, {-1, -1, ""}, {1, 1, "(an empty movie)"},
+  };
+  FPlayer->SetFlashList(FList);
+  for (const Case& c : cases) {
+    FTest->ClearCalls();
+    FPlayer->SetMovie(L"named.swf");
+    FTest->ClearCalls();
+    FPlayer->SetFlashIndex(c.written);
+    EXPECT_EQ(FPlayer->FlashIndex(), c.reads) << c.written;
+    const TLoaded loaded = LastLoaded(FTest.Get(), 0);
+    if (c.movie.empty()) {
+      EXPECT_EQ(loaded.Url, "") << c.written;
+      EXPECT_EQ(FPlayer->Movie(), L"named.swf");
+      continue;
+    }
+    EXPECT_TRUE(std::regex_match(loaded.Url, kStreamUrl)) << loaded.Url;
+    EXPECT_EQ(loaded.Bytes, c.movie == "(an empty movie)" ? "" : c.movie) << c.written;
+    EXPECT_EQ(FPlayer->Movie(), L"") << "a movie from a stream has no name";
+  }
+}
+
+TEST_F(PlayerListTest, WithoutAnEntryToPlayTheIndexIsOnlyKept) {
+  list::TovFlashList* empty = MakeList(FForm, {});
+  struct Case {
+    const char* what;
+    list::TovFlashList* list;
+    int written;
+  };
+  const Case cases[] = {{"no list", nullptr, 3}, {"empty list", empty, 3}, {"negative index", FList, -2}};
+  for (const Case& c : cases) {
+    FPlayer->SetFlashList(c.list);
+    FTest->ClearCalls();
+    FPlayer->SetFlashIndex(c.written);
+    EXPECT_EQ(FPlayer->FlashIndex(), c.written) << c.what;
+    EXPECT_EQ(LastLoaded(FTest.Get(), 0).Url, "") << c.what;
+  }
+}
+
+TEST_F(PlayerListTest, MovieLoadsOnlyANewNameAndDropsTheChosenEntry) {
+  FPlayer->SetFlashList(FList);
+  FPlayer->SetMovie(L"book.swf");
+  FPlayer->SetFlashIndex(2);
+  FPlayer->SetMovie(L"");  // the name the entry's stream left: nothing happens
+  EXPECT_EQ(FPlayer->FlashIndex(), 2);
+
+  FPlayer->SetMovie(L"book.swf");
+  FTest->ClearCalls();
+  FPlayer->SetMovie(L"book.swf");
+  EXPECT_TRUE(Calls(FTest.Get()).empty()) << ::testing::PrintToString(Calls(FTest.Get()));
+
+  FPlayer->SetFlashIndex(0);
+  FPlayer->SetMovie(L"pages/next.swf");
+  EXPECT_EQ(FPlayer->FlashIndex(), -1);
+  EXPECT_EQ(FPlayer->Movie(), L"pages/next.swf");
+  EXPECT_EQ(LastLoaded(FTest.Get(), 0).Url, "http://book.foliant.invalid/pages/next.swf");
+
+  // While the player is being read from its form the name is only stored.
+  FTest->ClearCalls();
+  FPlayer->BeginLoading();
+  FPlayer->SetMovie(L"stored.swf");
+  EXPECT_EQ(FPlayer->Movie(), L"stored.swf");
+  EXPECT_TRUE(Calls(FTest.Get()).empty()) << ::testing::PrintToString(Calls(FTest.Get()));
+  FPlayer->EndLoading();
+}
+
+TEST_F(PlayerListTest, AFreedListLeavesTheIndexAndNoneResetsIt) {
+  FPlayer->SetFlashList(FList);
+  FPlayer->SetFlashIndex(2);
+  delete FList;
+  EXPECT_EQ(FPlayer->FlashList(), nullptr);
+  EXPECT_EQ(FPlayer->FlashIndex(), 2);
+  FTest->ClearCalls();
+  FPlayer->SetFlashIndex(0);
+  EXPECT_EQ(LastLoaded(FTest.Get(), 0).Url, "");
+
+  list::TovFlashList* other = MakeList(FForm, {{"a.swf", "FWS-a"}});
+  FPlayer->SetFlashList(other);
+  FPlayer->SetFlashIndex(0);
+  FPlayer->SetFlashList(nullptr);
+  EXPECT_EQ(FPlayer->FlashIndex(), -1);
+  // No longer told about the list: freeing it leaves the player alone.
+  delete other;
+  EXPECT_EQ(FPlayer->FlashList(), nullptr);
+}
+
+// A list item is served to the movie by the name behind its last "/",
+// letter case ignored, and only while the list is there.
+TEST_F(PlayerListTest, TheMovieGetsListItemsByName) {
+  FPlayer->SetFlashList(FList);
+  struct Case {
+    const wchar_t* name;
+    std::string bytes;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {L"http://book.foliant.invalid/dir/INTRO.SWF", "FWS-intro", S_OK},
+      {L"http://book.foliant.invalid/outro.swf", "CWS-outro", S_OK},
+  };
+  for (const Case& c : cases) {
+    ComPtr<IStream> data;
+    ASSERT_EQ(FTest->BindName(c.name, &data), c.result) << WideToAnsi(c.name);
+    char chunk[64];
+    ULONG got = 0;
+    std::string bytes;
+    while (SUCCEEDED(data->Read(chunk, sizeof chunk, &got)) && got) bytes.append(chunk, got);
+    EXPECT_EQ(bytes, c.bytes) << WideToAnsi(c.name);
+  }
+  delete FList;
+  ComPtr<IStream> data;
+  EXPECT_NE(FTest->BindName(L"http://book.foliant.invalid/intro.swf", &data), S_OK);
+}
+
+// A control that could not be created: every load is skipped, every stored
+// property still takes its value.
+TEST_F(PlayerTest, WithoutTheControlLoadsAreSkippedAndValuesKept) {
+  SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", L"IClassFactory::CreateInstance");
+  TovFlashPlayer* player = MakePlayer();
+  SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr);
+  ASSERT_FALSE(player->ControlAvailable());
+  EXPECT_EQ(player->ControlInterface(), nullptr);
+  TMemoryStream movie;
+  movie.WriteBuffer("FWS-x", 5);
+  EXPECT_NO_THROW({
+    player->LoadMovie(0, L"book.swf");
+    player->LoadMovieFromStream(0, movie);
+    player->SetVariable(L"a", L"b");
+    player->SetMovie(L"intro.swf");
+    player->SetFlashIndex(4);
+  });
+  EXPECT_EQ(player->Movie(), L"intro.swf");
+  EXPECT_EQ(player->FlashIndex(), 4);
+}
+
+// After a load the control is given its place again.
+TEST_F(PlayerTest, LoadMovieSetsTheBoundsAgain) {
+  TovFlashPlayer* player = MakePlayer();
+  player->SetBounds(10, 20, 300, 200);
+  auto test = TestOf(*player);
+  test->ClearCalls();
+  player->LoadMovie(0, L"book.swf");
+  const std::vector<std::string> calls = Calls(test.Get());
+  ASSERT_GE(calls.size(), 3u) << ::testing::PrintToString(calls);
+  EXPECT_EQ(calls[2].rfind("IOleInPlaceObject::SetObjectRects", 0), 0u) << ::testing::PrintToString(calls);
 }
 
 }  // namespace

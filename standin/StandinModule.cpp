@@ -33,6 +33,11 @@ class TClassFactory final : public IClassFactory {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
+    // A machine where the control is registered but will not start.
+    wchar_t fail[64] = L"";
+    const DWORD n = GetEnvironmentVariableW(kFailVariable, fail, DWORD(std::size(fail)));
+    if (n > 0 && n < std::size(fail) && std::wstring(fail) == L"IClassFactory::CreateInstance")
+      return CLASS_E_CLASSNOTAVAILABLE;
     return ComEntry([&] {
       auto* control = new TStandinControl;
       // Not recorded: the control's record starts with the host's first call.

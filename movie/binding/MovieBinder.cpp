@@ -33,9 +33,7 @@ bool TMovieBinder::Resolve(const std::wstring& Name, std::wstring& Url) const {
   TResolveSources sources;
   sources.VirtualBase = WideToAnsi(kVirtualBase);
   sources.AppDir = ExtractFilePath(GetAppFileName());
-  sources.HasListItem = [this](const std::string& item) {
-    return FSources.ListItem && FSources.ListItem(item) != nullptr;
-  };
+  sources.HasListItem = [this](const std::string& item) { return FSources.HasListItem && FSources.HasListItem(item); };
   sources.HasResource = [](const std::string& resource) {
     return FindResourceA(GetModuleHandleW(nullptr), resource.c_str(), kRcData) != nullptr;
   };
@@ -80,7 +78,7 @@ HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
       std::shared_ptr<const std::string> item = FSources.ListItem ? FSources.ListItem(target.Rest) : nullptr;
       if (!item) return E_FAIL;
       Url.clear();
-      return PushBytes(callback.Get(), std::make_shared<const std::string>(*item));
+      return PushBytes(callback.Get(), std::move(item));
     }
     case TBindSource::Stream:
     case TBindSource::AStream: {

@@ -16,7 +16,9 @@ namespace foliant::movie::binding {
 
 // The sources that belong to one player.
 struct TBinderSources {
-  // An item of the player's stored movie list by name; null when none.
+  // The player's stored movie list has an item of that name.
+  std::function<bool(const std::string& ItemName)> HasListItem;
+  // A copy of an item of the player's stored movie list; null when none.
   std::function<std::shared_ptr<const std::string>(const std::string& ItemName)> ListItem;
   // The bytes the player published under an identifier; null when none.
   std::function<std::shared_ptr<const std::string>(const std::string& Id)> PublishedStream;
