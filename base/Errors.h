@@ -38,4 +38,17 @@ class EWriteError : public Exception {
   EWriteError() : Exception("Stream write error") {}
 };
 
+// A stored component or one of its values is damaged or of another kind than
+// the reader expects; the message says which and where.
+class EFilerError : public Exception {
+ public:
+  explicit EFilerError(const std::string& message) : Exception(message) {}
+};
+
+// The running program has no resource of that name.
+class EResNotFound : public Exception {
+ public:
+  explicit EResNotFound(const std::string& name) : Exception("Resource " + name + " not found") {}
+};
+
 }  // namespace foliant

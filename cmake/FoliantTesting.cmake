@@ -37,12 +37,13 @@ function(foliant_test)
   endif()
 endfunction()
 
-# foliant_fuzzer(NAME name SOURCES ... [LIBS ...] [CORPUS dir])
+# foliant_fuzzer(NAME name SOURCES ... [LIBS ...] [CORPUS dir] [ARGS ...])
 #
 # Built only in the sanitize tree. As a test it runs for FOLIANT_FUZZ_SECONDS
-# from its seed corpus; longer runs are started by hand (see the README).
+# from its seed corpus, with ARGS (libFuzzer options) added; longer runs are
+# started by hand (see the README).
 function(foliant_fuzzer)
-  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT FOLIANT_FUZZ)
     return()
   endif()
@@ -58,7 +59,7 @@ function(foliant_fuzzer)
   add_test(NAME ${F_NAME}
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
                    sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${FOLIANT_FUZZ_SECONDS} -print_final_stats=1 \"$@\""
-                   $<TARGET_FILE:${F_NAME}> ${work} ${seeds})
+                   $<TARGET_FILE:${F_NAME}> ${F_ARGS} ${work} ${seeds})
   set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz
                        TIMEOUT 600)
 endfunction()

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "base/FlagSet.h"
+#include "ui/Persistent.h"
 
 namespace foliant::ui {
-
-class TObject {
- public:
-  virtual ~TObject() = default;
-};
 
 enum class TOperation { opInsert, opRemove };
 
@@ -25,13 +21,15 @@ enum class TComponentState : uint8_t {
 };
 FOLIANT_FLAG_SET(TComponentState)
 
-class TComponent : public TObject {
+class TComponent : public TPersistent {
  public:
   // The owner frees this component with itself; none means the creator does.
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
+
+  const char* ClassName() const override { return "TComponent"; }
 
   TComponent* Owner() const { return FOwner; }
   const std::vector<TComponent*>& Components() const { return FComponents; }
