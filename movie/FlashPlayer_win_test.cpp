@@ -528,7 +528,7 @@ TEST_F(PlayerListTest, TheMovieGetsListItemsByName) {
     HRESULT result;
   };
   const Case cases[] = {
-      {L"http://book.foliant.invalid/dir/INTRO.SWF", "FWS-intro", S_OK},
+      {L"http://book.foliant.invalid/dir/iNTRO.swf", "FWS-intro", S_OK},
       {L"http://book.foliant.invalid/outro.swf", "CWS-outro", S_OK},
   };
   for (const Case& c : cases) {
@@ -574,8 +574,10 @@ TEST_F(PlayerTest, LoadMovieSetsTheBoundsAgain) {
   test->ClearCalls();
   player->LoadMovie(0, L"book.swf");
   const std::vector<std::string> calls = Calls(test.Get());
-  ASSERT_GE(calls.size(), 3u) << ::testing::PrintToString(calls);
-  EXPECT_EQ(calls[2].rfind("IOleInPlaceObject::SetObjectRects", 0), 0u) << ::testing::PrintToString(calls);
+  const auto load = std::find_if(calls.begin(), calls.end(),
+                                 [](const std::string& l) { return l.rfind("IShockwaveFlash::LoadMovie", 0) == 0; });
+  EXPECT_NE(std::find(load, calls.end(), "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)"), calls.end())
+      << ::testing::PrintToString(calls);
 }
 
 }  // namespace
