@@ -1,4 +1,6 @@
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <cerrno>
 #include <vector>
@@ -27,7 +29,29 @@ std::optional<std::string> Convert(std::string_view in, const std::string& from,
 
 std::string IconvName(unsigned codePage) { return codePage == 65001 ? "UTF-8" : "CP" + std::to_string(codePage); }
 
+// Unicode's lower case, whatever locale the tool was started in.
+locale_t UnicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
 }  // namespace
+
+std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePage) {
+  // Each character of the code page lowered as Windows lowers it: by its
+  // Unicode letter pair, one character for one.
+  const auto wide = Convert(bytes, IconvName(codePage), "WCHAR_T");
+  if (!wide) return std::nullopt;
+  std::string key = *wide;
+  const locale_t locale = UnicodeLocale();
+  for (size_t at = 0; at + sizeof(wchar_t) <= key.size(); at += sizeof(wchar_t)) {
+    wchar_t c;
+    key.copy(reinterpret_cast<char*>(&c), sizeof c, at);
+    c = static_cast<wchar_t>(locale ? towlower_l(static_cast<wint_t>(c), locale) : towlower(static_cast<wint_t>(c)));
+    key.replace(at, sizeof c, reinterpret_cast<const char*>(&c), sizeof c);
+  }
+  return key;
+}
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
   return Convert(utf8, "UTF-8", IconvName(codePage));
