@@ -342,7 +342,10 @@ TEST_F(BindingTest, AFileUrlThroughADevicePathIsNeverLookedFor) {
   ASSERT_EQ(Resolve(L"file:///" + AnsiToWide(device), moniker), S_OK);
   EXPECT_EQ(FPlayer->Url(), L"");
   ASSERT_EQ(Resolve(L"file:///" + AnsiToWide(file), moniker), S_OK);  // the plain path is still found
-  EXPECT_EQ(FPlayer->Url(), L"file:///" + AnsiToWide(file));
+  std::string forward = file;
+  for (char& c : forward)
+    if (c == '\\') c = '/';
+  EXPECT_EQ(FPlayer->Url(), L"file:///" + AnsiToWide(forward));
   std::filesystem::remove(file);
 }
 
