@@ -3,6 +3,7 @@
 #include <wctype.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "tools/pack/CodePage.h"
@@ -40,17 +41,14 @@ locale_t UnicodeLocale() {
 std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePage) {
   // Each character of the code page lowered as Windows lowers it: by its
   // Unicode letter pair, one character for one.
-  const auto wide = Convert(bytes, IconvName(codePage), "WCHAR_T");
-  if (!wide) return std::nullopt;
-  std::string key = *wide;
+  const auto raw = Convert(bytes, IconvName(codePage), "WCHAR_T");
+  if (!raw) return std::nullopt;
+  std::wstring wide(raw->size() / sizeof(wchar_t), L'\0');
+  std::memcpy(wide.data(), raw->data(), wide.size() * sizeof(wchar_t));
   const locale_t locale = UnicodeLocale();
-  for (size_t at = 0; at + sizeof(wchar_t) <= key.size(); at += sizeof(wchar_t)) {
-    wchar_t c;
-    key.copy(reinterpret_cast<char*>(&c), sizeof c, at);
+  for (wchar_t& c : wide)
     c = static_cast<wchar_t>(locale ? towlower_l(static_cast<wint_t>(c), locale) : towlower(static_cast<wint_t>(c)));
-    key.replace(at, sizeof c, reinterpret_cast<const char*>(&c), sizeof c);
-  }
-  return key;
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
 }
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
