@@ -31,4 +31,10 @@ std::vector<std::string> SplitLines(std::string_view Text);
 // Every line followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& Lines);
 
+// Text from outside (a name a movie asks for) made fit for one log line:
+// CR, LF and tab become \r, \n and \t, every other byte below 0x20 and
+// 0x7F becomes \x and two upper-case hex digits. All other bytes, the
+// backslashes of paths included, stay as they are.
+std::string EscapeControlCharacters(std::string_view Text);
+
 }  // namespace foliant::log

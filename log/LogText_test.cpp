@@ -69,5 +69,22 @@ TEST(LogLines, AnyLineEndReadsAndCrLfIsWritten) {
   EXPECT_EQ(JoinLines({}), "");
 }
 
+TEST(EscapeControlCharacters, NoNameCanBreakOrForgeALogLine) {
+  const struct {
+    std::string text, escaped;
+  } cases[] = {
+      {"c:\\book\\pages/p1.jpg", "c:\\book\\pages/p1.jpg"},  // backslashes of paths stay
+      {"a\r\n2011-03-04 21:05:07: forged", "a\\r\\n2011-03-04 21:05:07: forged"},
+      {"tab\there", "tab\\there"},
+      {std::string("nul\0bell\a\x1B[2J\x1F\x7F", 15), "nul\\x00bell\\x07\\x1B[2J\\x1F\\x7F"},
+      {"\xC4pfel \xFF ~", "\xC4pfel \xFF ~"},  // code page letters and the blank stay
+  };
+  for (const auto& c : cases) {
+    const std::string escaped = EscapeControlCharacters(c.text);
+    EXPECT_EQ(escaped, c.escaped) << ::testing::PrintToString(c.text);
+    EXPECT_EQ(SplitLines(escaped).size(), 1u) << ::testing::PrintToString(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace foliant::log

@@ -69,6 +69,11 @@ std::string NormalisedLocalName(std::string_view Name) {
   return CutAtQuery(std::move(text));
 }
 
+bool IsRemoteOrDevicePath(std::string_view Path) {
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  return Path.size() >= 2 && separator(Path[0]) && separator(Path[1]);
+}
+
 bool StartsWith(std::string_view Text, std::string_view Prefix) { return Text.substr(0, Prefix.size()) == Prefix; }
 
 }  // namespace foliant::movie::binding

@@ -35,6 +35,11 @@ bool HasAcceptedExtension(std::string_view Name);
 // to ":", cut before the first "&" or "?".
 std::string NormalisedLocalName(std::string_view Name);
 
+// True for a path that Windows would send to another machine or to a device
+// rather than to a local folder: it begins with two separators, "\\" or "/"
+// in any mix (\\host\share, \\?\..., \\.\pipe\..., //host/share).
+bool IsRemoteOrDevicePath(std::string_view Path);
+
 bool StartsWith(std::string_view Text, std::string_view Prefix);
 
 }  // namespace foliant::movie::binding

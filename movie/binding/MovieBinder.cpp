@@ -8,6 +8,7 @@
 #include "base/Stream.h"
 #include "flashhost/UrlBinding.h"
 #include "log/Log4DP.h"
+#include "log/LogText.h"
 #include "movie/binding/BindNames.h"
 #include "movie/binding/UrlResolution.h"
 #include "movie/binding/VirtualBase.h"
@@ -49,7 +50,7 @@ bool TMovieBinder::Resolve(const std::wstring& Name, std::wstring& Url) const {
     case TResolveOutcome::Resolved: Url = AnsiToWide(r.Url); break;
     case TResolveOutcome::Kept: break;
   }
-  log::TLog4DP::Log("File URL:Furl=" + WideToAnsi(Url));
+  log::TLog4DP::Log("File URL:Furl=" + log::EscapeControlCharacters(WideToAnsi(Url)));
   for (wchar_t& c : Url)
     if (c == L'\\') c = L'/';
   return true;
@@ -94,10 +95,11 @@ HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
       std::string name = target.Rest;
       Url = AnsiToWide(name);
       if (StartsWith(name, "./")) name.erase(0, 2);
-      log::TLog4DP::Log("Player loading  file from exe ,[" + name + "]");
+      log::TLog4DP::Log("Player loading  file from exe ,[" + log::EscapeControlCharacters(name) + "]");
       std::unique_ptr<TMemoryStream> item = payload::GetExeItemStream(name);
       if (!item) {
-        log::TLog4DP::Log("Player loading  file from exe ,can not  find " + name + " Stream");
+        log::TLog4DP::Log("Player loading  file from exe ,can not  find " + log::EscapeControlCharacters(name) +
+                          " Stream");
         return E_FAIL;
       }
       log::TLog4DP::Log("Player loading  file from exe ,stream is ok..");

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "log/Log4DP.h"
+#include "log/LogText.h"
+#include "base/AnsiText.h"
 #include "base/testing/ChildProcess.h"
 #include "flashhost/UrlBinding.h"
 #include "movie/FlashPlayer.h"
@@ -325,6 +327,46 @@ TEST_F(BindingTest, ALocalFileBesideTheProgramGoesToTheDownloadAndIsLogged) {
   EXPECT_THAT(gPulled, ElementsAre(forward, ""));
   EXPECT_THAT(testing::ReadWholeFile(log.FsPath()), HasSubstr("File URL:Furl=" + file + "\r\n"));
   std::filesystem::remove(file);
+}
+
+// A file that exists, named through the device namespace: Windows (and Wine)
+// would find it, but the binding never asks, so the name counts as missing.
+TEST_F(BindingTest, AFileUrlThroughADevicePathIsNeverLookedFor) {
+  const std::string dir = ExtractFilePath(GetAppFileName());
+  const std::string file = dir + "binding-device.xml";
+  testing::WriteWholeFile(file, "<x/>");
+  const std::string device = "\\\\.\\" + file;
+  ASSERT_NE(GetFileAttributesA(device.c_str()), INVALID_FILE_ATTRIBUTES) << device;
+
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(L"file:///" + AnsiToWide(device), moniker), S_OK);
+  EXPECT_EQ(FPlayer->Url(), L"");
+  ASSERT_EQ(Resolve(L"file:///" + AnsiToWide(file), moniker), S_OK);  // the plain path is still found
+  std::string forward = file;
+  for (char& c : forward)
+    if (c == '\\') c = '/';
+  EXPECT_EQ(FPlayer->Url(), L"file:///" + AnsiToWide(forward));
+  std::filesystem::remove(file);
+}
+
+// A name holding CR LF cannot start a line of its own in the debug log.
+TEST_F(BindingTest, ANameWithALineBreakStaysOnItsLogLine) {
+  payload::testing::TTempFile log("", "binding.log");
+  log::DebugMode = true;
+  log::LogFileName = log.Path();
+
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"pages/a\r\nforged\tline.jpg", moniker), S_OK);
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), E_FAIL);  // no such payload item
+  const std::string text = testing::ReadWholeFile(log.FsPath());
+  std::vector<std::string> messages;
+  for (const std::string& line : log::SplitLines(text)) {
+    ASSERT_GT(line.size(), 21u) << line;  // every line has its time stamp
+    messages.push_back(line.substr(21));
+  }
+  EXPECT_THAT(messages, ElementsAre("File URL:Furl=<exe>pages/a\\r\\nforged\\tline.jpg",
+                                    "Player loading  file from exe ,[pages/a\\r\\nforged\\tline.jpg]",
+                                    "Player loading  file from exe ,can not  find pages/a\\r\\nforged\\tline.jpg Stream"));
 }
 
 TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {

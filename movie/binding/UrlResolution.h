@@ -23,7 +23,8 @@ struct TResolveSources {
   std::function<bool(const std::string&)> HasListItem;
   // The program has an RCDATA resource of this name (the extension stripped).
   std::function<bool(const std::string&)> HasResource;
-  // A file of this normalised name exists.
+  // A file of this normalised name exists. Never asked about a name on
+  // another machine or a device outside the program's own folder.
   std::function<bool(const std::string&)> FileExists;
 };
 
@@ -41,7 +42,9 @@ struct TResolution {
 
 TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources);
 
-// LocalFileExists: the name normalised, then looked for.
+// LocalFileExists: the name normalised, then looked for. A name that would
+// reach another machine or a device (IsRemoteOrDevicePath) counts as not
+// existing and is not looked for, unless it lies in the program's own folder.
 bool LocalFileExists(const std::string& Name, const TResolveSources& Sources);
 
 // The source a resolved name asks for, tested in the binding's order.

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <vector>
+
+#include "movie/binding/BindNames.h"
 
 namespace foliant::movie::binding {
 namespace {
@@ -67,6 +71,68 @@ TEST(UrlResolution, ChoosesTheSourceInOrder) {
     EXPECT_EQ(r.Outcome, c.outcome) << c.what;
     EXPECT_EQ(r.Url, c.url) << c.what;
   }
+}
+
+// Every name the probe is asked about; each one exists unless Existing
+// says otherwise. A name that must not be probed shows as absent only
+// because it never got here.
+struct TProbeLog {
+  std::vector<std::string> Probes;
+  std::optional<std::set<std::string>> Existing;
+  TResolveSources Sources(std::string appDir = "c:\\book\\") {
+    TResolveSources s;
+    s.VirtualBase = kBase;
+    s.AppDir = std::move(appDir);
+    s.FileExists = [this](const std::string& n) {
+      Probes.push_back(n);
+      return !Existing || Existing->count(n) > 0;
+    };
+    return s;
+  }
+};
+
+TEST(UrlResolution, TheLocalProbeNeverReachesAnotherMachineOrADevice) {
+  struct Case {
+    const char* name;
+    const char* appDir;
+    const char* probed;  // nullptr: never asked, so not existing
+  } cases[] = {
+      {"file://///host/share/x.swf", "c:\\book\\", nullptr},
+      {"file://\\\\host\\share\\x.swf", "c:\\book\\", nullptr},
+      {"file:////\\host/share\\x.swf", "c:\\book\\", nullptr},    // mixed slashes
+      {"file:///%2f%2fhost/share/x.swf", "c:\\book\\", nullptr},      // slashes spelled as escapes
+      {"FILE://///HOST/share/x.swf", "c:\\book\\", nullptr},
+      {"///host/share/x.swf", "c:\\book\\", nullptr},
+      {"\\\\?\\C:\\x.swf", "c:\\book\\", nullptr},
+      {"\\\\.\\pipe\\x.swf", "c:\\book\\", nullptr},
+      {"\\\\.\\C:\\book\\x.swf", "c:\\book\\", nullptr},
+      {"\\\\evil\\x.swf", "\\\\srv\\books\\", nullptr},     // not the program's share
+      {"\\\\srv\\booksx\\p.swf", "\\\\srv\\books\\", nullptr},
+      {"\\\\srv\\x.swf", "\\\\?\\unc\\srv\\", nullptr},       // a folder cut short grants nothing
+      // Local names are still looked for, ".." included.
+      {"../videos/a.flv", "c:\\book\\", "..\\videos\\a.flv"},
+      {"c:\\book\\../videos/a.flv", "c:\\book\\", "c:\\book\\..\\videos\\a.flv"},
+      {"file:///c:/d/x.swf", "c:\\book\\", "c:\\d\\x.swf"},
+      {"file:///C|/d/x.swf", "c:\\book\\", "c:\\d\\x.swf"},
+      {"//host/share/x.swf", "c:\\book\\", "\\host\\share\\x.swf"},  // one "/" dropped: a rooted local path
+      {"\\\\srv\\books\\p.swf", "\\\\srv\\books\\", "\\\\srv\\books\\p.swf"},  // the program's own share
+  };
+  for (const Case& c : cases) {
+    TProbeLog log;
+    const bool exists = LocalFileExists(c.name, log.Sources(c.appDir));
+    EXPECT_EQ(exists, c.probed != nullptr) << c.name;
+    EXPECT_EQ(log.Probes, c.probed ? std::vector<std::string>{c.probed} : std::vector<std::string>{}) << c.name;
+  }
+}
+
+// Even when the share holds the file.
+TEST(UrlResolution, AFileUrlOnAShareResolvesAsMissing) {
+  TProbeLog log;
+  log.Existing = {{"\\\\host\\share\\x.swf"}};
+  const TResolution r = ResolveBoundName("file://///host/share/x.swf", log.Sources());
+  EXPECT_EQ(r.Outcome, TResolveOutcome::Kept);
+  EXPECT_EQ(r.Url, "");
+  for (const std::string& probe : log.Probes) EXPECT_FALSE(IsRemoteOrDevicePath(probe)) << probe;
 }
 
 TEST(UrlResolution, BindTargetFollowsTheMarker) {

@@ -2,7 +2,6 @@
 #include <functional>
 #include <map>
 
-#include "base/NarrowText.h"
 #include "payload/BookFiles.h"
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
@@ -23,15 +22,6 @@ int Rank(const std::string& name) {
   if (name == payload::kBookMovie) return 0;
   if (name == payload::kBookConfig) return 1;
   return 2;
-}
-
-std::string FoldForDuplicates(const std::string& narrow, unsigned codePage) {
-  std::string folded = narrow;
-  for (char& c : folded) {
-    const auto u = static_cast<unsigned char>(c);
-    c = static_cast<char>(codePage == kDefaultCodePage ? Cp1252ToLower(u) : (u < 0x80 ? std::tolower(u) : u));
-  }
-  return folded;
 }
 
 std::unique_ptr<payload::TReadOnlyFile> OpenInput(const fs::path& path) {
@@ -91,7 +81,7 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
   // differ only in case would leave one of the files unreachable.
   std::map<std::string, const TSourceFile*> seen;
   for (const TSourceFile& file : files) {
-    auto [at, fresh] = seen.emplace(FoldForDuplicates(file.NarrowName, codePage), &file);
+    auto [at, fresh] = seen.emplace(LetterCaseKey(file.NarrowName, codePage).value_or(file.NarrowName), &file);
     if (!fresh)
       throw EPackError("the names " + at->second->Utf8Name + " and " + file.Utf8Name +
                        " differ only in letter case; the player could reach only one of them");

@@ -1,11 +1,11 @@
 #include <set>
 
 #include "base/IntegerText.h"
-#include "base/NarrowText.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/CodePage.h"
+#include "tools/pack/ExtractNames.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/Paths.h"
 
@@ -78,16 +78,25 @@ int ExtractBook(const fs::path& book, const fs::path& dir, unsigned codePage) {
   for (const payload::TDirectoryEntry& entry : payload::ParseDirectory(directory)) {
     const int32_t index = IntegerTextOr(entry.IndexText, 0);
     if (index <= 0 || index >= reader.Count()) continue;
-    // Only the first of several lines with one name is reachable.
-    std::string folded(entry.Name);
-    for (char& c : folded) c = static_cast<char>(Cp1252ToLower(static_cast<unsigned char>(c)));
-    if (!seen.insert(folded).second) continue;
+    // Only the first of several lines with one name is reachable: the
+    // player compares them as the code page's rules have it.
+    const std::string name(entry.Name);
+    if (!seen.insert(LetterCaseKey(name, codePage).value_or(name)).second) continue;
 
-    const auto utf8 = CodePageToUtf8(entry.Name, codePage);
+    const auto utf8 = CodePageToUtf8(name, codePage);
     const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
-    if (!safe) throw EPackError("refusing to write the item named \"" + std::string(entry.Name) +
-                                "\": it is no plain relative path");
-    targets.emplace_back(index, dir / PathFromUtf8(*safe));
+    if (!safe) throw EPackError("refusing to write the item named \"" + name + "\": it is no plain relative path");
+    if (kWindowsFileNames) {
+      if (const auto problem = WindowsNameProblem(*safe))
+        throw EPackError("refusing to write the item named \"" + *safe + "\": " + *problem);
+    }
+    const fs::path relative = PathFromUtf8(*safe);
+    // Writing through a link that is already there would put the file
+    // wherever the link points.
+    if (const auto link = LinkBelow(dir, relative))
+      throw EPackError("refusing to write the item named \"" + *safe + "\": " + Utf8FromPath(*link) +
+                       " is a link, which extract never follows");
+    targets.emplace_back(index, dir / relative);
   }
   int count = 0;
   for (const auto& [index, target] : targets) {

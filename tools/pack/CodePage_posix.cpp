@@ -1,6 +1,9 @@
 #include <iconv.h>
+#include <locale.h>
+#include <wctype.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "tools/pack/CodePage.h"
@@ -27,7 +30,26 @@ std::optional<std::string> Convert(std::string_view in, const std::string& from,
 
 std::string IconvName(unsigned codePage) { return codePage == 65001 ? "UTF-8" : "CP" + std::to_string(codePage); }
 
+// Unicode's lower case, whatever locale the tool was started in.
+locale_t UnicodeLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
 }  // namespace
+
+std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePage) {
+  // Each character of the code page lowered as Windows lowers it: by its
+  // Unicode letter pair, one character for one.
+  const auto raw = Convert(bytes, IconvName(codePage), "WCHAR_T");
+  if (!raw) return std::nullopt;
+  std::wstring wide(raw->size() / sizeof(wchar_t), L'\0');
+  std::memcpy(wide.data(), raw->data(), wide.size() * sizeof(wchar_t));
+  const locale_t locale = UnicodeLocale();
+  for (wchar_t& c : wide)
+    c = static_cast<wchar_t>(locale ? towlower_l(static_cast<wint_t>(c), locale) : towlower(static_cast<wint_t>(c)));
+  return std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+}
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
   return Convert(utf8, "UTF-8", IconvName(codePage));

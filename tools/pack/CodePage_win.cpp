@@ -39,6 +39,18 @@ std::optional<std::string> FromWide(const std::wstring& wide, unsigned codePage)
 
 }  // namespace
 
+std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePage) {
+  // The characters the bytes stand for in the code page, then lowered by
+  // Unicode's letter pairs, as the system's case-blind comparison pairs them.
+  const auto wide = ToWide(bytes, codePage);
+  if (!wide) return std::nullopt;
+  if (wide->empty()) return std::string();
+  const int n = static_cast<int>(wide->size());
+  std::wstring lower(wide->size(), L'\0');
+  if (LCMapStringW(LOCALE_INVARIANT, LCMAP_LOWERCASE, wide->data(), n, lower.data(), n) != n) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(lower.data()), lower.size() * sizeof(wchar_t));
+}
+
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
   auto wide = ToWide(utf8, CP_UTF8);
   return wide ? FromWide(*wide, codePage) : std::nullopt;

@@ -55,8 +55,13 @@ const char* const kVerifyUsage =
 const char* const kExtractUsage =
     "usage: foliant-pack extract [--codepage N] BOOK.exe DIR\n"
     "\n"
-    "Writes every item the directory names into DIR, under its name.\n"
-    "Names that are not plain relative paths are refused.\n";
+    "Writes every item the directory names into DIR, under its name. Of names\n"
+    "that differ only in letter case (by the code page's rules, as the player\n"
+    "compares them) only the first is written. Nothing is written when a name\n"
+    "is no plain relative path, when a link (or on Windows a junction) already\n"
+    "lies on the way to one of the files under DIR, or, on Windows, when a\n"
+    "name cannot be held as written: a device name such as CON or aux.png in\n"
+    "any folder, a name ending in a dot or a blank.\n";
 
 struct TArgs {
   std::vector<std::string> Positional;

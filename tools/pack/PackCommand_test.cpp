@@ -8,6 +8,7 @@
 #include "payload/ExeItems.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/ExtractNames.h"
 #include "tools/pack/Paths.h"
 
 namespace foliant::pack {
@@ -148,13 +149,31 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
 }
 
 #ifndef _WIN32
-// Both names exist only where the file system tells letter case apart.
+// Both names exist only where the file system tells letter case apart. The
+// player pairs letters by the book's code page.
 TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
-  testing::WriteWholeFile(FRoot / "book" / "Page.png", "1");
-  testing::WriteWholeFile(FRoot / "book" / "page.PNG", "2");
-  const TRun run = BuildTo("out.exe");
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("differ only in letter case"), std::string::npos) << run.err;
+  const struct {
+    const char* codePage;
+    const char* a;
+    const char* b;
+    bool refused;
+  } cases[] = {
+      {"1252", "Page.png", "page.PNG", true},
+      {"1252", "\xC3\x89t\xC3\xA9.png", "\xC3\xA9t\xC3\xA9.png", true},  // Été, été
+      {"1252", "\xC5\xA0.png", "\xC5\xA1.png", true},                    // Š, š
+      {"1251", "\xD0\x96.png", "\xD0\xB6.png", true},                    // Ж, ж
+      {"1251", "\xD1\x9F.png", "\xD1\x8F.png", false},                   // џ, я: 1252's Ÿ, ÿ bytes
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.a), "1");
+    testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.b), "2");
+    const TRun run = BuildTo("out.exe", {"--codepage", c.codePage});
+    EXPECT_EQ(run.code, c.refused ? 1 : 0) << c.a << " " << c.b << ": " << run.err;
+    if (c.refused) {
+      EXPECT_NE(run.err.find("differ only in letter case"), std::string::npos) << run.err;
+    }
+  }
 }
 
 // A sparse file stands in for a very large page.
@@ -218,6 +237,66 @@ TEST_F(PackTest, ExtractRefusesNamesThatLeaveTheFolder) {
     EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
     EXPECT_FALSE(fs::exists(FRoot / "evil.txt")) << name;
   }
+}
+
+// Of several names the player takes for one, by the book's code page, only
+// the first is reachable and only it is written.
+TEST_F(PackTest, ExtractWritesOneFileForNamesThePlayerTakesForOne) {
+  const struct {
+    const char* codePage;
+    const char* first;   // in the code page
+    const char* second;
+    const char* firstUtf8;
+    const char* secondUtf8;  // nullptr: the same name for the player
+  } cases[] = {
+      {"1252", "\xC9.txt", "\xE9.txt", "\xC3\x89.txt", nullptr},                  // É, é
+      {"1251", "\x80.txt", "\x90.txt", "\xD0\x82.txt", nullptr},                  // Ђ, ђ
+      {"1251", "\x9F.txt", "\xFF.txt", "\xD1\x9F.txt", "\xD1\x8F.txt"},          // џ, я
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    testing::WriteWholeFile(FRoot / "two.exe",
+                            foliant::payload::testing::NamedBookBytes({{c.first, "first"}, {c.second, "second"}}));
+    const TRun run = Pack({"extract", "--codepage", c.codePage, P("two.exe"), P("out")});
+    ASSERT_EQ(run.code, 0) << c.firstUtf8 << ": " << run.err;
+    EXPECT_EQ(run.out.substr(0, 2), c.secondUtf8 ? "2 " : "1 ") << c.firstUtf8;
+    EXPECT_EQ(testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.firstUtf8)), "first") << c.firstUtf8;
+    if (c.secondUtf8) {
+      EXPECT_EQ(testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.secondUtf8)), "second") << c.secondUtf8;
+    }
+  }
+}
+
+// Windows would write "aux.png" to a device and "p1.png." as "p1.png";
+// elsewhere these are ordinary names.
+TEST_F(PackTest, ExtractRefusesNamesWindowsCannotHold) {
+  for (const char* name : {"aux.png", "pages/CON.txt", "Com1.swf", "p1.png.", "pages /p1.png"}) {
+    SetUp();
+    testing::WriteWholeFile(FRoot / "odd.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "odd"}}));
+    const TRun run = Pack({"extract", P("odd.exe"), P("out")});
+    if (kWindowsFileNames) {
+      EXPECT_EQ(run.code, 1) << name;
+      EXPECT_NE(run.err.find("Windows"), std::string::npos) << name << ": " << run.err;
+      EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
+    } else {
+      ASSERT_EQ(run.code, 0) << name << ": " << run.err;
+      EXPECT_EQ(testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(name)), "odd") << name;
+    }
+  }
+}
+
+TEST_F(PackTest, ExtractNeverWritesThroughALink) {
+  ASSERT_EQ(BuildTo("out.exe").code, 0);
+  fs::create_directories(FRoot / "copy");
+  fs::create_directories(FRoot / "elsewhere");
+  std::error_code ec;
+  fs::create_directory_symlink(FRoot / "elsewhere", FRoot / "copy" / "pages", ec);
+  if (ec || !IsLink(FRoot / "copy" / "pages")) GTEST_SKIP() << "this system makes no links here";
+  const TRun run = Pack({"extract", P("out.exe"), P("copy")});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("is a link"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::is_empty(FRoot / "elsewhere"));
+  EXPECT_FALSE(fs::exists(FRoot / "copy" / "book.swf"));  // nothing written at all
 }
 
 TEST(PackCommand, EveryVerbHasHelp) {

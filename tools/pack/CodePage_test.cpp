@@ -1,0 +1,41 @@
+// Letter case by the rules of the chosen code page.
+#include "tools/pack/CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace foliant::pack {
+namespace {
+
+TEST(LetterCaseKey, PairsTheCodePagesOwnLetters) {
+  const struct {
+    unsigned codePage;
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {1252, "\xC9t\xE9.png", "\xE9T\xC9.PNG", true},  // Été, éTÉ
+      {1252, "\x8A", "\x9A", true},                    // Š š
+      {1252, "\x8C", "\x9C", true},                    // Œ œ
+      {1252, "\x9F", "\xFF", true},                    // Ÿ ÿ
+      {1252, "\xD7", "\xF7", false},                   // × ÷: no letters
+      {1252, "\xDF", "ss", false},                     // ß is one letter, not two
+      {1251, "\xC6", "\xE6", true},                    // Ж ж
+      {1251, "\x80", "\x90", true},                    // Ђ ђ, where 1252 has € and nothing
+      {1251, "\xD7", "\xF7", true},                    // Ч ч, where 1252 has × ÷
+      {1251, "\x9F", "\xFF", false},                   // џ я, where 1252 has Ÿ ÿ
+      {1250, "\xA3", "\xB3", true},                    // Ł ł
+      {1253, "\xC1", "\xE1", true},                    // Α α
+      {1252, "A", "B", false},
+  };
+  for (const auto& c : cases) {
+    const auto a = LetterCaseKey(c.a, c.codePage);
+    const auto b = LetterCaseKey(c.b, c.codePage);
+    ASSERT_TRUE(a && b) << c.codePage << " " << c.a;
+    EXPECT_EQ(*a == *b, c.same) << c.codePage << ": " << ::testing::PrintToString(c.a) << " "
+                                << ::testing::PrintToString(c.b);
+  }
+  EXPECT_EQ(LetterCaseKey("", 1252), std::string());
+}
+
+}  // namespace
+}  // namespace foliant::pack

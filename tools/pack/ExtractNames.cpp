@@ -1,0 +1,67 @@
+#include "tools/pack/ExtractNames.h"
+
+#include <array>
+
+namespace foliant::pack {
+
+namespace {
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool IsDeviceName(std::string_view part) {
+  // Windows looks only at the text before the first dot, blanks at its end
+  // dropped.
+  std::string_view stem = part.substr(0, part.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  static constexpr std::array<std::string_view, 6> kNames = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+  for (std::string_view name : kNames)
+    if (SameAsciiText(stem, name)) return true;
+  if (stem.size() < 4) return false;
+  const std::string_view prefix = stem.substr(0, 3);
+  if (!SameAsciiText(prefix, "com") && !SameAsciiText(prefix, "lpt")) return false;
+  const std::string_view digit = stem.substr(3);
+  if (digit.size() == 1) return digit[0] >= '0' && digit[0] <= '9';
+  // The superscripts one, two and three (U+00B9, U+00B2, U+00B3) in UTF-8.
+  return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
+}
+
+}  // namespace
+
+std::optional<std::string> WindowsNameProblem(std::string_view name) {
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    const std::string quoted = "\"" + std::string(part) + "\"";
+    for (const char c : part)
+      if (static_cast<unsigned char>(c) < 0x20 || std::string_view("<>:\"\\|?*").find(c) != std::string_view::npos)
+        return quoted + " holds a character that Windows keeps out of file names";
+    if (!part.empty() && (part.back() == '.' || part.back() == ' '))
+      return quoted + " ends in a dot or a blank, which Windows drops";
+    if (IsDeviceName(part)) return quoted + " is the name of a device on Windows";
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> LinkBelow(const std::filesystem::path& dir,
+                                               const std::filesystem::path& relative) {
+  std::filesystem::path at = dir;
+  for (const std::filesystem::path& part : relative) {
+    at /= part;
+    if (IsLink(at)) return at;  // a link that points nowhere included
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(at, ec))) break;  // nothing further down exists yet
+  }
+  return std::nullopt;
+}
+
+}  // namespace foliant::pack
