@@ -37,7 +37,7 @@ namespace {
 using Microsoft::WRL::ComPtr;
 namespace fs = std::filesystem;
 
-constexpr int kRepetitions = 11;
+constexpr int kRepetitions = 21;
 constexpr ULONG kFirstRead = 64 << 10;
 
 double Seconds() {
@@ -113,31 +113,39 @@ void Measure(const std::string& out) {
   payload::LocateExeItem("small.bin");
 
   TMovieBinder binder{TBinderSources{}};
-  for (const char* name : {"small.bin", "big.bin"}) {
+  const char* const names[] = {"small.bin", "big.bin"};
+  // Binds the item and reads it whole; the time to its first data.
+  const auto bindAndRead = [&](const char* name, uint64_t& size) {
+    ComPtr<IBindCtx> context;
+    CreateBindCtx(0, &context);
+    TFirstReadCallback callback;
+    context->RegisterObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), &callback);
+    std::wstring url = L"<exe>" + std::wstring(name, name + strlen(name));
+    const double start = Seconds();
+    if (binder.Bind(url, context.Get()) != S_OK || !callback.Stream) return -1.0;
+    const double firstData = callback.FirstData - start;
+    size = callback.ReadRest();
+    return firstData;
+  };
+  // Peaks first, one item after the other; then the times, the two items
+  // taking turns so that other work on the machine falls on both alike.
+  TPeaks growth[2] = {};
+  uint64_t sizes[2] = {};
+  for (int n = 0; n < 2; ++n) {
     const TPeaks before = Peaks();
-    std::vector<double> times;
-    uint64_t size = 0;
-    for (int i = 0; i < kRepetitions; ++i) {
-      ComPtr<IBindCtx> context;
-      CreateBindCtx(0, &context);
-      TFirstReadCallback callback;
-      context->RegisterObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), &callback);
-      std::wstring url = L"<exe>" + std::wstring(name, name + strlen(name));
-      const double start = Seconds();
-      if (binder.Bind(url, context.Get()) != S_OK || !callback.Stream) {
-        report += std::string("bind of ") + name + " failed\n";
-        break;
-      }
-      times.push_back(callback.FirstData - start);
-      size = callback.ReadRest();
-    }
-    if (times.empty()) continue;
+    if (bindAndRead(names[n], sizes[n]) < 0) report += std::string("bind of ") + names[n] + " failed\n";
     const TPeaks after = Peaks();
+    growth[n] = {after.WorkingSet - before.WorkingSet, after.Pagefile - before.Pagefile};
+  }
+  std::vector<double> times[2];
+  for (int i = 0; i < kRepetitions; ++i)
+    for (int n = 0; n < 2; ++n) times[n].push_back(bindAndRead(names[n], sizes[n]));
+  for (int n = 0; n < 2; ++n) {
     std::snprintf(line, sizeof line,
                   "binding  %-9s %6.1f MB: first OnDataAvailable %8.3f ms (median of %d); "
                   "peak growth: working set %6.1f MB, pagefile %6.1f MB\n",
-                  name, size / 1048576.0, Median(times) * 1000, kRepetitions, after.WorkingSet - before.WorkingSet,
-                  after.Pagefile - before.Pagefile);
+                  names[n], sizes[n] / 1048576.0, Median(times[n]) * 1000, kRepetitions, growth[n].WorkingSet,
+                  growth[n].Pagefile);
     report += line;
   }
   // The item copied whole into memory before it could be handed on.
