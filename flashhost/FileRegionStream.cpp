@@ -50,18 +50,20 @@ class TFileRegionStream final : public IStream {
     return STG_E_ACCESSDENIED;
   }
   HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) noexcept override {
-    int64_t base;
-    switch (origin) {
-      case STREAM_SEEK_SET: base = 0; break;
-      case STREAM_SEEK_CUR: base = static_cast<int64_t>(FPosition); break;
-      case STREAM_SEEK_END: base = static_cast<int64_t>(FSize); break;
-      default: return STG_E_INVALIDFUNCTION;
-    }
-    const int64_t target = base + move.QuadPart;
-    if (target < 0) return STG_E_INVALIDFUNCTION;
-    FPosition = static_cast<uint64_t>(target);
-    if (position) position->QuadPart = FPosition;
-    return S_OK;
+    return ComEntry([&]() -> HRESULT {
+      int64_t base;
+      switch (origin) {
+        case STREAM_SEEK_SET: base = 0; break;
+        case STREAM_SEEK_CUR: base = static_cast<int64_t>(FPosition); break;
+        case STREAM_SEEK_END: base = static_cast<int64_t>(FSize); break;
+        default: return STG_E_INVALIDFUNCTION;
+      }
+      const int64_t target = base + move.QuadPart;
+      if (target < 0) return STG_E_INVALIDFUNCTION;
+      FPosition = static_cast<uint64_t>(target);
+      if (position) position->QuadPart = FPosition;
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) noexcept override { return STG_E_ACCESSDENIED; }
   // Through one buffer of at most 64 KiB.
@@ -103,11 +105,13 @@ class TFileRegionStream final : public IStream {
   }
   HRESULT STDMETHODCALLTYPE Stat(STATSTG* stat, DWORD) noexcept override {
     if (!stat) return STG_E_INVALIDPOINTER;
-    ZeroMemory(stat, sizeof *stat);
-    stat->type = STGTY_STREAM;
-    stat->cbSize.QuadPart = FSize;
-    stat->grfMode = STGM_READ | STGM_SHARE_DENY_NONE;
-    return S_OK;
+    return ComEntry([&] {
+      ZeroMemory(stat, sizeof *stat);
+      stat->type = STGTY_STREAM;
+      stat->cbSize.QuadPart = FSize;
+      stat->grfMode = STGM_READ | STGM_SHARE_DENY_NONE;
+      return S_OK;
+    });
   }
   // Shares the open file; reads at its own position.
   HRESULT STDMETHODCALLTYPE Clone(IStream** clone) noexcept override {
