@@ -8,20 +8,28 @@ namespace foliant::flashhost {
 
 using Microsoft::WRL::ComPtr;
 
+HRESULT PushStream(IBindStatusCallback* Callback, IStream* Stream) {
+  STATSTG stat{};
+  if (FAILED(Stream->Stat(&stat, STATFLAG_NONAME))) return E_FAIL;
+  LARGE_INTEGER start{};
+  Stream->Seek(start, STREAM_SEEK_SET, nullptr);
+  STGMEDIUM medium;
+  ZeroMemory(&medium, sizeof medium);
+  medium.tymed = TYMED_ISTREAM;
+  medium.pstm = Stream;
+  Callback->OnStartBinding(0, nullptr);
+  Callback->OnProgress(100, 100, BINDSTATUS_ENDDOWNLOADDATA, L"");
+  Callback->OnDataAvailable(BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION,
+                            static_cast<DWORD>(stat.cbSize.QuadPart), nullptr, &medium);
+  Callback->OnStopBinding(S_OK, L"");
+  return S_OK;
+}
+
 HRESULT PushStream(IBindStatusCallback* Callback, const uint8_t* Data, uint64_t Size,
                    std::shared_ptr<const void> KeepAlive) {
   ComPtr<IStream> stream;
   stream.Attach(NewByteStream(Data, Size, std::move(KeepAlive)));
-  STGMEDIUM medium;
-  ZeroMemory(&medium, sizeof medium);
-  medium.tymed = TYMED_ISTREAM;
-  medium.pstm = stream.Get();
-  Callback->OnStartBinding(0, nullptr);
-  Callback->OnProgress(100, 100, BINDSTATUS_ENDDOWNLOADDATA, L"");
-  Callback->OnDataAvailable(BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION, static_cast<DWORD>(Size),
-                            nullptr, &medium);
-  Callback->OnStopBinding(S_OK, L"");
-  return S_OK;
+  return PushStream(Callback, stream.Get());
 }
 
 namespace {
@@ -32,7 +40,8 @@ struct TPullStreamBinding {
   TPullStreamEntry Entry = nullptr;
   TPullStreamBinding() {
     // Wine exports the function only as a stub that aborts the process when
-    // called; there it counts as absent, so such a bind fails instead.
+    // called (its export table names it __wine_stub_URLOpenPullStreamA); no
+    // result can be had from trying it, so there it counts as absent.
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     if (ntdll && GetProcAddress(ntdll, "wine_get_version")) return;
     Library = LoadLibraryA("urlmon.dll");

@@ -9,9 +9,14 @@
 
 namespace foliant::flashhost {
 
-// Hands the whole of the bytes to the callback as one IStream: start,
+// Hands the whole of Stream, from its position 0, to the callback: start,
 // progress 100 of 100 (end of download data), one notification that is both
-// first and last with the size, stop. The callback's results are ignored.
+// first and last with the stream's size, stop. The callback's results are
+// ignored; it may keep the stream.
+HRESULT PushStream(IBindStatusCallback* Callback, IStream* Stream);
+
+// The same for bytes in memory, kept alive through KeepAlive for as long as
+// the callback holds their stream.
 HRESULT PushStream(IBindStatusCallback* Callback, const uint8_t* Data, uint64_t Size,
                    std::shared_ptr<const void> KeepAlive);
 

@@ -8,6 +8,7 @@
 #include "payload/PayloadDigest.h"
 #include "payload/PayloadFormat.h"
 #include "payload/ReadOnlyFile.h"
+#include "payload/VerifiedDigests.h"
 
 namespace foliant::payload {
 
@@ -45,6 +46,9 @@ TExeExtReader::TExeExtReader(const std::string& FileName) {
   if (!FileExists(FFileName)) return;
   const std::unique_ptr<TReadOnlyFile> file = OpenReadOnlyWithRetry(FFileName);
   if (!file) return;
+  // Taken before anything is read: should the file change while it is being
+  // read, the state recorded as checked is not the one it ends in.
+  const std::optional<TFileIdentity> identity = file->Identity();
 
   const int64_t E = file->Size();
   uint8_t tail[kTailSize] = {};
@@ -79,24 +83,33 @@ TExeExtReader::TExeExtReader(const std::string& FileName) {
     if (sizes[i] < 0 || total > itemArea) FailDamaged();
   }
 
-  if (withDigest) {
+  // The digest is checked once per state of the file: a file unchanged since
+  // it was found right is right, with or without another pass over it.
+  TVerifiedDigests& verified = TVerifiedDigests::Instance();
+  if (withDigest && !(identity && verified.Contains(*identity))) {
     TDigest stored{};
     file->ReadAt(E - kTailSize - tableBytes - kDigestSize, stored.data(), stored.size());
     if (DigestRange(*file, FDataStart, itemArea) != stored) throw Exception("Content Valid failed!");
+    if (identity) verified.Remember(*identity, WallClockNow());
   }
   FCount = N;
   FSizes = std::move(sizes);
 }
 
-void TExeExtReader::ReadItem(int32_t Index, TStream& Dest) const {
+int64_t TExeExtReader::ItemOffset(int32_t Index) const {
   if (Index < 0 || Index >= FCount) throw EAssertionFailed("Error index", "ExeExt", 280);
+  int64_t offset = FDataStart;
+  for (int32_t i = 0; i < Index; ++i) offset += FSizes[i];
+  return offset;
+}
+
+void TExeExtReader::ReadItem(int32_t Index, TStream& Dest) const {
+  int64_t offset = ItemOffset(Index);
 
   std::string reason;
   const std::unique_ptr<TReadOnlyFile> file = TReadOnlyFile::Open(FFileName, &reason);
   if (!file) throw EFOpenError(FFileName, reason);
 
-  int64_t offset = FDataStart;
-  for (int32_t i = 0; i < Index; ++i) offset += FSizes[i];
   int64_t left = FSizes[Index];
   std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(left, kChunk)));
   while (left > 0) {

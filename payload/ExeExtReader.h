@@ -2,6 +2,7 @@
 // TExeExtReader finds the payload at the end of a file by its trailer, checks
 // its digest when the payload carries one, and copies single items by index.
 // A reader is built for one lookup; it keeps no file open between calls.
+// The digest is checked once for each state of the file (TVerifiedDigests).
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ class TExeExtReader {
   // outside the item table fails with the assertion "Error index".
   void ReadItem(int32_t Index, TStream& Dest) const;
   std::string ReadItemString(int32_t Index) const;
+  // Where item Index starts in the file; the same assertion for an index
+  // outside the table.
+  int64_t ItemOffset(int32_t Index) const;
 
   const std::string& FileName() const { return FFileName; }
   int32_t Count() const { return FCount; }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "base/Errors.h"
 #include "payload/PayloadFormat.h"
@@ -215,6 +218,78 @@ TEST(ExeExtReader, EveryConstructionChecksAgain) {
   bytes[bytes.size() - 13 - 8 - 16 - 1] ^= 1;
   foliant::testing::WriteWholeFile(book.FsPath(), bytes);
   EXPECT_EQ(MessageOf([&] { TExeExtReader reader(book.Path()); }), "Content Valid failed!");
+}
+
+// The digest is checked once per state of the file. Each case starts from a
+// book found right once, changes it, and looks again: any change that shows
+// in the file's identity (its bytes written, another file put in its place)
+// is checked again and fails; a book still in its checked state is not read
+// again, which only a change that hides from the identity (the write time
+// put back) can show. A book written moments ago is never taken as checked,
+// since a second write may fall within the same write-time step.
+TEST(ExeExtReader, TheDigestIsCheckedOncePerStateOfTheFile) {
+  namespace fs = std::filesystem;
+  const std::string clean = testing::BookBytes({"dir", "page"});
+  std::string damaged = clean;
+  damaged[damaged.size() - 13 - 8 - 16 - 1] ^= 1;  // the last item byte: "page" reads "pagd"
+
+  const auto writeInPlace = [](const fs::path& path, const std::string& bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  struct Case {
+    const char* what;
+    bool settled;  // written long before it is first read
+    std::function<void(const fs::path&)> change;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"bytes written in place", true, [&](const fs::path& p) { writeInPlace(p, damaged); }, "Content Valid failed!"},
+      {"a longer file", true, [&](const fs::path& p) { foliant::testing::WriteWholeFile(p, "x" + damaged); },
+       "Content Valid failed!"},
+      {"another file, same size and write time", true,
+       [&](const fs::path& p) {
+         const auto time = fs::last_write_time(p);
+         const fs::path other = p.string() + ".new";
+         foliant::testing::WriteWholeFile(other, damaged);
+         fs::last_write_time(other, time);
+         fs::rename(other, p);
+       },
+       "Content Valid failed!"},
+      {"bytes written in place, write time put back", true,
+       [&](const fs::path& p) {
+         const auto time = fs::last_write_time(p);
+         writeInPlace(p, damaged);
+         fs::last_write_time(p, time);
+       },
+       "pagd"},
+      {"fresh book, bytes written in place, write time put back", false,
+       [&](const fs::path& p) {
+         const auto time = fs::last_write_time(p);
+         writeInPlace(p, damaged);
+         fs::last_write_time(p, time);
+       },
+       "Content Valid failed!"},
+  };
+  const auto lookUp = [](const TTempFile& book) {
+    std::string item;
+    const std::string message = MessageOf([&] { item = TExeExtReader(book.Path()).ReadItemString(1); });
+    return item.empty() ? message : item;
+  };
+  for (const Case& c : cases) {
+    TTempFile book(clean);
+    if (c.settled) {
+      const auto hourAgo = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(book.FsPath()) - std::chrono::hours(1));
+      fs::last_write_time(book.FsPath(), hourAgo);
+    }
+    ASSERT_EQ(lookUp(book), "page") << c.what;
+    ASSERT_EQ(lookUp(book), "page") << c.what;
+    c.change(book.FsPath());
+    EXPECT_EQ(lookUp(book), c.expected) << c.what;
+    EXPECT_EQ(lookUp(book), c.expected) << c.what << ", second look";
+    foliant::testing::WriteWholeFile(book.FsPath(), clean);
+    EXPECT_EQ(lookUp(book), "page") << c.what << ", rewritten";
+  }
 }
 
 }  // namespace

@@ -1,19 +1,43 @@
 #include "payload/ExeItems.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/NarrowText.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 
 namespace foliant::payload {
 
-std::unique_ptr<TMemoryStream> GetExeItemStream(const std::string& Name, const std::string& ExeFileName) {
+std::optional<TExeItemRegion> LocateExeItem(const std::string& Name, const std::string& ExeFileName) {
   try {
     const TExeExtReader reader(ExeFileName);
     const std::string directory = reader.ReadItemString(0);
     const int32_t index = LookupItemIndex(directory, Name, AnsiSameText);
-    if (index == 0) return nullptr;
+    if (index == 0) return std::nullopt;
+    TExeItemRegion region;
+    region.Offset = reader.ItemOffset(index);
+    region.Size = reader.Sizes()[static_cast<size_t>(index)];
+    region.File = TReadOnlyFile::Open(reader.FileName());
+    if (!region.File) return std::nullopt;
+    return region;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<TMemoryStream> GetExeItemStream(const std::string& Name, const std::string& ExeFileName) {
+  try {
+    const std::optional<TExeItemRegion> region = LocateExeItem(Name, ExeFileName);
+    if (!region) return nullptr;
     auto stream = std::make_unique<TMemoryStream>();
-    reader.ReadItem(index, *stream);
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(region->Size, 1 << 20)));
+    for (int64_t at = 0; at < region->Size;) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(region->Size - at, chunk.size()));
+      if (region->File->ReadAt(region->Offset + at, chunk.data(), want) != want) return nullptr;
+      stream->WriteBuffer(chunk.data(), want);
+      at += static_cast<int64_t>(want);
+    }
     return stream;
   } catch (...) {
     return nullptr;

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "base/testing/ChildProcess.h"
 #include "base/AppPath.h"
@@ -33,6 +35,31 @@ TEST(GetExeItemStream, HandsOutTheNamedItemPositionedAtItsEnd) {
   EXPECT_EQ(empty->Size(), 0);
 }
 
+// The region is read from the book file itself, which stays open for others
+// to read and to write.
+TEST(LocateExeItem, GivesTheItemsRegionInTheOpenBook) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"book.swf", "FWS-movie"}, {"empty.txt", ""}, {"pages/p1.jpg", "picture-bytes"}};
+  const std::string bytes = testing::NamedBookBytes(files);
+  testing::TTempFile book(bytes);
+  for (const auto& [name, content] : files) {
+    const std::optional<TExeItemRegion> region = LocateExeItem(name, book.Path());
+    ASSERT_TRUE(region) << name;
+    EXPECT_EQ(bytes.substr(static_cast<size_t>(region->Offset), static_cast<size_t>(region->Size)), content) << name;
+    std::string read(content.size(), '\0');
+    EXPECT_EQ(region->File->ReadAt(region->Offset, read.data(), read.size()), content.size()) << name;
+    EXPECT_EQ(read, content) << name;
+  }
+  const std::optional<TExeItemRegion> held = LocateExeItem("PAGES/P1.JPG", book.Path());
+  ASSERT_TRUE(held);
+  std::string other = bytes;
+  other[static_cast<size_t>(held->Offset)] = 'P';
+  foliant::testing::WriteWholeFile(book.FsPath(), other);
+  char first = 0;
+  EXPECT_EQ(held->File->ReadAt(held->Offset, &first, 1), 1u);
+  EXPECT_EQ(first, 'P') << "reads the file as it is now";
+}
+
 TEST(GetExeItemStream, AnswersNoneForEveryFailure) {
   struct Case {
     const char* what;
@@ -54,6 +81,7 @@ TEST(GetExeItemStream, AnswersNoneForEveryFailure) {
   for (const Case& c : cases) {
     testing::TTempFile book(c.bytes);
     EXPECT_EQ(GetExeItemStream(c.name, book.Path()), nullptr) << c.what;
+    EXPECT_FALSE(LocateExeItem(c.name, book.Path())) << c.what;
   }
   EXPECT_EQ(GetExeItemStream("book.swf", "/no/such/book.exe"), nullptr);
 }

@@ -6,9 +6,22 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace foliant::payload {
+
+// What tells one state of a file from another without reading it: the
+// volume and the file's number on it, its size and its last write time
+// (nanoseconds since 1970-01-01 UTC). A write, a truncation or a file put in
+// its place changes at least one of them.
+struct TFileIdentity {
+  uint64_t Volume = 0;
+  uint64_t FileId = 0;
+  int64_t Size = 0;
+  int64_t WriteTime = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
 
 class TReadOnlyFile {
  public:
@@ -26,6 +39,9 @@ class TReadOnlyFile {
   int64_t Size() const;
   // Reads up to count bytes at offset; fewer at the end of the file.
   size_t ReadAt(int64_t offset, void* buffer, size_t count) const;
+  // Read from the open handle, so it describes the file that is read, not
+  // whatever the name points to by now. None when the system cannot tell.
+  std::optional<TFileIdentity> Identity() const;
 
  private:
   explicit TReadOnlyFile(intptr_t handle) : FHandle(handle) {}

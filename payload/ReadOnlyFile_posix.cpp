@@ -42,6 +42,17 @@ size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
   return done;
 }
 
+std::optional<TFileIdentity> TReadOnlyFile::Identity() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(FHandle), &st) != 0) return std::nullopt;
+  TFileIdentity identity;
+  identity.Volume = static_cast<uint64_t>(st.st_dev);
+  identity.FileId = static_cast<uint64_t>(st.st_ino);
+  identity.Size = st.st_size;
+  identity.WriteTime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return identity;
+}
+
 bool FileExists(const std::string& fileName) {
   struct stat st {};
   return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);

@@ -65,6 +65,20 @@ size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
   return done;
 }
 
+std::optional<TFileIdentity> TReadOnlyFile::Identity() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(AsHandle(FHandle), &info)) return std::nullopt;
+  // FILETIME counts 100 ns from 1601-01-01; 11644473600 s lie before 1970.
+  const int64_t ticks = static_cast<int64_t>(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
+                                             info.ftLastWriteTime.dwLowDateTime);
+  TFileIdentity identity;
+  identity.Volume = info.dwVolumeSerialNumber;
+  identity.FileId = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  identity.Size = static_cast<int64_t>(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+  identity.WriteTime = (ticks - 116444736000000000LL) * 100;
+  return identity;
+}
+
 bool FileExists(const std::string& fileName) {
   const DWORD attributes = GetFileAttributesA(fileName.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

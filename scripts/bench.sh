@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the native tree and runs every benchmark in it. Extra arguments go to
 # each benchmark program (e.g. --benchmark_filter=Digest). When the Windows
-# tree exists, its paint benchmark runs too, under Wine in the tree's default
-# prefix (on a private Xvfb large enough for its 1920x1080 window when no
-# DISPLAY is set).
+# tree exists, its paint and delivery benchmarks run too, under Wine in the
+# tree's default prefix (on a private Xvfb large enough for the paint
+# benchmark's 1920x1080 window when no DISPLAY is set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,9 +14,11 @@ for bench in build/native/payload/payload_bench build/native/bitmap/bitmap_bench
 done
 
 if [ -d build/windows ]; then
-  cmake --build build/windows -j2 --target flashhost_paint_bench
+  cmake --build build/windows -j2 --target flashhost_paint_bench movie_delivery_bench
   . build/windows/wineprefixes.sh
   echo "=== build/windows/flashhost/flashhost_paint_bench.exe"
   FOLIANT_XVFB_SCREEN=2560x1440x24 cmake/wine-run.sh "$FOLIANT_WINEPREFIX" \
     build/windows/flashhost/flashhost_paint_bench.exe
+  echo "=== build/windows/movie/movie_delivery_bench.exe"
+  cmake/wine-run.sh "$FOLIANT_WINEPREFIX" build/windows/movie/movie_delivery_bench.exe
 fi

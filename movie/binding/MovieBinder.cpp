@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <wrl/client.h>
 
+#include <optional>
+
 #include "base/AnsiText.h"
 #include "base/AppPath.h"
 #include "base/Stream.h"
+#include "flashhost/FileRegionStream.h"
 #include "flashhost/UrlBinding.h"
 #include "log/Log4DP.h"
 #include "log/LogText.h"
@@ -13,6 +16,7 @@
 #include "movie/binding/UrlResolution.h"
 #include "movie/binding/VirtualBase.h"
 #include "payload/ExeItems.h"
+#include "payload/ReadOnlyFile.h"
 
 namespace foliant::movie::binding {
 
@@ -26,6 +30,18 @@ HRESULT PushBytes(IBindStatusCallback* callback, std::shared_ptr<const std::stri
   const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
   const uint64_t size = bytes->size();
   return flashhost::PushStream(callback, data, size, std::move(bytes));
+}
+
+// Where the system has no pull-stream download (absent, or one that says it
+// is not implemented), a name that stands for a file on this machine (a file
+// beside the book, say) is still served: as a stream over the whole file.
+HRESULT PushLocalFile(IBindStatusCallback* callback, const std::string& name) {
+  const std::string path = NormalisedLocalName(name);
+  if (!payload::FileExists(path)) return E_FAIL;  // the caller checked that it stays local
+  Microsoft::WRL::ComPtr<IStream> stream;
+  stream.Attach(flashhost::OpenFileStream(path));
+  if (!stream) return E_FAIL;
+  return flashhost::PushStream(callback, stream.Get());
 }
 
 }  // namespace
@@ -96,7 +112,7 @@ HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
       Url = AnsiToWide(name);
       if (StartsWith(name, "./")) name.erase(0, 2);
       log::TLog4DP::Log("Player loading  file from exe ,[" + log::EscapeControlCharacters(name) + "]");
-      std::unique_ptr<TMemoryStream> item = payload::GetExeItemStream(name);
+      const std::optional<payload::TExeItemRegion> item = payload::LocateExeItem(name);
       if (!item) {
         log::TLog4DP::Log("Player loading  file from exe ,can not  find " + log::EscapeControlCharacters(name) +
                           " Stream");
@@ -104,18 +120,24 @@ HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
       }
       log::TLog4DP::Log("Player loading  file from exe ,stream is ok..");
       Url.clear();
-      std::shared_ptr<TMemoryStream> held(std::move(item));
-      const uint8_t* data = held->Memory();
-      const uint64_t size = static_cast<uint64_t>(held->Size());
-      return flashhost::PushStream(callback.Get(), data, size, std::move(held));
+      // Read from the book file as the control asks, never copied whole.
+      Microsoft::WRL::ComPtr<IStream> stream;
+      stream.Attach(flashhost::NewFileRegionStream(item->File, static_cast<uint64_t>(item->Offset),
+                                                   static_cast<uint64_t>(item->Size)));
+      return flashhost::PushStream(callback.Get(), stream.Get());
     }
     case TBindSource::Download:
       break;
   }
   Url.clear();
-  const flashhost::TPullStreamEntry entry = flashhost::PullStreamEntry();
-  if (!entry) return E_FAIL;
-  return entry(nullptr, target.Rest.c_str(), 0, callback.Get()) == S_OK ? S_OK : E_FAIL;
+  // A name of another machine is neither downloaded nor opened: the system
+  // would hand that host the user's credentials.
+  if (!MayReachLocally(target.Rest, ExtractFilePath(GetAppFileName()))) return E_FAIL;
+  if (const flashhost::TPullStreamEntry entry = flashhost::PullStreamEntry()) {
+    const HRESULT hr = entry(nullptr, target.Rest.c_str(), 0, callback.Get());
+    if (hr != E_NOTIMPL) return hr == S_OK ? S_OK : E_FAIL;
+  }
+  return PushLocalFile(callback.Get(), target.Rest);
 }
 
 }  // namespace foliant::movie::binding

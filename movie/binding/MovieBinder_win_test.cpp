@@ -401,19 +401,39 @@ TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {
   EXPECT_TRUE(FCallback.Calls.empty());
 }
 
-// Runs inside a copy of this program that carries a book: the payload item
-// under the virtual base reaches the callback, and the stand-in draws the page
-// the sample movie loads.
+const std::string kPage = "\x89PNG-not-really-a-picture";
+const std::string kPicture = "\x89PNG-a-picture-beside-the-book";
+
+// An item larger than any block the binding may take while serving it.
+const std::string& BigItem() {
+  static const std::string bytes = [] {
+    std::string b(8 << 20, '\0');
+    for (size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 2654435761u >> 13);
+    return b;
+  }();
+  return bytes;
+}
+
+// Starts the named test of this fixture again inside a copy of this program
+// that carries a book, with a picture lying beside the book; false inside
+// that copy, where the test goes on.
+bool RanInsideABook(const std::string& test) {
+  if (payload::GetExeItemStream("book.swf")) return false;
+  const std::string self = testing::ReadWholeFile(GetAppFileName());
+  const std::vector<std::string> items = {payload::BuildDirectoryText({"book.swf", "pages/p1.jpg", "pages/big.bin"}),
+                                          "FWS-book", kPage, BigItem()};
+  payload::testing::TTempFile book(payload::testing::BookBytes(items, true, self), "binding-book.exe");
+  testing::WriteWholeFile(book.FsPath().parent_path() / "beside.jpg", kPicture);
+  EXPECT_EQ(testing::RunAndWait(book.Path(), "--gtest_filter=BindingTest." + test), 0u)
+      << "the test failed inside the book";
+  return true;
+}
+
+// Payload items under the virtual base reach the callback as a stream over
+// the book file: an item of 8 MB is served while no block above 1 MB can be
+// had, and reads whole afterwards.
 TEST_F(BindingTest, PayloadItemsOfTheRunningBook) {
-  const std::string page = "\x89PNG-not-really-a-picture";
-  if (!payload::GetExeItemStream("book.swf")) {
-    const std::string self = testing::ReadWholeFile(GetAppFileName());
-    const std::vector<std::string> items = {payload::BuildDirectoryText({"book.swf", "pages/p1.jpg"}), "FWS-book", page};
-    payload::testing::TTempFile book(payload::testing::BookBytes(items, true, self), "binding-book.exe");
-    EXPECT_EQ(testing::RunAndWait(book.Path(), "--gtest_filter=BindingTest.PayloadItemsOfTheRunningBook"), 0u)
-        << "the test failed inside the book";
-    return;
-  }
+  if (RanInsideABook("PayloadItemsOfTheRunningBook")) return;
   payload::testing::TTempFile log("", "binding.log");
   log::DebugMode = true;
   log::LogFileName = log.Path();
@@ -423,14 +443,75 @@ TEST_F(BindingTest, PayloadItemsOfTheRunningBook) {
     EXPECT_EQ(FPlayer->Url(), L"<exe>pages/p1.jpg");
     FCallback.Calls.clear();
     ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
-    EXPECT_EQ(FCallback.Calls, DeliverySequence(page.size()));
-    EXPECT_EQ(FCallback.ReadKept(), page);
+    EXPECT_EQ(FCallback.Calls, DeliverySequence(kPage.size()));
+    EXPECT_EQ(FCallback.ReadKept(), kPage);
   }
   EXPECT_THAT(testing::ReadWholeFile(log.FsPath()),
               HasSubstr("File URL:Furl=<exe>pages/p1.jpg\r\n"));
   const std::string text = testing::ReadWholeFile(log.FsPath());
   EXPECT_THAT(text, HasSubstr("Player loading  file from exe ,[pages/p1.jpg]\r\n"));
   EXPECT_THAT(text, HasSubstr("Player loading  file from exe ,stream is ok..\r\n"));
+
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"pages/big.bin", moniker), S_OK);
+  FCallback.Calls.clear();
+  {
+    TMemoryLimit limit(1 << 20);
+    ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+  }
+  EXPECT_EQ(FCallback.Calls, DeliverySequence(BigItem().size()));
+  EXPECT_TRUE(FCallback.ReadKept() == BigItem()) << "the big item reads whole";
+}
+
+HRESULT WINAPI PullNotImplemented(IUnknown*, LPCSTR url, DWORD, IBindStatusCallback*) {
+  gPulled.push_back(url);
+  return E_NOTIMPL;
+}
+
+// A file beside the book (a video on a disc, say) goes to the system's
+// download where there is one; where there is none, or one that is not
+// implemented, the binding serves the file itself. Under Wine the system's
+// download is a stub, and counts as none.
+TEST_F(BindingTest, AFileBesideTheBookIsServedWhereTheSystemHasNoDownload) {
+  if (RanInsideABook("AFileBesideTheBookIsServedWhereTheSystemHasNoDownload")) return;
+  EXPECT_EQ(FSavedPull, nullptr) << "this system's download counts as none";
+  std::string beside = ExtractFilePath(GetAppFileName()) + "beside.jpg";
+  for (char& c : beside)
+    if (c == '\\') c = '/';
+  struct Case {
+    const char* what;
+    flashhost::TPullStreamEntry entry;
+    std::wstring name;
+    HRESULT result;
+    std::vector<std::string> calls;
+    std::vector<std::string> pulled;
+  };
+  const std::wstring besideName = std::wstring(kVirtualBase) + L"beside.jpg";
+  const Case cases[] = {
+      {"no download", nullptr, besideName, S_OK, DeliverySequence(kPicture.size()), {}},
+      {"a download not implemented", &PullNotImplemented, besideName, S_OK, DeliverySequence(kPicture.size()),
+       {beside}},
+      {"a working download", &RecordPull, besideName, S_OK, {}, {beside}},
+      {"no download, a name that is no local file", nullptr, L"http://elsewhere.invalid/remote.jpg", E_FAIL, {}, {}},
+      // Neither fetched nor opened: the system would hand that host the
+      // user's credentials.
+      {"a working download, a name on another machine", &RecordPull, L"\\\\elsewhere.invalid\\share\\remote.jpg",
+       E_FAIL, {}, {}},
+      {"no download, a name on another machine", nullptr, L"//elsewhere.invalid/share/remote.jpg", E_FAIL, {}, {}},
+  };
+  for (const Case& c : cases) {
+    flashhost::SetPullStreamEntry(c.entry);
+    gPulled.clear();
+    FCallback.Calls.clear();
+    FCallback.Stream.Reset();
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(Resolve(c.name, moniker), S_OK) << c.what;
+    EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), c.result) << c.what;
+    EXPECT_EQ(FCallback.Calls, c.calls) << c.what;
+    EXPECT_EQ(gPulled, c.pulled) << c.what;
+    EXPECT_EQ(FCallback.ReadKept(), c.calls.empty() ? "" : kPicture) << c.what;
+    EXPECT_EQ(FPlayer->Url(), L"") << c.what;
+  }
 }
 
 }  // namespace

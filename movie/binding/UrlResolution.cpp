@@ -4,21 +4,23 @@
 
 namespace foliant::movie::binding {
 
-bool LocalFileExists(const std::string& Name, const TResolveSources& Sources) {
-  if (!Sources.FileExists) return false;
+bool MayReachLocally(const std::string& Name, const std::string& AppDir) {
   const std::string local = NormalisedLocalName(Name);
   // Merely asking Windows about \\host\share\x hands the user's credentials
   // to that host, so a name from a movie never reaches another machine or a
   // device. A program that itself runs from a share may still look into its
   // own folder: that host is the one it was started from. (A folder that
   // normalising would cut short, at a "?" or "&", grants nothing.)
-  if (IsRemoteOrDevicePath(local)) {
-    const std::string ownFolder = NormalisedLocalName(Sources.AppDir);
-    const bool ownFolderWhole = ownFolder.size() == Sources.AppDir.size() && ownFolder.size() > 2 &&
-                                ownFolder.back() == '\\' && IsRemoteOrDevicePath(ownFolder);
-    if (!ownFolderWhole || !StartsWith(local, ownFolder)) return false;
-  }
-  return Sources.FileExists(local);
+  if (!IsRemoteOrDevicePath(local)) return true;
+  const std::string ownFolder = NormalisedLocalName(AppDir);
+  const bool ownFolderWhole = ownFolder.size() == AppDir.size() && ownFolder.size() > 2 && ownFolder.back() == '\\' &&
+                              IsRemoteOrDevicePath(ownFolder);
+  return ownFolderWhole && StartsWith(local, ownFolder);
+}
+
+bool LocalFileExists(const std::string& Name, const TResolveSources& Sources) {
+  if (!Sources.FileExists || !MayReachLocally(Name, Sources.AppDir)) return false;
+  return Sources.FileExists(NormalisedLocalName(Name));
 }
 
 TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources) {

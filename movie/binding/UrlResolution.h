@@ -46,6 +46,9 @@ TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources);
 // reach another machine or a device (IsRemoteOrDevicePath) counts as not
 // existing and is not looked for, unless it lies in the program's own folder.
 bool LocalFileExists(const std::string& Name, const TResolveSources& Sources);
+// The name, normalised, stays on this machine (or in the program's own
+// folder on a share): it may be looked for and opened.
+bool MayReachLocally(const std::string& Name, const std::string& AppDir);
 
 // The source a resolved name asks for, tested in the binding's order.
 enum class TBindSource { Resource, List, Stream, AStream, Exe, Download };

@@ -1,22 +1,29 @@
 // Digest throughput against OpenSSL's MD5 on the same data, and the cost of
-// one named lookup in a large book with and without the digest check.
+// a named lookup in a large book with and without the digest check once the
+// book has been checked.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "payload/ExeItems.h"
+#include "base/testing/FileContents.h"
 #include "payload/PayloadDigest.h"
+#include "payload/PayloadFormat.h"
+#include "payload/PayloadWriter.h"
 #include "payload/ReadOnlyFile.h"
 #include "payload/testing/BookBuilder.h"
 
 namespace {
-
-using foliant::payload::testing::TTempFile;
 
 const std::vector<uint8_t>& Data(size_t size) {
   static std::vector<uint8_t> data;
@@ -49,20 +56,62 @@ void BM_OpenSslMd5(benchmark::State& state) {
 BENCHMARK(BM_PayloadDigest)->Arg(4 << 10)->Arg(1 << 20)->Arg(64 << 20);
 BENCHMARK(BM_OpenSslMd5)->Arg(4 << 10)->Arg(1 << 20)->Arg(64 << 20);
 
-// A book of the given size: the directory, a small page and one large movie.
-const TTempFile& Book(int megabytes, bool withDigest) {
-  static std::map<std::pair<int, bool>, std::unique_ptr<TTempFile>> books;
-  auto& book = books[{megabytes, withDigest}];
-  if (!book) {
-    const std::string big(static_cast<size_t>(megabytes) << 20, 'm');
-    book = std::make_unique<TTempFile>(
-        foliant::payload::testing::NamedBookBytes({{"page.jpg", std::string(4096, 'p')}, {"book.swf", big}}, withDigest));
+// A book of about the given size in a temporary folder: the directory, a
+// small page and one large movie of zeros, written as a hole so that even a
+// 1 GB book costs neither time nor disk to make. Its write time is put an
+// hour back, as for a book copied onto the machine long before it is read.
+class TBigBook {
+ public:
+  TBigBook(int megabytes, bool withDigest) {
+    using namespace foliant::payload;
+    namespace fs = std::filesystem;
+    FDir = fs::temp_directory_path() / ("foliant-bench-" + std::to_string(std::random_device()()));
+    fs::create_directories(FDir);
+    FPath = FDir / "book.exe";
+    const std::string page(4096, 'p');
+    const std::string directory = BuildDirectoryText({"page.jpg", "book.swf"});
+    const int64_t movie = (int64_t(megabytes) << 20) - 4096 - 1024;
+    const std::string player = "MZ-player-image";
+
+    TPayloadDigester digester;
+    digester.Update(directory.data(), directory.size());
+    digester.Update(page.data(), page.size());
+    const std::vector<uint8_t> zeros(1 << 20);
+    for (int64_t left = movie; left > 0; left -= static_cast<int64_t>(zeros.size()))
+      digester.Update(zeros.data(), static_cast<size_t>(std::min<int64_t>(left, zeros.size())));
+    const std::vector<int32_t> sizes = {static_cast<int32_t>(directory.size()), static_cast<int32_t>(page.size()),
+                                        static_cast<int32_t>(movie)};
+    const std::vector<uint8_t> tail = BuildPayloadTail(sizes, withDigest, digester.Final());
+
+    const std::string head = player + directory + page;
+    foliant::testing::WriteWholeFile(FPath, head);
+    fs::resize_file(FPath, head.size() + static_cast<uint64_t>(movie));
+    std::ofstream(FPath, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+    fs::last_write_time(FPath, fs::last_write_time(FPath) - std::chrono::hours(1));
   }
+  ~TBigBook() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FDir, ignored);
+  }
+  std::string Path() const { return FPath.string(); }
+
+ private:
+  std::filesystem::path FDir, FPath;
+};
+
+const TBigBook& Book(int megabytes, bool withDigest) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<TBigBook>> books;
+  auto& book = books[{megabytes, withDigest}];
+  if (!book) book = std::make_unique<TBigBook>(megabytes, withDigest);
   return *book;
 }
 
-void BM_LookupSmallItem(benchmark::State& state) {
-  const TTempFile& book = Book(static_cast<int>(state.range(0)), state.range(1) != 0);
+// Every lookup after the first in a book whose file has not changed: the
+// digest was checked by the first, so only the directory is read.
+void BM_SecondLookupSmallItem(benchmark::State& state) {
+  const TBigBook& book = Book(static_cast<int>(state.range(0)), state.range(1) != 0);
+  if (!foliant::payload::GetExeItemStream("page.jpg", book.Path())) state.SkipWithError("first lookup failed");
   for (auto _ : state) {
     auto stream = foliant::payload::GetExeItemStream("page.jpg", book.Path());
     if (!stream) state.SkipWithError("lookup failed");
@@ -71,22 +120,10 @@ void BM_LookupSmallItem(benchmark::State& state) {
   state.SetLabel(state.range(1) ? "with digest" : "without digest");
 }
 
-// The yardstick for the digest lookup: read the whole file once and digest
-// all of it once.
-void BM_ReadFileOnceAndDigestOnce(benchmark::State& state) {
-  const TTempFile& book = Book(static_cast<int>(state.range(0)), true);
-  for (auto _ : state) {
-    auto file = foliant::payload::TReadOnlyFile::Open(book.Path());
-    std::vector<uint8_t> bytes(static_cast<size_t>(file->Size()));
-    file->ReadAt(0, bytes.data(), bytes.size());
-    benchmark::DoNotOptimize(foliant::payload::PayloadDigest(bytes.data(), static_cast<uint32_t>(bytes.size())));
-  }
-}
-
-// The same yardstick without the cost of faulting in one large fresh block:
-// read in 1 MiB pieces into one buffer and digest as they come.
+// What the first lookup with the digest costs, for comparison: read the
+// whole file in 1 MiB pieces and digest it.
 void BM_ReadFileInPiecesAndDigest(benchmark::State& state) {
-  const TTempFile& book = Book(static_cast<int>(state.range(0)), true);
+  const TBigBook& book = Book(static_cast<int>(state.range(0)), true);
   std::vector<uint8_t> piece(1 << 20);
   for (auto _ : state) {
     auto file = foliant::payload::TReadOnlyFile::Open(book.Path());
@@ -97,8 +134,9 @@ void BM_ReadFileInPiecesAndDigest(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_LookupSmallItem)->Args({100, 1})->Args({1, 0})->Args({100, 0})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFileOnceAndDigestOnce)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondLookupSmallItem)
+    ->Args({100, 1})->Args({100, 0})->Args({1024, 1})->Args({1024, 0})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadFileInPiecesAndDigest)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
