@@ -4,18 +4,38 @@
 
 namespace foliant::movie::binding {
 
+namespace {
+
+// The name as the system takes it when it is handed over whole (to the
+// download, say): like NormalisedLocalName, but every leading separator kept.
+std::string LiteralLocalName(std::string_view Name) {
+  std::string text(Name);
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  text = DecodeNameEscapes(std::move(text));
+  if (StartsWith(text, "file://")) text.erase(0, 7);
+  for (char& c : text) {
+    if (c == '/') c = '\\';
+    else if (c == '|') c = ':';
+  }
+  return text;
+}
+
+}  // namespace
+
 bool MayReachLocally(const std::string& Name, const std::string& AppDir) {
-  const std::string local = NormalisedLocalName(Name);
   // Merely asking Windows about \\host\share\x hands the user's credentials
   // to that host, so a name from a movie never reaches another machine or a
-  // device. A program that itself runs from a share may still look into its
-  // own folder: that host is the one it was started from. (A folder that
-  // normalising would cut short, at a "?" or "&", grants nothing.)
-  if (!IsRemoteOrDevicePath(local)) return true;
+  // device, in the form in which it is looked for nor in the form in which
+  // it is handed on. A program that itself runs from a share may still look
+  // into its own folder: that host is the one it was started from. (A folder
+  // that normalising would cut short, at a "?" or "&", grants nothing.)
   const std::string ownFolder = NormalisedLocalName(AppDir);
   const bool ownFolderWhole = ownFolder.size() == AppDir.size() && ownFolder.size() > 2 && ownFolder.back() == '\\' &&
                               IsRemoteOrDevicePath(ownFolder);
-  return ownFolderWhole && StartsWith(local, ownFolder);
+  for (const std::string& local : {NormalisedLocalName(Name), LiteralLocalName(Name)})
+    if (IsRemoteOrDevicePath(local) && !(ownFolderWhole && StartsWith(local, ownFolder))) return false;
+  return true;
 }
 
 bool LocalFileExists(const std::string& Name, const TResolveSources& Sources) {

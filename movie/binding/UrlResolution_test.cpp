@@ -109,12 +109,14 @@ TEST(UrlResolution, TheLocalProbeNeverReachesAnotherMachineOrADevice) {
       {"\\\\evil\\x.swf", "\\\\srv\\books\\", nullptr},     // not the program's share
       {"\\\\srv\\booksx\\p.swf", "\\\\srv\\books\\", nullptr},
       {"\\\\srv\\x.swf", "\\\\?\\unc\\srv\\", nullptr},       // a folder cut short grants nothing
+      // Looked for, one "/" dropped, it is a rooted local path; handed on
+      // whole (to the download), another machine's.
+      {"//host/share/x.swf", "c:\\book\\", nullptr},
       // Local names are still looked for, ".." included.
       {"../videos/a.flv", "c:\\book\\", "..\\videos\\a.flv"},
       {"c:\\book\\../videos/a.flv", "c:\\book\\", "c:\\book\\..\\videos\\a.flv"},
       {"file:///c:/d/x.swf", "c:\\book\\", "c:\\d\\x.swf"},
       {"file:///C|/d/x.swf", "c:\\book\\", "c:\\d\\x.swf"},
-      {"//host/share/x.swf", "c:\\book\\", "\\host\\share\\x.swf"},  // one "/" dropped: a rooted local path
       {"\\\\srv\\books\\p.swf", "\\\\srv\\books\\", "\\\\srv\\books\\p.swf"},  // the program's own share
   };
   for (const Case& c : cases) {
