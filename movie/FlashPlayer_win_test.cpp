@@ -20,6 +20,7 @@
 #include "movie/CommandHandler.h"
 #include "movie/FlashPlayer.h"
 #include "movie/list/FlashList.h"
+#include "movie/list/FlashListStreaming.h"
 #include "standin/testing/StandinCalls.h"
 #include "ui/Application.h"
 #include "ui/Form.h"
@@ -417,12 +418,18 @@ class PlayerListTest : public PlayerTest {
 
 list::TovFlashList* PlayerListTest::MakeList(ui::TComponent* owner,
                                              const std::vector<std::pair<std::string, std::string>>& entries) {
-  auto* made = new list::TovFlashList(owner);
+  // Filled, saved as a form stores it, and read back into a list of the form.
+  list::TovFlashList filled(nullptr);
   for (const auto& [name, movie] : entries) {
-    list::TovFlashStream* entry = made->Flashs()->Add();
+    list::TovFlashStream* entry = filled.Flashs()->Add();
     entry->MovieStream().WriteBuffer(movie.data(), movie.size());
     if (!movie.empty()) entry->SetEntryName(name);
   }
+  TMemoryStream stored;
+  list::SaveFlashList(filled, stored);
+  stored.SetPosition(0);
+  auto* made = new list::TovFlashList(owner);
+  list::ReadFlashList(stored, *made);
   return made;
 }
 

@@ -120,6 +120,25 @@ void BM_SecondLookupSmallItem(benchmark::State& state) {
   state.SetLabel(state.range(1) ? "with digest" : "without digest");
 }
 
+// The first lookup after the book's file changed: the whole payload is
+// digested again. Each run moves the write time (still an hour back) so that
+// the reader meets a file state it has not checked yet.
+void BM_FirstLookupSmallItem(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const TBigBook& book = Book(static_cast<int>(state.range(0)), true);
+  const fs::file_time_type base = fs::last_write_time(book.Path());
+  int64_t step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::last_write_time(book.Path(), base + std::chrono::seconds(++step));
+    state.ResumeTiming();
+    auto stream = foliant::payload::GetExeItemStream("page.jpg", book.Path());
+    if (!stream) state.SkipWithError("lookup failed");
+    benchmark::DoNotOptimize(stream);
+  }
+  fs::last_write_time(book.Path(), base);
+}
+
 // What the first lookup with the digest costs, for comparison: read the
 // whole file in 1 MiB pieces and digest it.
 void BM_ReadFileInPiecesAndDigest(benchmark::State& state) {
@@ -137,6 +156,7 @@ void BM_ReadFileInPiecesAndDigest(benchmark::State& state) {
 BENCHMARK(BM_SecondLookupSmallItem)
     ->Args({100, 1})->Args({100, 0})->Args({1024, 1})->Args({1024, 0})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstLookupSmallItem)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFileInPiecesAndDigest)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
