@@ -1,0 +1,331 @@
+'use strict';
+// Plays one of our movies in Ruffle's web build inside headless Chromium.
+//
+// A loopback server (127.0.0.1, a port of the system's choice) serves the
+// page, Ruffle's own files and the movie's files; the browser is the
+// machine's Debian Chromium with a new empty profile, and every request it
+// makes elsewhere is refused and remembered. Nothing but the loopback
+// server is contacted.
+
+const fs = require('node:fs');
+const fsp = require('node:fs/promises');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const { PNG } = require('pngjs');
+const { chromium } = require('playwright-core');
+
+const RUFFLE_DIR = path.dirname(require.resolve('@ruffle-rs/ruffle/package.json'));
+const CHROMIUM = process.env.FOLIANT_CHROMIUM || '/usr/bin/chromium';
+const MOVIE_ROOT = '/movie/';
+
+const CHROMIUM_ARGS = [
+  '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  // sound plays without a click on the page, so no overlay waits for one
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.map': 'application/json',
+  '.swf': 'application/x-shockwave-flash',
+  '.flv': 'video/x-flv',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.gif': 'image/gif',
+  '.xml': 'text/xml',
+  '.txt': 'text/plain',
+};
+
+function contentType(name) {
+  return CONTENT_TYPES[path.extname(name).toLowerCase()] || 'application/octet-stream';
+}
+
+/**
+ * Waits until `probe()` returns a truthy value and returns it; fails after
+ * `timeout` ms with `what` and the last error or value in the message.
+ */
+async function waitFor(what, probe, { timeout = 15000, interval = 100 } = {}) {
+  const deadline = Date.now() + timeout;
+  let last;
+  for (;;) {
+    try {
+      const value = await probe();
+      if (value) return value;
+      last = value;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() >= deadline) {
+      const detail = last instanceof Error ? last.message : JSON.stringify(last);
+      throw new Error(`timed out after ${timeout} ms waiting for ${what} (last: ${detail})`);
+    }
+    await new Promise((r) => setTimeout(r, interval));
+  }
+}
+
+function pageHtml({ movieUrl, width, height, config, pageFunctions }) {
+  // Functions the movie reaches with ExternalInterface.call: each call is
+  // written down for the test, and answers the value the test chose.
+  const functions = Object.entries(pageFunctions)
+    .map(([name, value]) => `window[${JSON.stringify(name)}] = function (...args) {
+      window.foliantCalls.push({ name: ${JSON.stringify(name)}, args });
+      return ${JSON.stringify(value === undefined ? null : value)};
+    };`)
+    .join('\n');
+  return `<!doctype html>
+<html><head><meta charset="utf-8"><title>runtime</title>
+<style>html, body { margin: 0; padding: 0; background: #000; overflow: hidden; }
+#player { display: block; width: ${width}px; height: ${height}px; }</style>
+<script>
+window.foliantCalls = [];
+window.foliantErrors = [];
+window.addEventListener('error', (e) => window.foliantErrors.push(String(e.message)));
+${functions}
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = ${JSON.stringify(config)};
+</script>
+<script src="/ruffle/ruffle.js"></script>
+</head><body>
+<script>
+const player = window.RufflePlayer.newest().createPlayer();
+player.id = 'player';
+document.body.appendChild(player);
+(player.ruffle ? player.ruffle() : player).load(${JSON.stringify({ url: movieUrl })})
+  .catch((e) => window.foliantErrors.push('load: ' + String(e)));
+</script>
+</body></html>`;
+}
+
+/**
+ * Starts the loopback server. `files` maps names, relative to the movie's
+ * folder and with "/" separators, to a path on disk or to bytes (Buffer).
+ * `movie` is the name of the movie among them.
+ */
+async function startServer({ movie, files, width, height, config = {}, pageFunctions = {}, folder = 'book' }) {
+  if (!(movie in files)) throw new Error(`the movie ${movie} is not among the files`);
+  const movieFolder = `${MOVIE_ROOT}${folder}/`;
+  const movieUrl = movieFolder + movie;
+  const requests = [];
+  const ruffleFiles = new Set(fs.readdirSync(RUFFLE_DIR));
+  let page = '';
+
+  const server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    const name = decodeURIComponent(url.pathname);
+    requests.push(name);
+    const send = (status, type, body) => {
+      res.writeHead(status, { 'Content-Type': type, 'Cache-Control': 'no-store' });
+      res.end(body);
+    };
+    try {
+      if (name === '/' || name === '/index.html') return send(200, contentType('index.html'), page);
+      if (name.startsWith('/ruffle/') && ruffleFiles.has(name.slice(8))) {
+        return send(200, contentType(name), await fsp.readFile(path.join(RUFFLE_DIR, name.slice(8))));
+      }
+      if (name.startsWith(movieFolder)) {
+        const item = files[name.slice(movieFolder.length)];
+        if (Buffer.isBuffer(item) || item instanceof Uint8Array) return send(200, contentType(name), item);
+        if (typeof item === 'string') return send(200, contentType(name), await fsp.readFile(item));
+      }
+      send(404, 'text/plain', 'not found');
+    } catch (e) {
+      send(500, 'text/plain', String(e));
+    }
+  });
+  server.requestTimeout = 10000;
+  server.headersTimeout = 10000;
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', resolve);
+  });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+
+  const fullConfig = {
+    publicPath: '/ruffle/',
+    polyfills: false,
+    autoplay: 'on',
+    unmuteOverlay: 'hidden',
+    splashScreen: false,
+    letterbox: 'off',
+    contextMenu: 'off',
+    showSwfDownload: false,
+    warnOnUnsupportedContent: false,
+    upgradeToHttps: false,
+    allowScriptAccess: true,
+    allowNetworking: 'all',
+    openUrlMode: 'deny',
+    // relative names resolve against the movie's folder, as the player does
+    base: origin + movieFolder,
+    logLevel: 'warn',
+    ...config,
+  };
+  page = pageHtml({ movieUrl, width, height, config: fullConfig, pageFunctions });
+
+  return {
+    origin,
+    movieFolder,
+    requests,
+    /** Names asked of the server, relative to the movie's folder. */
+    movieRequests: () => requests.filter((r) => r.startsWith(movieFolder)).map((r) => r.slice(movieFolder.length)),
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(() => resolve());
+    }),
+  };
+}
+
+/** Decoded screenshot: `pixel(x, y)` answers [r, g, b, a]. */
+function decodePng(buffer) {
+  const png = PNG.sync.read(buffer);
+  return {
+    width: png.width,
+    height: png.height,
+    png: buffer,
+    pixel(x, y) {
+      if (x < 0 || y < 0 || x >= png.width || y >= png.height) {
+        throw new RangeError(`pixel ${x},${y} outside ${png.width}x${png.height}`);
+      }
+      const i = (png.width * y + x) * 4;
+      return [png.data[i], png.data[i + 1], png.data[i + 2], png.data[i + 3]];
+    },
+  };
+}
+
+/** True when every channel of `actual` is within `tolerance` of `expected` ([r, g, b]). */
+function near(actual, expected, tolerance = 8) {
+  return expected.every((v, i) => Math.abs(actual[i] - v) <= tolerance);
+}
+
+/**
+ * Starts the server and the browser and opens the page with the movie.
+ * `options`: those of startServer, plus `width` and `height` of the stage in
+ * pixels (the player element gets exactly that size, so stage coordinates
+ * are element coordinates). Call `close()` in every case.
+ */
+async function openMovie(options) {
+  const server = await startServer(options);
+  const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-chromium-'));
+  const console_ = [];
+  const refused = [];
+  let context;
+  const close = async () => {
+    if (context) await context.close().catch(() => {});
+    await server.close();
+    await fsp.rm(profile, { recursive: true, force: true });
+  };
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_ARGS,
+      viewport: { width: options.width + 16, height: options.height + 16 },
+      deviceScaleFactor: 1,
+      timeout: 30000,
+    });
+    await context.route('**/*', (route) => {
+      const url = route.request().url();
+      if (url.startsWith(server.origin + '/')) return route.continue();
+      refused.push(url);
+      return route.abort();
+    });
+    const page = context.pages()[0] || (await context.newPage());
+    page.setDefaultTimeout(15000);
+    page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
+    page.on('pageerror', (e) => console_.push(`pageerror: ${e.message}`));
+    await page.goto(server.origin + '/', { waitUntil: 'load' });
+    const player = page.locator('#player');
+
+    const api = {
+      page,
+      server,
+      /** Console lines of the page, Ruffle's log among them. */
+      console: console_,
+      /** URLs the browser asked for outside the loopback server (refused). */
+      refused,
+      close,
+      /** Waits until Ruffle has loaded the movie and it runs. */
+      async waitUntilRunning(timeout = 20000) {
+        await waitFor('the movie to run', () => page.evaluate(() => {
+          if (window.foliantErrors.length) throw new Error(window.foliantErrors.join('; '));
+          const p = document.getElementById('player');
+          const r = p && (p.ruffle ? p.ruffle() : p);
+          return !!(r && r.readyState === 2 && r.metadata);
+        }), { timeout });
+        return page.evaluate(() => {
+          const p = document.getElementById('player');
+          return (p.ruffle ? p.ruffle() : p).metadata;
+        });
+      },
+      /** Screenshot of the player element, decoded. */
+      async screenshot() {
+        return decodePng(await player.screenshot({ animations: 'allow' }));
+      },
+      /** Waits until `check(shot)` holds for a screenshot; returns that shot. */
+      async waitForPicture(what, check, timeout = 15000) {
+        let last;
+        try {
+          return await waitFor(what, async () => {
+            last = await api.screenshot();
+            return check(last) ? last : false;
+          }, { timeout, interval: 200 });
+        } catch (e) {
+          if (last && process.env.FOLIANT_RUNTIME_SHOTS) {
+            const file = path.join(process.env.FOLIANT_RUNTIME_SHOTS, `${what.replace(/[^\w.-]+/g, '_')}.png`);
+            fs.mkdirSync(path.dirname(file), { recursive: true });
+            fs.writeFileSync(file, last.png);
+            e.message += ` (last screenshot: ${file})`;
+          }
+          throw e;
+        }
+      },
+      async stagePoint(x, y) {
+        const box = await player.boundingBox();
+        return { x: box.x + x, y: box.y + y };
+      },
+      /** Clicks at stage coordinates (pixels). */
+      async click(x, y) {
+        const p = await api.stagePoint(x, y);
+        await page.mouse.click(p.x, p.y);
+      },
+      /** Moves the mouse to stage coordinates (pixels). */
+      async moveMouse(x, y) {
+        const p = await api.stagePoint(x, y);
+        await page.mouse.move(p.x, p.y);
+      },
+      /** Calls a callback the movie registered with ExternalInterface.addCallback. */
+      async callMovie(name, ...args) {
+        return page.evaluate(([n, a]) => {
+          const p = document.getElementById('player');
+          if (typeof p[n] !== 'function') throw new Error(`the movie has no callback ${n}`);
+          return p[n](...a);
+        }, [name, args]);
+      },
+      /** Waits until the movie has registered the callback `name`. */
+      async waitForCallback(name, timeout = 15000) {
+        await waitFor(`callback ${name}`, () => page.evaluate(
+          (n) => typeof document.getElementById('player')[n] === 'function', name), { timeout });
+      },
+      /** The movie's ExternalInterface.call calls so far: [{ name, args }]. */
+      async calls(name) {
+        const all = await page.evaluate(() => window.foliantCalls);
+        return name === undefined ? all : all.filter((c) => c.name === name);
+      },
+      /** Waits for a call of page function `name` whose args satisfy `match`. */
+      async waitForCall(name, match = () => true, timeout = 15000) {
+        return waitFor(`a call of ${name}`, async () => (await api.calls(name)).find((c) => match(c.args)),
+          { timeout });
+      },
+    };
+    return api;
+  } catch (e) {
+    if (console_.length) e.message += `\npage console:\n  ${console_.join('\n  ')}`;
+    await close();
+    throw e;
+  }
+}
+
+module.exports = { openMovie, startServer, waitFor, decodePng, near, CHROMIUM_ARGS, RUFFLE_DIR };
