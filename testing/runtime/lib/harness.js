@@ -94,6 +94,12 @@ window.RufflePlayer.config = ${JSON.stringify(config)};
 const player = window.RufflePlayer.newest().createPlayer();
 player.id = 'player';
 document.body.appendChild(player);
+// Without a GPU Ruffle renders on the processor, and the first mouseover
+// would open its hint about hardware acceleration over the movie, taking
+// the clicks meant for the movie.
+const quiet = document.createElement('style');
+quiet.textContent = '#hardware-acceleration-modal { display: none !important; }';
+player.shadowRoot.appendChild(quiet);
 (player.ruffle ? player.ruffle() : player).load(${JSON.stringify({ url: movieUrl })})
   .catch((e) => window.foliantErrors.push('load: ' + String(e)));
 </script>
