@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the three trees and runs every test:
-# native, with sanitizers and a short fuzz run, and the Windows programs
-# under Wine on a private X display.
+# native, with sanitizers and a short fuzz run, the Windows programs under
+# Wine on a private X display, and last our movies in a real Flash runtime
+# (Ruffle in headless Chromium; the native tree's tests labelled runtime).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
@@ -23,6 +24,10 @@ trap finish EXIT
 status=0
 for tree in native sanitize windows; do
   echo "=== tests: $tree"
-  ctest --test-dir "build/$tree" -j"$(nproc)" --output-on-failure || status=1
+  exclude=()
+  [ "$tree" = native ] && exclude=(-LE runtime)
+  ctest --test-dir "build/$tree" -j"$(nproc)" --output-on-failure "${exclude[@]}" || status=1
 done
+echo "=== tests: runtime"
+ctest --test-dir build/native -L runtime --no-tests=error --output-on-failure || status=1
 exit $status
