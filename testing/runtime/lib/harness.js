@@ -109,7 +109,11 @@ player.shadowRoot.appendChild(quiet);
 /**
  * Starts the loopback server. `files` maps names, relative to the movie's
  * folder and with "/" separators, to a path on disk or to bytes (Buffer).
- * `movie` is the name of the movie among them.
+ * `movie` is the name of the movie among them. `config` adds to or replaces
+ * Ruffle's options below; Ruffle picks its renderer (here WebGL on the
+ * processor), while `preferredRenderer: 'canvas'` takes screenshots about
+ * three times faster but draws no filters. `pageFunctions` maps the names of
+ * page functions the movie may call to the value each answers.
  */
 async function startServer({ movie, files, width, height, config = {}, pageFunctions = {}, folder = 'book' }) {
   if (!(movie in files)) throw new Error(`the movie ${movie} is not among the files`);
