@@ -25,14 +25,14 @@ playBtn.onRelease = function() { comp.play(); };
 pauseBtn.onRelease = function() { comp.pause(); };
 muteBtn.onRelease = function() { comp.setMute(!comp.muted); };
 
-function startDrag() { this.dragging = true; }
-function endDrag() { this.dragging = false; }
-seekTrack.onPress = startDrag;
-seekTrack.onRelease = endDrag;
-seekTrack.onReleaseOutside = endDrag;
-volTrack.onPress = startDrag;
-volTrack.onRelease = endDrag;
-volTrack.onReleaseOutside = endDrag;
+function pressTrack() { this.dragging = true; }
+function releaseTrack() { this.dragging = false; }
+seekTrack.onPress = pressTrack;
+seekTrack.onRelease = releaseTrack;
+seekTrack.onReleaseOutside = releaseTrack;
+volTrack.onPress = pressTrack;
+volTrack.onRelease = releaseTrack;
+volTrack.onReleaseOutside = releaseTrack;
 
 // Where the mouse is along a track, 0 to 1.
 function trackPoint(track) {
