@@ -191,6 +191,24 @@ class MoviesTest(unittest.TestCase):
                 bars.add(self.first_fill(shape))
         self.assertEqual(len(bars), 3)
 
+    def test_action_code_ends_with_its_block_and_branches_land_on_instructions(self):
+        for name, m in self.movies.items():
+            blocks = [body for code, body, _ in m["tags"] if code == 12]
+            blocks += [body[2:] for code, body, _ in m["tags"] if code == 59]
+            for block in blocks:
+                with self.subTest(movie=name):
+                    code = actions(block)
+                    starts = {offset - (3 if c >= 0x80 else 1) for c, _, offset in code}
+                    last = code[-1]
+                    self.assertEqual(last[2] + len(last[1]) + 1, len(block))
+                    for c, payload, offset in code:
+                        if c in (0x99, 0x9D):
+                            target = offset + 2 + struct.unpack("<h", payload)[0]
+                            self.assertTrue(target in starts or target == len(block) - 1, target)
+                        if c == 0x9B:  # a function's body is whole instructions
+                            size, = struct.unpack_from("<H", payload, len(payload) - 2)
+                            self.assertIn(offset + len(payload) + size, starts | {len(block) - 1})
+
     @staticmethod
     def names(tags):
         names = {}
