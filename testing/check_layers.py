@@ -16,6 +16,7 @@ PRODUCT = ["base", "log", "payload", "ui", "bitmap", "flashhost", "movie", "app"
 SIDE = {
     "tools/pack": {"base", "payload"},
     "tools/sample": set(),
+    "tools/swf": set(),
     "standin": {"base"},
     "sample": set(),
     "testing": set(),

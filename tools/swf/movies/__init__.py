@@ -1,0 +1,1 @@
+"""The player's own movies, one source file each."""
