@@ -23,7 +23,7 @@ TEST(FlvPlayback, EachSkinHasItsFileAndNoneHasNone) {
 
 TEST(FlvPlayback, VideoNamesUseForwardSlashesOnly) {
   EXPECT_EQ(FLVVideoName(L"clips\\intro.flv"), L"clips/intro.flv");
-  EXPECT_EQ(FLVVideoName(L"C:\\v\\\\a.flv"), L"C://v//a.flv");
+  EXPECT_EQ(FLVVideoName(L"C:\\v\\\\a.flv"), L"C:/v//a.flv");
   EXPECT_EQ(FLVVideoName(L"http://host/a.flv"), L"http://host/a.flv");
 }
 
