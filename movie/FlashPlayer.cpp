@@ -33,6 +33,18 @@ std::wstring WideArg(const std::vector<flashhost::TEventArgument>& args, size_t 
 
 int IntegerArg(const std::vector<flashhost::TEventArgument>& args, size_t i) { return i < args.size() ? args[i].Integer() : 0; }
 
+// What the control is asked to load for a name: an absolute name goes
+// unchanged only to a control older than version 10; everything else goes
+// under the virtual base.
+std::wstring ControlUrl(const std::wstring& Name, int Major) {
+  const bool absolute = Name.find(L":/") != std::wstring::npos;
+  return absolute && Major < 10 ? Name : std::wstring(binding::kVirtualBase) + Name;
+}
+
+std::wstring StreamUrl(const std::wstring& Id, const wchar_t* Extension) {
+  return std::wstring(binding::kVirtualBase) + L"<stream>" + Id + Extension;
+}
+
 }  // namespace
 
 TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
@@ -154,22 +166,34 @@ int TovFlashPlayer::MajorVersion() {
   return static_cast<int>((static_cast<uint32_t>(flashhost::HeldInteger(version)) >> 16) & 0xFFFF);
 }
 
+void TovFlashPlayer::CallLoadMovie(int Layer, const std::wstring& Url) {
+  const TWideString url(Url);
+  VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
+  CallMethod(flash::kLoadMovie, args, 2, nullptr);
+}
+
 void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
   if (FCreateFailed) return;
   const int major = MajorVersion();
-  // FLV video needs a playback movie that this build does not carry, so
-  // nothing is loaded for it.
-  if (Name.find(L".flv") == std::wstring::npos) {
-    // An absolute name goes to the control unchanged only when the control
-    // is older than version 10; everything else goes under the virtual base.
-    const bool absolute = Name.find(L":/") != std::wstring::npos;
-    const TWideString url(absolute && major < 10 ? Name : std::wstring(binding::kVirtualBase) + Name);
-    VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
-    CallMethod(flash::kLoadMovie, args, 2, nullptr);
+  if (Name.find(L".flv") != std::wstring::npos) {
+    const std::wstring video = FLVVideoName(Name);
+    CallLoadMovie(Layer, kFLVPlaybackMovie);
+    StartVideo(ControlUrl(video, major));
+    FMovieName = video;
+    FPlayingFLV = true;
+  } else {
+    CallLoadMovie(Layer, ControlUrl(Name, major));
     FMovieName = Name;
     FPlayingFLV = false;
   }
   SetBounds(Left(), Top(), Width(), Height());
+}
+
+std::wstring TovFlashPlayer::PublishStream(int Layer, TStream& Stream) {
+  std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
+  bytes.resize(Stream.Read(bytes.data(), bytes.size()));
+  const std::string id = FPublishedStreams.Publish(Layer, std::move(bytes));
+  return std::wstring(id.begin(), id.end());
 }
 
 void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
@@ -179,17 +203,49 @@ void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
   const size_t got = Stream.Read(head, sizeof head);
   Stream.SetPosition(0);
   if (got == 3 && head[0] == 'F' && head[1] == 'L' && head[2] == 'V') {
-    // FLV video needs the playback movie, which this build does not carry.
+    CallLoadMovie(Layer, kFLVPlaybackMovie);
+    StartVideo(StreamUrl(PublishStream(Layer, Stream), L".flv"));
+    FPlayingFLV = true;
+  } else {
+    CallLoadMovie(Layer, StreamUrl(PublishStream(Layer, Stream), L".swf"));
+    FPlayingFLV = false;
+  }
+  FMovieName.clear();
+}
+
+void TovFlashPlayer::StartVideo(const std::wstring& ContentPath) {
+  SetVariable(kFLVContentPath, ContentPath);
+  SetVariable(kFLVSkin, FLVSkinFileName(FFLVPlaybackSkin));
+  SetVariable(kFLVVolume, std::to_wstring(FVolume));
+}
+
+void TovFlashPlayer::SetFLVPlaybackSkin(TovFLVSkins Value) {
+  if (Value == FFLVPlaybackSkin) return;
+  FFLVPlaybackSkin = Value;
+  SetVariable(kFLVSkin, FLVSkinFileName(Value));
+}
+
+void TovFlashPlayer::SetVolume(int Value) {
+  if (Value < 0 || Value > 100 || Value == FVolume) return;
+  FVolume = Value;
+  ApplyVolume(Value);
+}
+
+void TovFlashPlayer::SetVolumeControl(bool Value) {
+  FVolumeControl = Value;
+  if (Value && !IsDesigning()) ApplyVolume(FVolume);
+}
+
+void TovFlashPlayer::ApplyVolume(int Level) {
+  if (FPlayingFLV) {
+    SetVariable(kFLVVolume, std::to_wstring(FVolume));
     return;
   }
-  std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
-  bytes.resize(Stream.Read(bytes.data(), bytes.size()));
-  const std::string id = FPublishedStreams.Publish(Layer, std::move(bytes));
-  const TWideString url(std::wstring(binding::kVirtualBase) + L"<stream>" + std::wstring(id.begin(), id.end()) + L".swf");
-  VARIANT args[2] = {flashhost::IntegerVariant(Layer), flashhost::BorrowedStringVariant(url.Bstr())};
-  CallMethod(flash::kLoadMovie, args, 2, nullptr);
-  FMovieName.clear();
-  FPlayingFLV = false;
+  // The player publishes its own copy: the stream goes when this returns.
+  const std::string movie = VolumeMovieAt(LoadVolumeMovie(), Level);
+  TMemoryStream stream;
+  stream.WriteBuffer(movie.data(), movie.size());
+  LoadMovieFromStream(1, stream);
 }
 
 void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {

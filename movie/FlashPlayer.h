@@ -16,6 +16,7 @@
 #include "base/Stream.h"
 #include "movie/CommandHandler.h"
 #include "movie/FlashIds.h"
+#include "movie/FlvPlayback.h"
 #include "movie/binding/MovieBinder.h"
 #include "movie/binding/PublishedStreams.h"
 #include "movie/binding/VirtualBase.h"
@@ -23,8 +24,6 @@
 namespace foliant::movie {
 
 using Microsoft::WRL::ComPtr;
-
-enum class TovFLVSkins : uint8_t { flvclearskin, flvsteelskin, flvmojaveskin };
 
 using TovFlashPlayerOnReadyStateChange = std::function<void(ui::TObject* ASender, int newState)>;
 using TovFlashPlayerOnProgress = std::function<void(ui::TObject* ASender, int percentDone)>;
@@ -47,10 +46,13 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   explicit TovFlashPlayer(ui::TComponent* AOwner);
   ~TovFlashPlayer() override;
 
+  // A name holding ".flv" loads the FLV playback movie into the layer and
+  // hands it the video, with "/" for every "\" (which Movie then reads).
   void LoadMovie(int Layer, const std::wstring& Name);
   // Publishes a private copy of the stream's bytes for the layer and loads
   // it under the virtual base as "<stream>" + identifier + ".swf"; the
-  // caller may free its stream at once. An FLV stream is not loaded.
+  // caller may free its stream at once. A stream that begins with "FLV" is
+  // handed, as "<stream>" + identifier + ".flv", to the playback movie.
   void LoadMovieFromStream(int Layer, TStream& Stream);
   void SetVariable(const std::wstring& Name, const std::wstring& Value);
   // The control's IShockwaveFlash, fetched on first use and then held.
@@ -71,12 +73,20 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   int FlashIndex() const { return FFlashIndex; }
   void SetFlashIndex(int Value);
 
+  // The sound level, 0 to 100. Another level within that range is applied
+  // at once; anything else is ignored.
   int Volume() const { return FVolume; }
-  void SetVolume(int Value) { FVolume = Value; }
+  void SetVolume(int Value);
+  // Writing true applies Volume at once (not while designing).
   bool VolumeControl() const { return FVolumeControl; }
-  void SetVolumeControl(bool Value) { FVolumeControl = Value; }
+  void SetVolumeControl(bool Value);
+  // Another skin is handed to the playback movie at once, whatever plays.
   TovFLVSkins FLVPlaybackSkin() const { return FFLVPlaybackSkin; }
-  void SetFLVPlaybackSkin(TovFLVSkins Value) { FFLVPlaybackSkin = Value; }
+  void SetFLVPlaybackSkin(TovFLVSkins Value);
+  // A video plays: the playback movie gets Volume. Otherwise the volume
+  // movie, patched with the level, replaces whatever layer 1 held. A program
+  // without the volume movie raises EResNotFound.
+  void ApplyVolume(int Level);
 
   // Read from and written to the live control, never stored.
   int Quality() { return ReadIntegerProperty(flash::kQuality); }
@@ -148,6 +158,12 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   std::shared_ptr<const std::string> ListItemCopy(const std::string& Name) const;
   // A method of the control by dispatch id, arguments in declaration order.
   void CallMethod(DISPID Id, VARIANT* Args, UINT Count, VARIANT* Result);
+  void CallLoadMovie(int Layer, const std::wstring& Url);
+  // A private copy of the stream's bytes, published for the layer; its
+  // identifier.
+  std::wstring PublishStream(int Layer, TStream& Stream);
+  // The playback movie was just loaded: the video, the skin and the level.
+  void StartVideo(const std::wstring& ContentPath);
 
   // The event table: ready state, progress, FSCommand, flash call.
   flashhost::TovEventHandler FEventSlots[4];

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -560,17 +561,26 @@ TEST_F(PlayerTest, WithoutTheControlLoadsAreSkippedAndValuesKept) {
   SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr);
   ASSERT_FALSE(player->ControlAvailable());
   EXPECT_EQ(player->ControlInterface(), nullptr);
-  TMemoryStream movie;
+  TMemoryStream movie, video;
   movie.WriteBuffer("FWS-x", 5);
+  video.WriteBuffer("FLV-x", 5);
   EXPECT_NO_THROW({
     player->LoadMovie(0, L"book.swf");
+    player->LoadMovie(0, L"clips\\intro.flv");
     player->LoadMovieFromStream(0, movie);
+    player->LoadMovieFromStream(0, video);
     player->SetVariable(L"a", L"b");
     player->SetMovie(L"intro.swf");
     player->SetFlashIndex(4);
+    player->SetFLVPlaybackSkin(TovFLVSkins::flvmojaveskin);
+    player->SetVolume(40);
+    player->SetVolumeControl(true);
   });
   EXPECT_EQ(player->Movie(), L"intro.swf");
   EXPECT_EQ(player->FlashIndex(), 4);
+  EXPECT_EQ(player->FLVPlaybackSkin(), TovFLVSkins::flvmojaveskin);
+  EXPECT_EQ(player->Volume(), 40);
+  EXPECT_TRUE(player->VolumeControl());
 }
 
 // After a load the control is given its place again.
@@ -585,6 +595,249 @@ TEST_F(PlayerTest, LoadMovieSetsTheBoundsAgain) {
                                  [](const std::string& l) { return l.rfind("IShockwaveFlash::LoadMovie", 0) == 0; });
   EXPECT_NE(std::find(load, calls.end(), "IOleInPlaceObject::SetObjectRects (0,0,300,200) (0,0,300,200)"), calls.end())
       << ::testing::PrintToString(calls);
+}
+
+// The test program carries stand-ins of the playback and volume movies
+// (testing/PlayerMovies.rc); these are their bytes.
+std::string ResourceBytes(const char* name) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(10));  // RT_RCDATA
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  return bytes ? std::string(static_cast<const char*>(bytes), SizeofResource(module, found)) : std::string();
+}
+
+// The empty text travels as a null BSTR, as COM allows.
+std::string SetVariableCall(const std::string& name, const std::string& value) {
+  return "IShockwaveFlash::SetVariable bstr:\"" + name + "\" bstr:" + (value.empty() ? "null" : "\"" + value + "\"");
+}
+
+// The calls to the control's methods (FlashVersion, LoadMovie, SetVariable),
+// in order; the rest of the record is the host's traffic.
+std::vector<std::string> MethodCalls(standin::IStandinTest* test) {
+  std::vector<std::string> calls;
+  for (const std::string& call : standin::RecordedCalls(test, false))
+    if (call.rfind("IShockwaveFlash::", 0) == 0 && call.rfind("IShockwaveFlash::Property", 0) != 0)
+      calls.push_back(call);
+  return calls;
+}
+
+std::string Layer(standin::IStandinTest* test, int layer) {
+  BSTR text = nullptr;
+  if (test->GetLayer(layer, &text) != S_OK) return "?";
+  const std::string described = WideToAnsi(std::wstring(text, SysStringLen(text)));
+  SysFreeString(text);
+  return described;
+}
+
+std::string BoundBytes(standin::IStandinTest* test, const std::string& url) {
+  ComPtr<IStream> data;
+  if (test->BindName(std::wstring(url.begin(), url.end()).c_str(), &data) != S_OK) return "(not bound)";
+  std::string bytes;
+  char chunk[256];
+  ULONG got = 0;
+  while (SUCCEEDED(data->Read(chunk, sizeof chunk, &got)) && got) bytes.append(chunk, got);
+  return bytes;
+}
+
+// Layer 1 got the volume movie, through the binding, with its level byte
+// (and only that) changed to `level`.
+::testing::AssertionResult VolumeMovieLoaded(standin::IStandinTest* test, int level) {
+  const TLoaded loaded = LastLoaded(test, 1);
+  if (!std::regex_match(loaded.Url, kStreamUrl)) return ::testing::AssertionFailure() << "layer 1: " << loaded.Url;
+  std::string expected = ResourceBytes("SETVOLUME");
+  expected[99] = static_cast<char>(level);
+  if (loaded.Bytes != expected) return ::testing::AssertionFailure() << "other bytes than the patched movie";
+  return ::testing::AssertionSuccess();
+}
+
+const char kBase[] = "http://book.foliant.invalid/";
+const char kPlaybackLayer[] = "movie 550x400 background #102030 (flvplayback.swf)";
+
+class PlayerVideoTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    FPlayer = MakePlayer();
+    FTest = TestOf(*FPlayer);
+  }
+
+  TovFlashPlayer* FPlayer = nullptr;
+  ComPtr<standin::IStandinTest> FTest;
+};
+
+TEST_F(PlayerVideoTest, TheFixturesHoldWhatTheTestsRelyOn) {
+  const std::string volume = ResourceBytes("SETVOLUME");
+  ASSERT_GE(volume.size(), 103u);
+  EXPECT_EQ(volume.substr(0, 3), "FWS");
+  EXPECT_EQ(volume.substr(99, 4), std::string("\x55\0\0\0", 4));
+  EXPECT_EQ(ResourceBytes("FLVPLAYBACK").substr(0, 3), "FWS");
+}
+
+// A video name loads the playback movie, served from the program's
+// resources, and hands it the video, the skin and the level, in that order.
+TEST_F(PlayerVideoTest, AVideoNameLoadsThePlaybackMovie) {
+  struct Case {
+    const wchar_t* major;
+    const wchar_t* name;
+    std::string contentPath;
+    const wchar_t* movie;
+  };
+  const Case cases[] = {
+      {L"10", L"clips\\intro.flv", std::string(kBase) + "clips/intro.flv", L"clips/intro.flv"},
+      {L"9", L"C:/v/a.flv", "C:/v/a.flv", L"C:/v/a.flv"},
+      {L"10", L"C:/v/a.flv", std::string(kBase) + "C:/v/a.flv", L"C:/v/a.flv"},
+      // with "/" for "\" the name is absolute
+      {L"9", L"C:\\v\\a.flv", "C:/v/a.flv", L"C:/v/a.flv"},
+  };
+  for (const Case& c : cases) {
+    SetEnvironmentVariableW(L"FOLIANT_STANDIN_MAJOR", c.major);
+    TovFlashPlayer* player = MakePlayer();
+    auto test = TestOf(*player);
+    test->ClearCalls();
+    player->LoadMovie(0, c.name);
+    EXPECT_THAT(MethodCalls(test.Get()),
+                ElementsAre("IShockwaveFlash::FlashVersion", "IShockwaveFlash::LoadMovie i4:0 bstr:\"flvplayback.swf\"",
+                            SetVariableCall("flv.contentPath", c.contentPath),
+                            SetVariableCall("flv.skin", "clearoverall.swf"), SetVariableCall("flv.volume", "100")))
+        << WideToAnsi(c.name);
+    EXPECT_EQ(player->Movie(), c.movie);
+    EXPECT_EQ(Layer(test.Get(), 0), kPlaybackLayer);
+    delete player;
+  }
+  EXPECT_EQ(BoundBytes(FTest.Get(), "flvplayback.swf"), ResourceBytes("FLVPLAYBACK"));
+}
+
+// A stream that begins with "FLV" is published and handed to the playback
+// movie as a video; a shorter or other stream is a movie.
+TEST_F(PlayerVideoTest, AnFLVStreamGoesToThePlaybackMovie) {
+  const std::string video("FLV\x01\x05\0\0\0\x09-video", 16);
+  TMemoryStream stream;
+  stream.WriteBuffer(video.data(), video.size());
+  stream.SetPosition(7);
+  FPlayer->SetMovie(L"book.swf");
+  FTest->ClearCalls();
+  FPlayer->LoadMovieFromStream(0, stream);
+  const std::vector<std::string> calls = MethodCalls(FTest.Get());
+  ASSERT_EQ(calls.size(), 4u) << ::testing::PrintToString(calls);
+  EXPECT_EQ(calls[0], "IShockwaveFlash::LoadMovie i4:0 bstr:\"flvplayback.swf\"");
+  std::smatch path;
+  ASSERT_TRUE(std::regex_match(calls[1], path,
+                               std::regex("IShockwaveFlash::SetVariable bstr:\"flv\\.contentPath\" "
+                                          "bstr:\"(http://book\\.foliant\\.invalid/<stream>[0-9A-F]{8}\\.flv)\"")))
+      << calls[1];
+  EXPECT_EQ(calls[2], SetVariableCall("flv.skin", "clearoverall.swf"));
+  EXPECT_EQ(calls[3], SetVariableCall("flv.volume", "100"));
+  EXPECT_EQ(FPlayer->Movie(), L"");
+  EXPECT_EQ(Layer(FTest.Get(), 0), kPlaybackLayer);
+  // The player's own copy, whatever becomes of the caller's stream.
+  stream.SetSize(0);
+  EXPECT_EQ(BoundBytes(FTest.Get(), path[1]), video);
+
+  for (const std::string movie : {"FL", "FWS-not-a-video"}) {
+    TMemoryStream other;
+    other.WriteBuffer(movie.data(), movie.size());
+    FTest->ClearCalls();
+    FPlayer->LoadMovieFromStream(0, other);
+    const TLoaded loaded = LastLoaded(FTest.Get(), 0);
+    EXPECT_TRUE(std::regex_match(loaded.Url, kStreamUrl)) << loaded.Url;
+    EXPECT_EQ(loaded.Bytes, movie);
+    EXPECT_THAT(MethodCalls(FTest.Get()), ::testing::Each(::testing::Not(HasSubstr("SetVariable")))) << movie;
+  }
+}
+
+// Another skin goes to the playback movie at once; the same one, nowhere.
+TEST_F(PlayerVideoTest, OnlyAnotherSkinIsHandedOn) {
+  using enum TovFLVSkins;
+  struct Case {
+    std::vector<TovFLVSkins> written;
+    std::vector<std::string> skins;  // the values "flv.skin" gets
+  };
+  const Case cases[] = {
+      {{flvsteelskin, flvsteelskin}, {"steel.swf"}},
+      {{flvclearskin}, {}},
+      {{flvnoneskin}, {""}},
+      {{flvmojaveskin, flvnoneskin, flvclearskin}, {"mojave.swf", "", "clearoverall.swf"}},
+  };
+  for (const Case& c : cases) {
+    TovFlashPlayer* player = MakePlayer();
+    auto test = TestOf(*player);
+    test->ClearCalls();
+    std::vector<std::string> expected;
+    for (TovFLVSkins skin : c.written) player->SetFLVPlaybackSkin(skin);
+    for (const std::string& skin : c.skins) expected.push_back(SetVariableCall("flv.skin", skin));
+    EXPECT_EQ(MethodCalls(test.Get()), expected);
+    EXPECT_EQ(player->FLVPlaybackSkin(), c.written.back());
+    delete player;
+  }
+  // A video loaded without a skin is told so.
+  FPlayer->SetFLVPlaybackSkin(flvnoneskin);
+  FTest->ClearCalls();
+  FPlayer->LoadMovie(0, L"a.flv");
+  EXPECT_THAT(MethodCalls(FTest.Get()), ::testing::Contains(SetVariableCall("flv.skin", "")));
+}
+
+// A level goes to the video while one plays; otherwise the volume movie,
+// patched with it, goes into layer 1, and Movie reads empty after it.
+TEST_F(PlayerVideoTest, AVolumeGoesToTheVideoOrToTheVolumeMovie) {
+  struct Case {
+    const char* what;
+    const wchar_t* playing;
+    int written;
+    int reads;
+    std::vector<std::string> variables;  // the calls, but for a volume movie
+    int volumeMovie;                     // its level; -1 for none loaded
+    const wchar_t* movie;
+  };
+  const Case cases[] = {
+      {"too loud", L"book.swf", 150, 100, {}, -1, L"book.swf"},
+      {"negative", L"book.swf", -5, 100, {}, -1, L"book.swf"},
+      {"unchanged", L"book.swf", 100, 100, {}, -1, L"book.swf"},
+      {"a movie plays", L"book.swf", 40, 40, {}, 40, L""},
+      {"silence", L"book.swf", 0, 0, {}, 0, L""},
+      {"a video plays", L"clip.flv", 40, 40, {SetVariableCall("flv.volume", "40")}, -1, L"clip.flv"},
+      {"a video, too loud", L"clip.flv", 101, 100, {}, -1, L"clip.flv"},
+  };
+  for (const Case& c : cases) {
+    TovFlashPlayer* player = MakePlayer();
+    auto test = TestOf(*player);
+    player->LoadMovie(0, c.playing);
+    test->ClearCalls();
+    player->SetVolume(c.written);
+    EXPECT_EQ(player->Volume(), c.reads) << c.what;
+    EXPECT_EQ(player->Movie(), c.movie) << c.what;
+    const std::vector<std::string> calls = MethodCalls(test.Get());
+    if (c.volumeMovie < 0) {
+      EXPECT_EQ(calls, c.variables) << c.what;
+    } else {
+      ASSERT_EQ(calls.size(), 1u) << c.what << ::testing::PrintToString(calls);
+      EXPECT_TRUE(VolumeMovieLoaded(test.Get(), c.volumeMovie)) << c.what;
+    }
+    delete player;
+  }
+}
+
+// Writing true applies the present level; false only stores.
+TEST_F(PlayerVideoTest, VolumeControlAppliesThePresentLevel) {
+  FPlayer->LoadMovie(0, L"book.swf");
+  FTest->ClearCalls();
+  FPlayer->SetVolumeControl(false);
+  EXPECT_FALSE(FPlayer->VolumeControl());
+  EXPECT_TRUE(MethodCalls(FTest.Get()).empty());
+
+  FPlayer->SetVolumeControl(true);
+  EXPECT_TRUE(FPlayer->VolumeControl());
+  EXPECT_TRUE(VolumeMovieLoaded(FTest.Get(), 100));
+
+  FPlayer->LoadMovie(0, L"clip.flv");
+  FTest->ClearCalls();
+  FPlayer->SetVolumeControl(true);
+  EXPECT_THAT(MethodCalls(FTest.Get()), ElementsAre(SetVariableCall("flv.volume", "100")));
+
+  // An ordinary movie again: the next level goes to the volume movie.
+  FPlayer->LoadMovie(0, L"book.swf");
+  FPlayer->SetVolume(7);
+  EXPECT_TRUE(VolumeMovieLoaded(FTest.Get(), 7));
 }
 
 }  // namespace
