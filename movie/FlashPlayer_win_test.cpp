@@ -399,12 +399,23 @@ TLoaded LastLoaded(standin::IStandinTest* test, int layer) {
 
 const std::regex kStreamUrl("http://book\\.foliant\\.invalid/<stream>[0-9A-F]{8}\\.swf");
 
-class PlayerListTest : public PlayerTest {
+// One player on the form, and the stand-in's test interface to its control.
+class OnePlayerTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
     FPlayer = MakePlayer();
     FTest = TestOf(*FPlayer);
+  }
+
+  TovFlashPlayer* FPlayer = nullptr;
+  ComPtr<standin::IStandinTest> FTest;
+};
+
+class PlayerListTest : public OnePlayerTest {
+ protected:
+  void SetUp() override {
+    OnePlayerTest::SetUp();
     FList = MakeList(FForm, {{"Intro.swf", "FWS-intro"}, {"", ""}, {"Outro.swf", "CWS-outro"}});
   }
 
@@ -412,8 +423,6 @@ class PlayerListTest : public PlayerTest {
   static list::TovFlashList* MakeList(ui::TComponent* owner,
                                       const std::vector<std::pair<std::string, std::string>>& entries);
 
-  TovFlashPlayer* FPlayer = nullptr;
-  ComPtr<standin::IStandinTest> FTest;
   list::TovFlashList* FList = nullptr;
 };
 
@@ -654,17 +663,7 @@ std::string BoundBytes(standin::IStandinTest* test, const std::string& url) {
 const char kBase[] = "http://book.foliant.invalid/";
 const char kPlaybackLayer[] = "movie 550x400 background #102030 (flvplayback.swf)";
 
-class PlayerVideoTest : public PlayerTest {
- protected:
-  void SetUp() override {
-    PlayerTest::SetUp();
-    FPlayer = MakePlayer();
-    FTest = TestOf(*FPlayer);
-  }
-
-  TovFlashPlayer* FPlayer = nullptr;
-  ComPtr<standin::IStandinTest> FTest;
-};
+using PlayerVideoTest = OnePlayerTest;
 
 TEST_F(PlayerVideoTest, TheFixturesHoldWhatTheTestsRelyOn) {
   const std::string volume = ResourceBytes("SETVOLUME");
