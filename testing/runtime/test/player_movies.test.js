@@ -23,6 +23,8 @@ const VIDEO = { x: 0, y: 0, w: 550, h: 360 }; // the video above the bar
 const BAR = { x: 0, y: 360, w: 550, h: 40 };
 const PLAY_PAUSE = [24, 380];
 const SEEK = { x: 48, w: 320, y: 380 };
+const VOLUME = { x: 440, w: 96, y: 380 };
+const MUTE = [402, 380];
 const VIDEO_SECONDS = 8;
 
 /** A root movie written with our SWF tool from ActionScript source. */
@@ -151,6 +153,15 @@ test('the video plays in the component, the bar drives it, and it rewinds at the
     await m.click(SEEK.x + SEEK.w * part, SEEK.y);
     const want = part * VIDEO_SECONDS;
     await waitForState(m, `a seek to ${want} s (from ${before.time})`, (s) => Math.abs(s.time - want) < 0.8).catch(explain(m));
+  }
+
+  // the volume bar sets the level where it is clicked; mute silences and gives it back
+  await m.click(VOLUME.x + VOLUME.w / 2, VOLUME.y);
+  await waitForState(m, 'the volume at 50', (s) => s.volume === 50 && s.soundVolume === 50).catch(explain(m));
+  for (const soundVolume of [0, 50]) {
+    await m.click(...MUTE);
+    await waitForState(m, `the sound at ${soundVolume}`, (s) => s.soundVolume === soundVolume && s.volume === 50)
+      .catch(explain(m));
   }
 
   // at the end the video goes back to the start and stops
