@@ -25,12 +25,19 @@ playBtn.onRelease = function() { comp.play(); };
 pauseBtn.onRelease = function() { comp.pause(); };
 muteBtn.onRelease = function() { comp.setMute(!comp.muted); };
 
-function pressTrack() { this.dragging = true; }
+// A press acts at once, since a quick click may be released before the
+// next frame; the frames that follow while it is held drag.
 function releaseTrack() { this.dragging = false; }
-seekTrack.onPress = pressTrack;
+seekTrack.onPress = function() {
+  this.dragging = true;
+  if (comp.totalTime > 0) { comp.seek(trackPoint(this) * comp.totalTime); }
+};
+volTrack.onPress = function() {
+  this.dragging = true;
+  comp.setLevel(Math.round(trackPoint(this) * 100));
+};
 seekTrack.onRelease = releaseTrack;
 seekTrack.onReleaseOutside = releaseTrack;
-volTrack.onPress = pressTrack;
 volTrack.onRelease = releaseTrack;
 volTrack.onReleaseOutside = releaseTrack;
 
