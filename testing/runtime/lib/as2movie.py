@@ -16,12 +16,12 @@ from swftool.as2 import compile_block  # noqa: E402
 
 
 def main():
-    spec = json.load(sys.stdin)
+    request = json.load(sys.stdin)
     body = tags.file_attributes() + tags.background((0xFF, 0xFF, 0xFF))
-    for source in spec["frames"]:
+    for source in request["frames"]:
         body += tags.do_action(compile_block(source)) + tags.show_frame()
     body += tags.end()
-    data = tags.movie(8, spec["width"], spec["height"], 12, len(spec["frames"]), body, compressed=False)
+    data = tags.movie(8, request["width"], request["height"], 12, len(request["frames"]), body, compressed=False)
     sys.stdout.buffer.write(data)
 
 
