@@ -3,59 +3,53 @@
 // movie's ExternalInterface callbacks and sees what they draw, the movie
 // calls the page's functions, clicks land at stage coordinates, and the test
 // video made at build time plays through a NetStream from a relative name.
+// The movie is written from ActionScript with our SWF tool.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const { openMovie, near, waitFor } = require('../lib/harness');
-const { movie, defineVideo, place, doAction, push, op, get, callMethod, fn } = require('../lib/swf');
+const { as2Movie } = require('../lib/as2movie');
 
 const FLV = process.env.FOLIANT_TEST_FLV;
 const WIDTH = 640;
 const HEIGHT = 240;
 const WHITE = [255, 255, 255];
-const EI = get('flash.external.ExternalInterface');
-const discard = (code) => Buffer.concat([code, op.pop()]);
-const root = (method, ...args) => discard(callMethod(get('_root'), method, ...args.map((a) => push(a))));
 
 // paint(colour) fills the box 400..600 x 60..180 with the colour and
 // answers "painted"; a mouse press calls the page's clicked(x, y); the
 // video object plays clips/test.flv; videoTime() answers the stream's time.
-const TEST_MOVIE = movie({
+const TEST_MOVIE = as2Movie({
   width: WIDTH,
   height: HEIGHT,
-  background: WHITE,
-  frames: [[
-    defineVideo(1, 320, 240),
-    place(1, 1, 'video'),
-    doAction(
-      push('paint'),
-      fn(['colour'], Buffer.concat([
-        root('clear'),
-        discard(callMethod(get('_root'), 'beginFill', get('colour'))),
-        root('moveTo', 400, 60), root('lineTo', 600, 60), root('lineTo', 600, 180),
-        root('lineTo', 400, 180), root('lineTo', 400, 60), root('endFill'),
-        push('painted'), op.return(),
-      ])),
-      op.setVariable(),
-      discard(callMethod(EI, 'addCallback', push('paint'), push(null), get('paint'))),
+  video: { name: 'video', width: 320, height: 240 },
+  frames: [`
+var EI = flash.external.ExternalInterface;
+function paint(colour) {
+  _root.clear();
+  _root.beginFill(colour);
+  _root.moveTo(400, 60);
+  _root.lineTo(600, 60);
+  _root.lineTo(600, 180);
+  _root.lineTo(400, 180);
+  _root.lineTo(400, 60);
+  _root.endFill();
+  return "painted";
+}
+EI.addCallback("paint", null, paint);
 
-      push('listener'), push(0), push('Object'), op.newObject(), op.setVariable(),
-      get('listener'), push('onMouseDown'),
-      fn([], discard(callMethod(EI, 'call', push('clicked'), get('_root._xmouse'), get('_root._ymouse')))),
-      op.setMember(),
-      discard(callMethod(get('Mouse'), 'addListener', get('listener'))),
+var listener = new Object();
+listener.onMouseDown = function() { EI.call("clicked", _root._xmouse, _root._ymouse); };
+Mouse.addListener(listener);
 
-      push('nc'), push(0), push('NetConnection'), op.newObject(), op.setVariable(),
-      discard(callMethod(get('nc'), 'connect', push(null))),
-      push('ns'), get('nc'), push(1), push('NetStream'), op.newObject(), op.setVariable(),
-      discard(callMethod(get('_root.video'), 'attachVideo', get('ns'))),
-      discard(callMethod(get('ns'), 'play', push('clips/test.flv'))),
-      discard(callMethod(EI, 'addCallback', push('videoTime'), push(null),
-        fn([], Buffer.concat([get('ns.time'), op.return()])))),
+var nc = new NetConnection();
+nc.connect(null);
+var ns = new NetStream(nc);
+_root.video.attachVideo(ns);
+ns.play("clips/test.flv");
+EI.addCallback("videoTime", null, function() { return ns.time; });
 
-      discard(callMethod(EI, 'call', push('ready'))),
-      op.stop(),
-    ),
-  ]],
+EI.call("ready");
+stop();
+`],
 });
 
 async function open(t) {

@@ -8,8 +8,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
 const { openMovie, near, waitFor } = require('../lib/harness');
+const { as2Movie } = require('../lib/as2movie');
 
 const FLV = process.env.FOLIANT_TEST_FLV;
 const MOVIES = process.env.FOLIANT_MOVIES_DIR;
@@ -24,16 +24,10 @@ const BAR = { x: 0, y: 360, w: 550, h: 40 };
 const PLAY_PAUSE = [24, 380];
 const VIDEO_SECONDS = 8;
 
-/** A root movie written with our SWF tool from ActionScript source. */
-function as2Movie(source) {
-  return execFileSync('python3', ['-B', path.join(__dirname, '..', 'lib', 'as2movie.py')],
-    { input: JSON.stringify({ width: WIDTH, height: HEIGHT, frames: [source] }) });
-}
-
 // Loads `movie` into level 1; setVar(name, value) sets flv.<name> there,
 // state() answers "time playing soundVolume volume totalTime" once the
 // component runs, globalVolume() the volume of a Sound with no target.
-const rootMovie = (movie) => as2Movie(`
+const rootMovie = (movie) => as2Movie({ width: WIDTH, height: HEIGHT, frames: [`
 var EI = flash.external.ExternalInterface;
 var loader = new MovieClipLoader();
 loader.loadClip("${movie}", 1);
@@ -46,7 +40,7 @@ EI.addCallback("state", null, function() {
 EI.addCallback("globalVolume", null, function() { var s = new Sound(); return s.getVolume(); });
 EI.call("ready");
 stop();
-`);
+`] });
 
 const movieFile = (name) => path.join(MOVIES, name);
 
