@@ -8,6 +8,8 @@ const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
+const os = require('node:os');
+const { execFileSync } = require('node:child_process');
 const { openMovie, near, waitFor } = require('../lib/harness');
 const { as2Movie } = require('../lib/as2movie');
 
@@ -23,6 +25,7 @@ const VIDEO = { x: 0, y: 0, w: 550, h: 360 }; // the video above the bar
 const BAR = { x: 0, y: 360, w: 550, h: 40 };
 const PLAY_PAUSE = [24, 380];
 const VIDEO_SECONDS = 8;
+const BOOK_BACKGROUND = [0x20, 0x24, 0x2c]; // the demo video book's stage
 
 // Loads `movie` into level 1; setVar(name, value) sets flv.<name> there,
 // state() answers "time playing soundVolume volume totalTime" once the
@@ -219,4 +222,34 @@ test('the volume movie, patched at byte 99 and loaded into level 1, sets the glo
   const m = await open(t, { movie: 'setvolume40.swf', files: { 'setvolume40.swf': bytes } });
   await waitFor('the global volume to read 40', async () => (await m.callMovie('globalVolume')) === 40)
     .catch(explain(m));
+});
+
+test('the demo video book\'s movie plays its video through the playback movie with the steel skin', { skip }, async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-video-book-'));
+  t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
+  execFileSync('python3', ['-B', path.join(__dirname, '..', '..', '..', 'tools', 'sample', 'make_video_book.py'), folder, FLV]);
+  // The book's files and the player's own movies, all under one folder, as the player serves them.
+  const files = {
+    'book.swf': fs.readFileSync(path.join(folder, 'book.swf')),
+    'video/lesson.flv': fs.readFileSync(path.join(folder, 'video', 'lesson.flv')),
+    ...Object.fromEntries(['flvplayback.swf', 'steel.swf'].map((n) => [n, movieFile(n)])),
+  };
+  const m = await openMovie({ movie: 'book.swf', files, width: 550, height: 400, pageFunctions: {} });
+  t.after(() => m.close());
+  await m.waitUntilRunning();
+  await waitFor('the video to show and move', async () => {
+    const [a, b] = await twoShots(m, 500);
+    return distinctColours(a, VIDEO) >= 8 && changed(a, b, VIDEO) > 0.02;
+  }, { timeout: 20000, interval: 200 }).catch(explain(m));
+  const shot = await m.screenshot();
+  let bar = 0;
+  let all = 0;
+  for (let y = BAR.y + 2; y < BAR.y + BAR.h; y += 4) {
+    for (let x = BAR.x; x < BAR.x + BAR.w; x += 4, all++) if (!near(shot.pixel(x, y), BOOK_BACKGROUND, 24)) bar++;
+  }
+  assert.ok(bar / all > 0.5, `the skin's bar covers the book's background under the video (${bar} of ${all})`);
+  for (const name of ['flvplayback.swf', 'video/lesson.flv', 'steel.swf']) {
+    assert.ok(m.server.movieRequests().includes(name), `${name} asked for`);
+  }
+  assert.deepEqual(m.refused, []);
 });
