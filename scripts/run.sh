@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the player and the building tool, makes the
-# sample book from sample/book and opens it under Wine. Without a display the
-# book runs on a private Xvfb until its window is up; a screenshot of it is
-# saved as build/sample-book.png.
+# sample book from sample/book and a small video book (the test video in its
+# payload, played by its movie from its own folder), and opens both
+# under Wine. Without a display each book runs on a private Xvfb until its
+# window is up; screenshots are saved as build/sample-book.png and
+# build/video-book.png, and the video book's debug log (what the control
+# asked for) is printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/configure.sh native windows
 
+pack=build/native/tools/pack/foliant-pack
+player=build/windows/app/foliant.exe
 book=build/sample-book.exe
-build/native/tools/pack/foliant-pack build --player build/windows/app/foliant.exe -o "$book" sample/book
-build/native/tools/pack/foliant-pack list "$book"
-build/native/tools/pack/foliant-pack verify "$book"
+"$pack" build --player "$player" -o "$book" sample/book
+"$pack" list "$book"
+"$pack" verify "$book"
+
+video_dir=build/video-book
+video_book=build/video-book.exe
+rm -rf "$video_dir"
+python3 -B tools/sample/make_video_book.py "$video_dir" build/native/testing/runtime/test.flv
+"$pack" build --player "$player" -o "$video_book" "$video_dir"
+"$pack" list "$video_book"
 
 . build/windows/wineprefixes.sh
 prefix=$FOLIANT_WINEPREFIX_DEMO
-caption=$(sed -n 's:.*<ExeCaption>\(.*\)</ExeCaption>.*:\1:p' sample/book/ExeConfig.xml)
+caption_of() { sed -n 's:.*<ExeCaption>\(.*\)</ExeCaption>.*:\1:p' "$1/ExeConfig.xml"; }
 x11_driver='HKCU\Software\Wine\X11 Driver'
+video_log=video-book.log  # beside the book, debug mode
 
 if [ -n "${DISPLAY:-}" ]; then
-  # The desktop's window manager frames the window.
+  # The desktop's window manager frames the windows.
   cmake/wine-run.sh "$prefix" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
-  echo "opening $book"
+  echo "opening $video_book and $book"
+  cmake/wine-run.sh "$prefix" "$video_book" -d "-f$video_log" &
   exec cmake/wine-run.sh "$prefix" "$book"
 fi
 
@@ -39,19 +53,32 @@ trap finish EXIT
 
 # No window manager here: Wine frames and places the window itself.
 cmake/wine-run.sh "$prefix" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
-cmake/wine-run.sh "$prefix" "$book" &
-book_pid=$!
 
-up=
-for _ in $(seq 1 120); do
-  if xwininfo -name "$caption" >/dev/null 2>&1; then up=1; break; fi
-  kill -0 "$book_pid" 2>/dev/null || break
-  sleep 0.5
-done
-[ -n "$up" ] || { echo "the book's window \"$caption\" did not come up" >&2; exit 1; }
-sleep 2  # let it paint
+# open_book EXE CAPTION SCREENSHOT [ARG...]: runs the book until its window
+# is up and has painted, saves a screenshot, closes it.
+open_book() {
+  local exe=$1 caption=$2 shot=$3
+  shift 3
+  cmake/wine-run.sh "$prefix" "$exe" "$@" &
+  book_pid=$!
+  local up=
+  for _ in $(seq 1 120); do
+    if xwininfo -name "$caption" >/dev/null 2>&1; then up=1; break; fi
+    kill -0 "$book_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$up" ] || { echo "the book's window \"$caption\" did not come up" >&2; exit 1; }
+  sleep 2  # let it paint
+  import -window root "$shot"
+  xwininfo -name "$caption" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): */  \1: /p'
+  echo "the window \"$caption\" is up; screenshot: $PWD/$shot"
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  wait "$book_pid" 2>/dev/null || true
+  book_pid=
+}
 
-shot=build/sample-book.png
-import -window root "$shot"
-xwininfo -name "$caption" | sed -n 's/^ *\(Absolute upper-left [XY]\|Width\|Height\): */  \1: /p'
-echo "the window \"$caption\" is up; screenshot: $PWD/$shot"
+open_book "$book" "$(caption_of sample/book)" build/sample-book.png
+rm -f "build/$video_log"
+open_book "$video_book" "$(caption_of "$video_dir")" build/video-book.png -d "-f$video_log"
+echo "what the video book's movie asked for (build/$video_log):"
+grep -a -i "furl\|loading" "build/$video_log" | sed 's/^/  /' || true

@@ -1,13 +1,11 @@
 #!/usr/bin/env python3
 """Writes a small video book's folder: book.swf, ExeConfig.xml and the video.
 
-book.swf loads the player's playback movie by its bare name
-("flvplayback.swf") into level 1 with a getURL action of frame 1, waits
-until its component "flv" is there and then sets the component's
-contentPath to "video/lesson.flv", its skin to "steel.swf" and its volume
-to 80, in the order the player itself sets them. The video is found the way
-a book finds every file: relative to the playback movie, which the player
-serves from the same virtual folder as the book's own files. Frame 2 stops.
+book.swf plays "video/lesson.flv" from its own folder, the way a book finds
+every file (relative to the movie, so the player serves it from the
+payload), in a Video object that fills the stage: a NetStream over a local
+NetConnection, the picture doubled from 320 x 240. A click pauses and
+resumes it; at the end it starts again. Frame 2 stops the timeline.
 
 The output depends on nothing but this script and the video given.
 
@@ -23,37 +21,45 @@ from swftool import tags  # noqa: E402
 from swftool.as2 import compile_block  # noqa: E402
 from swftool.asm import assemble  # noqa: E402
 
-STAGE_WIDTH, STAGE_HEIGHT = 550, 400
+VIDEO_WIDTH, VIDEO_HEIGHT, ZOOM = 320, 240, 2
+STAGE_WIDTH, STAGE_HEIGHT = VIDEO_WIDTH * ZOOM, VIDEO_HEIGHT * ZOOM
 BACKGROUND = (0x20, 0x24, 0x2C)
+VIDEO_ID = 1
 VIDEO_NAME = "video/lesson.flv"
 CAPTION = "Foliant Video Book"
 
-START_VIDEO = """
-var started = false;
-_root.onEnterFrame = function() {
-  if (!started && _level1.flv != undefined) {
-    started = true;
-    _level1.flv.contentPath = "%s";
-    _level1.flv.skin = "steel.swf";
-    _level1.flv.volume = 80;
+PLAY_VIDEO = """
+var nc = new NetConnection();
+nc.connect(null);
+var ns = new NetStream(nc);
+ns.onStatus = function(info) {
+  if (info.code == "NetStream.Play.Stop") {
+    ns.seek(0);
   }
 };
+_root.video.attachVideo(ns);
+_root.video.smoothing = true;
+ns.play("%s");
+var listener = new Object();
+listener.onMouseDown = function() { ns.pause(); };
+Mouse.addListener(listener);
 """ % VIDEO_NAME
 
 CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 <ExeConfig>
   <ExeCaption>%s</ExeCaption>
   <WindowOpenMode>1</WindowOpenMode>
-  <WindowOpenWidth>590</WindowOpenWidth>
-  <WindowOpenHeight>480</WindowOpenHeight>
+  <WindowOpenWidth>680</WindowOpenWidth>
+  <WindowOpenHeight>560</WindowOpenHeight>
 </ExeConfig>
 """ % CAPTION
 
 
 def swf():
-    load = assemble('getURL "flvplayback.swf", "_level1"').block()
     body = (tags.file_attributes() + tags.background(BACKGROUND)
-            + tags.do_action(load) + tags.do_action(compile_block(START_VIDEO)) + tags.show_frame()
+            + tags.define_video_stream(VIDEO_ID, VIDEO_WIDTH, VIDEO_HEIGHT)
+            + tags.place(1, VIDEO_ID, name="video", scale_x=ZOOM, scale_y=ZOOM)
+            + tags.do_action(compile_block(PLAY_VIDEO)) + tags.show_frame()
             + tags.do_action(assemble("stop").block()) + tags.show_frame()
             + tags.end())
     return tags.movie(8, STAGE_WIDTH, STAGE_HEIGHT, 12, 2, body, compressed=False)

@@ -224,32 +224,35 @@ test('the volume movie, patched at byte 99 and loaded into level 1, sets the glo
     .catch(explain(m));
 });
 
-test('the demo video book\'s movie plays its video through the playback movie with the steel skin', { skip }, async (t) => {
+test('the demo video book\'s movie plays its video from its own folder, a click pauses it', { skip }, async (t) => {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-video-book-'));
   t.after(() => fs.rmSync(folder, { recursive: true, force: true }));
   execFileSync('python3', ['-B', path.join(__dirname, '..', '..', '..', 'tools', 'sample', 'make_video_book.py'), folder, FLV]);
-  // The book's files and the player's own movies, all under one folder, as the player serves them.
   const files = {
     'book.swf': fs.readFileSync(path.join(folder, 'book.swf')),
     'video/lesson.flv': fs.readFileSync(path.join(folder, 'video', 'lesson.flv')),
-    ...Object.fromEntries(['flvplayback.swf', 'steel.swf'].map((n) => [n, movieFile(n)])),
   };
-  const m = await openMovie({ movie: 'book.swf', files, width: 550, height: 400, pageFunctions: {} });
+  const stage = { x: 0, y: 0, w: 640, h: 480 };
+  const m = await openMovie({ movie: 'book.swf', files, width: stage.w, height: stage.h, pageFunctions: {} });
   t.after(() => m.close());
   await m.waitUntilRunning();
-  await waitFor('the video to show and move', async () => {
+  await waitFor('the video to fill the stage and move', async () => {
     const [a, b] = await twoShots(m, 500);
-    return distinctColours(a, VIDEO) >= 8 && changed(a, b, VIDEO) > 0.02;
+    return distinctColours(a, stage) >= 8 && changed(a, b, stage) > 0.02;
   }, { timeout: 20000, interval: 200 }).catch(explain(m));
-  const shot = await m.screenshot();
-  let bar = 0;
-  let all = 0;
-  for (let y = BAR.y + 2; y < BAR.y + BAR.h; y += 4) {
-    for (let x = BAR.x; x < BAR.x + BAR.w; x += 4, all++) if (!near(shot.pixel(x, y), BOOK_BACKGROUND, 24)) bar++;
-  }
-  assert.ok(bar / all > 0.5, `the skin's bar covers the book's background under the video (${bar} of ${all})`);
-  for (const name of ['flvplayback.swf', 'video/lesson.flv', 'steel.swf']) {
-    assert.ok(m.server.movieRequests().includes(name), `${name} asked for`);
-  }
+  const corner = (await m.screenshot()).pixel(630, 470);
+  assert.ok(!near(corner, BOOK_BACKGROUND, 24), 'the doubled picture reaches the stage\'s far corner');
+
+  await clickAt(m, 320, 240);
+  await waitFor('the picture to stand still after a click', async () => {
+    const [a, b] = await twoShots(m, 600);
+    return changed(a, b, stage) === 0;
+  }, { timeout: 10000, interval: 200 }).catch(explain(m));
+  await clickAt(m, 320, 240);
+  await waitFor('the picture to move again after a second click', async () => {
+    const [a, b] = await twoShots(m, 500);
+    return changed(a, b, stage) > 0.02;
+  }, { timeout: 10000, interval: 200 }).catch(explain(m));
+  assert.deepEqual(m.server.movieRequests().filter((n) => n !== 'book.swf'), ['video/lesson.flv']);
   assert.deepEqual(m.refused, []);
 });
