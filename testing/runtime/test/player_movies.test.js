@@ -24,6 +24,9 @@ const HEIGHT = 480;
 const VIDEO = { x: 0, y: 0, w: 550, h: 360 }; // the video above the bar
 const BAR = { x: 0, y: 360, w: 550, h: 40 };
 const PLAY_PAUSE = [24, 380];
+const MUTE = [404, 380];
+const seekAt = (share) => [48 + Math.round(share * 320), 380]; // the seek track, 320 wide
+const volumeAt = (share) => [440 + Math.round(share * 96), 380]; // the volume track, 96 wide
 const VIDEO_SECONDS = 8;
 const BOOK_BACKGROUND = [0x20, 0x24, 0x2c]; // the demo video book's stage
 
@@ -135,7 +138,7 @@ async function twoShots(m, ms) {
   return [first, await m.screenshot()];
 }
 
-test('the video plays in the component, the bar pauses and resumes it, and it rewinds at the end', { skip }, async (t) => {
+test('the video plays in the component, the bar pauses, resumes and seeks it, and it rewinds at the end', { skip }, async (t) => {
   const m = await open(t);
   await m.moveMouse(275, 200);
   await startVideo(m, 'steel.swf');
@@ -157,12 +160,27 @@ test('the video plays in the component, the bar pauses and resumes it, and it re
   await clickAt(m, ...PLAY_PAUSE);
   await waitForState(m, 'the video to play again', (s) => s.playing && s.time > paused.time + 0.3).catch(explain(m));
 
+  // paused, a click on the seek track moves the time there and shows that frame
+  await clickAt(m, ...PLAY_PAUSE);
+  await waitForState(m, 'the video to pause', (s) => !s.playing).catch(explain(m));
+  // (Ruffle does not draw the frame sought until the video plays on.)
+  const sought = 0.75 * playing.totalTime;
+  for (const share of [0.25, 0.75]) {
+    const want = share * playing.totalTime;
+    await clickAt(m, ...seekAt(share));
+    await waitForState(m, `a click at ${share} of the seek track to seek to ${want.toFixed(2)} s`,
+      (s) => !s.playing && Math.abs(s.time - want) < 0.2).catch(explain(m));
+  }
+  await clickAt(m, ...PLAY_PAUSE);
+  await waitForState(m, 'the video to play on from the time sought',
+    (s) => s.playing && s.time > sought && s.time < sought + 1.5).catch(explain(m));
+
   // at the end the video goes back to the start and stops
   await waitForState(m, 'the rewind at the end', (s) => !s.playing && s.time < 0.2, 20000).catch(explain(m));
   assert.deepEqual(m.refused, []);
 });
 
-test('flv.volume reaches the component\'s sound; stopflv and playflv pause and resume', { skip }, async (t) => {
+test('flv.volume reaches the component\'s sound, so do the bar\'s volume track and mute; stopflv and playflv pause and resume', { skip }, async (t) => {
   const m = await open(t);
   await startVideo(m, '', '40');
   const s = await waitForState(m, 'the video to play', (v) => v.playing && v.time > 0.2).catch(explain(m));
@@ -170,6 +188,21 @@ test('flv.volume reaches the component\'s sound; stopflv and playflv pause and r
   assert.equal(s.soundVolume, 40);
   assert.equal(await m.callMovie('setVar', 'volume', '100'), true);
   await waitForState(m, 'the volume back at 100', (v) => v.soundVolume === 100).catch(explain(m));
+
+  // the bar's volume track and mute button
+  await m.moveMouse(275, 200);
+  assert.equal(await m.callMovie('setVar', 'skin', 'mojave.swf'), true);
+  await sleep(800);
+  for (const [what, click, volume, soundVolume] of [
+    ['a click at 0.2 of the volume track', volumeAt(0.2), 20, 20],
+    ['a click at 0.8 of the volume track', volumeAt(0.8), 80, 80],
+    ['mute', MUTE, 80, 0],
+    ['mute again', MUTE, 80, 80],
+  ]) {
+    await clickAt(m, ...click);
+    await waitForState(m, `${what} to give volume ${volume}, sound ${soundVolume}`,
+      (v) => v.volume === volume && v.soundVolume === soundVolume).catch(explain(m));
+  }
 
   await m.callMovie('stopflv');
   const stopped = await waitForState(m, 'stopflv to pause', (v) => !v.playing).catch(explain(m));

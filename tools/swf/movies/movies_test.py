@@ -184,8 +184,9 @@ class MoviesTest(unittest.TestCase):
                 tags = self.movies[name]["tags"]
                 self.assertEqual(set(self.names(tags)), controls)
                 code = [body for c, body, _ in tags if c == 12][0]
+                self.assertNotEqual(actions(code)[0][0], 0x88, "the bar's handlers use no constant pool")
                 for needed in (b"onRelease", b"onPress", b"seek", b"setLevel", b"setMute", b"getLoaded"):
-                    self.assertIn(needed, pool(code))
+                    self.assertIn(needed + b"\0", code)
                 # The bar is the first shape; its first fill colour tells the style.
                 shape = [body for c, body, _ in tags if c == 32][0]
                 bars.add(self.first_fill(shape))

@@ -156,7 +156,11 @@ def build(style):
 
     autohide = AUTOHIDE if style["autohide"] else ""
     autohide = autohide.replace("VIDEO_WIDTH", str(VIDEO_WIDTH)).replace("VIDEO_HEIGHT", str(VIDEO_HEIGHT))
-    code = compile_block(CODE.replace("AUTOHIDE", autohide))
+    # No constant pool: the handlers run later, from mouse events, and a
+    # runtime may then read string indices against another movie's pool
+    # (Ruffle does: the bar's presses reached the handlers but acted on the
+    # wrong names). Strings pushed inline mean the same in every runtime.
+    code = compile_block(CODE.replace("AUTOHIDE", autohide), pool=False)
 
     body = (tags.file_attributes() + tags.background(style["background"]) + defs + places
             + tags.do_action(code) + tags.show_frame() + tags.end())
