@@ -55,6 +55,9 @@ void TfrmMain::FormCreate(ui::TObject*) {
   ui::Application().Title = Caption();
   ParseCommandLine();
   LoadConfig();
+  // The player found no control when the form was made, before the log
+  // was switched on: the reason is logged now.
+  if (Player->CreateFailed()) log::TLog4DP::Log(Player->CreateFailureLine());
   log::TLog4DP::Log(std::string("Loading ") + payload::kBookMovie + "...");
   Player->LoadMovie(0, payload::kBookMovieWide);
 }

@@ -3,9 +3,12 @@
 #include <windows.h>
 #include <zlib.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
@@ -17,6 +20,7 @@
 
 #include "base/testing/ChildProcess.h"
 #include "base/AppPath.h"
+#include "base/ScopeGuard.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
 #include "standin/swf/StageLayout.h"
@@ -67,7 +71,7 @@ HWND VisibleWindowOf(DWORD pid, const char* windowClass) {
     HWND Found;
   } search{pid, windowClass, nullptr};
   EnumWindows(
-      [](HWND w, LPARAM p) -> BOOL {
+      [](HWND w, LPARAM p) CALLBACK -> BOOL {
         auto s = reinterpret_cast<TSearch*>(p);
         DWORD owner = 0;
         GetWindowThreadProcessId(w, &owner);
@@ -649,6 +653,112 @@ TEST(RunningBookWithoutControl, StillOpensItsWindow) {
   TRunningBook running(book.Path());
   EXPECT_EQ(running.Title(), "No Control Here");
   EXPECT_TRUE(IsWindowVisible(running.Window()));
+}
+
+// The screen's pixels of a client rectangle of the window, top-down, as
+// COLORREF values.
+std::vector<COLORREF> ScreenPixels(HWND window, RECT area) {
+  POINT origin{area.left, area.top};
+  ClientToScreen(window, &origin);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, section);
+  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  std::vector<COLORREF> pixels(size_t(width) * height);
+  const auto* bgrx = static_cast<const uint8_t*>(bits);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = RGB(bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]);
+  SelectObject(memory, old);
+  DeleteObject(section);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Pixels near the window text colour: the notice's letters, smoothed or not.
+size_t TextPixels(const std::vector<COLORREF>& pixels) {
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  return size_t(std::count_if(pixels.begin(), pixels.end(), [&](COLORREF c) {
+    return std::abs(GetRValue(c) - GetRValue(text)) + std::abs(GetGValue(c) - GetGValue(text)) +
+               std::abs(GetBValue(c) - GetBValue(text)) < 96;
+  }));
+}
+
+// The player's area in the client rectangle: inside the panel's bevel.
+RECT PlayerArea(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return RECT{kPlayerInClientArea.x, kPlayerInClientArea.y, client.right - kPlayerInClientArea.x,
+              client.bottom - kPlayerInClientArea.y};
+}
+
+// Where the control cannot be created (no class registered: the bare
+// prefix; a control that will not start: the stand-in told to refuse), the
+// player's area says what the book needs in the window's colours, and the
+// debug log names the class and the error. The window still opens as
+// configured.
+TEST(RunningBookWithoutControl, ItsAreaSaysWhatTheBookNeedsAndTheLogSaysWhy) {
+  const bool registered = MovieControlRegistered();
+  // CLASS_E_CLASSNOTAVAILABLE from the refusing stand-in, REGDB_E_CLASSNOTREG without one.
+  const std::string error = registered ? "0x80040111" : "0x80040154";
+  if (registered) SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", L"IClassFactory::CreateInstance");
+  const TScopeGuard unset([] { SetEnvironmentVariableW(L"FOLIANT_STANDIN_FAIL", nullptr); });
+  TTempFile book(BookWithConfig(Config("No Control Here", "1", "640", "480")), "nocontrol.exe");
+  const fs::path log = book.FsPath().parent_path() / "nocontrol.log";
+  {
+    TRunningBook running(book.Path(), "-D -F" + log.string());
+    const HWND window = running.Window();
+    SetForegroundWindow(window);
+    BringWindowToTop(window);
+    EXPECT_TRUE(running.Centred(640, 480));
+    const RECT area = PlayerArea(window);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    std::vector<COLORREF> pixels;
+    ASSERT_TRUE(WaitFor([&] {
+      pixels = ScreenPixels(window, area);
+      return TextPixels(pixels) > 300;
+    })) << "no text in the player's area: " << TextPixels(pixels) << " text-coloured pixels";
+    // The text stands in the middle of an area of the window's colour.
+    const COLORREF back = GetSysColor(COLOR_WINDOW);
+    for (const POINT p : {POINT{2, 2}, POINT{width - 3, 2}, POINT{2, height - 3}, POINT{width - 3, height - 3},
+                          POINT{width / 2, 8}, POINT{width / 2, height - 9}})
+      EXPECT_EQ(ColourText(pixels[size_t(p.y) * width + p.x]), ColourText(back)) << "at " << p.x << "," << p.y;
+    std::vector<COLORREF> band(pixels.begin() + size_t(height / 3) * width,
+                               pixels.begin() + size_t(2 * height / 3) * width);
+    EXPECT_EQ(TextPixels(band), TextPixels(pixels)) << "text outside the middle third";
+  }
+  const std::string text = testing::ReadWholeFile(log);
+  EXPECT_THAT(text, ::testing::ContainsRegex(R"(: Control \{D27CDB6E-AE6D-11CF-96B8-444553540000\} not created: HRESULT )" +
+                                             error + R"( \(.+\)\r\n)"));
+  EXPECT_THAT(text, ::testing::HasSubstr("Loading book.swf...")) << "start-up went on";
+}
+
+// With the control, nothing of the notice shows and the log has no such line.
+TEST(RunningBookWithControl, ShowsNoNotice) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  TTempFile book(BookWithConfig(Config("Control Here", "1", "640", "480")), "control.exe");
+  const fs::path log = book.FsPath().parent_path() / "control.log";
+  {
+    TRunningBook running(book.Path(), "-D -F" + log.string());
+    const HWND window = running.Window();
+    SetForegroundWindow(window);
+    BringWindowToTop(window);
+    const RECT area = PlayerArea(window);
+    const POINT centre{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    // The (transparent) control shows the panel's face once painted.
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(window, centre) == GetSysColor(COLOR_BTNFACE); }));
+    EXPECT_EQ(TextPixels(ScreenPixels(window, area)), 0u);
+  }
+  EXPECT_THAT(testing::ReadWholeFile(log), ::testing::Not(::testing::HasSubstr("not created")));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ function(foliant_test)
     endif()
     add_test(NAME ${T_NAME}
              COMMAND ${FOLIANT_WINE_RUN} ${T_WINEPREFIX} $<TARGET_FILE:${T_NAME}>)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS wine TIMEOUT 300)
+    # 77: the wrapper cannot run the program on this machine (no 32-bit Wine).
+    set_tests_properties(${T_NAME} PROPERTIES LABELS wine TIMEOUT 300 SKIP_RETURN_CODE 77)
     if(T_GUI)
       set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display LABELS "wine;gui")
     endif()

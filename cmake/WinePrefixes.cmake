@@ -7,6 +7,9 @@
 #   FOLIANT_WINEPREFIX_BARE   no setup steps at all: the movie control is missing
 #   FOLIANT_WINEPREFIX_DEMO   the sample book opened by scripts/run.sh
 # The scripts read the same names from wineprefixes.sh in the build tree.
+# Each prefix is made for the tree's bitness (PREFIX.winearch): 32-bit
+# programs run in win32 prefixes, where a registration lands in the one
+# registry view they read.
 include_guard(GLOBAL)
 
 set(FOLIANT_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH
@@ -16,6 +19,14 @@ set(FOLIANT_WINEPREFIX_BARE ${CMAKE_BINARY_DIR}/wineprefix-bare)
 set(FOLIANT_WINEPREFIX_DEMO ${CMAKE_BINARY_DIR}/wineprefix-demo)
 
 if(WIN32)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(FOLIANT_WINEARCH win32)
+  else()
+    set(FOLIANT_WINEARCH win64)
+  endif()
+  foreach(prefix ${FOLIANT_WINEPREFIX} ${FOLIANT_WINEPREFIX_SHELL} ${FOLIANT_WINEPREFIX_BARE} ${FOLIANT_WINEPREFIX_DEMO})
+    file(CONFIGURE OUTPUT ${prefix}.winearch CONTENT "${FOLIANT_WINEARCH}\n")
+  endforeach()
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/wineprefixes.sh @ONLY CONTENT
 "# Written by cmake/WinePrefixes.cmake: the Wine prefixes of this build tree.
 FOLIANT_WINEPREFIX='@FOLIANT_WINEPREFIX@'

@@ -3,16 +3,33 @@
 # build tree (never the user's own). The prefix is created on first use, under
 # a lock so that parallel tests wait for one another. Without a display, a
 # private Xvfb is started for the program and stopped afterwards.
+# A prefix is made for 64-bit Windows unless PREFIX.winearch (written by the
+# build tree) says win32. Where this machine cannot run 32-bit Wine, a
+# program for a win32 prefix is not run: the wrapper says why and exits 77,
+# which ctest counts as skipped.
 #
 #   wine-run.sh PREFIX PROGRAM.exe [ARGS...]
 set -uo pipefail
 
 prefix=$1; shift
 export WINEPREFIX=$prefix
-export WINEARCH=win64
+WINEARCH=$(cat "$prefix.winearch" 2>/dev/null || echo win64)
+export WINEARCH
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers: nothing here needs .NET or the HTML engine.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+if [ "$WINEARCH" = win32 ]; then
+  . "$(dirname "${BASH_SOURCE[0]}")/../scripts/i386_probe.sh"
+  if ! i386_runs; then
+    echo "wine-run: skipped: this machine's kernel does not run 32-bit x86 programs (IA-32 emulation off), so 32-bit Wine cannot start" >&2
+    exit 77
+  fi
+  if [ ! -x /usr/lib/wine/wine ]; then
+    echo "wine-run: skipped: 32-bit Wine (Debian wine32:i386) is not installed" >&2
+    exit 77
+  fi
+fi
 
 mkdir -p "$(dirname "$prefix")"
 (

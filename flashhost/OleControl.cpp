@@ -3,11 +3,13 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <new>
 
 #include "base/AnsiText.h"
 #include "base/ScopeGuard.h"
 #include "base/ScreenMetrics.h"
 #include "flashhost/ComBoundary.h"
+#include "flashhost/MissingControlNotice.h"
 #include "flashhost/OleErrors.h"
 #include "flashhost/PropertyBridge.h"
 #include "flashhost/SiteFacets.h"
@@ -75,12 +77,25 @@ void TovOleControl::InstantiateControl() {
   try {
     OleCheck(CoCreateInstance(FControlInfo->ClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
                               IID_IOleObject, reinterpret_cast<void**>(FOleObject.ReleaseAndGetAddressOf())));
+  } catch (const EOleSysError& e) {
+    CreateFailedWith(e.ErrorCode);
+  } catch (const std::bad_alloc&) {
+    CreateFailedWith(E_OUTOFMEMORY);
   } catch (...) {
-    // A class that is not registered, or a control that fails to start, is
-    // no error: the host goes on without a control.
-    FOleObject.Reset();
-    FCreateFailed = true;
+    CreateFailedWith(E_FAIL);
   }
+}
+
+// A class that is not registered, or a control that fails to start, is no
+// error: the host goes on without a control, and says so in its area.
+void TovOleControl::CreateFailedWith(HRESULT Error) noexcept {
+  FOleObject.Reset();
+  FCreateFailed = true;
+  FCreateError = Error;
+}
+
+std::string TovOleControl::CreateFailureLine() const {
+  return FControlInfo ? ControlCreateFailureLine(FControlInfo->ClassId, FCreateError) : std::string();
 }
 
 IOleClientSite* TovOleControl::ClientSite() { return FClientSite.get(); }
@@ -637,6 +652,11 @@ void TovOleControl::Paint() {
     CaptureBackground();
   }
   if (OnPaint) OnPaint(this);
+  if (FCreateFailed) {
+    if (HDC canvas = Canvas(); canvas && Width() > 0 && Height() > 0)
+      DrawMissingControlNotice(canvas, RECT{0, 0, Width(), Height()}, ui::ColorToRGB(Color()), MissingControlText());
+    return;
+  }
   if (Width() <= 0 || Height() <= 0 || !FViewObject || !FFrameBitmap || FFrameBitmap->Empty()) return;
 
   FFrameBitmap->SetAlphaBlend(false);

@@ -52,6 +52,10 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // The control exists: creating it did not fail.
   bool ControlAvailable() const { return !FCreateFailed; }
   bool CreateFailed() const { return FCreateFailed; }
+  // Why creating the control failed (S_OK while it did not), and the line
+  // the debug log gets for it.
+  HRESULT CreateError() const { return FCreateError; }
+  std::string CreateFailureLine() const;
 
   void ActivateControl();
 
@@ -125,6 +129,9 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   virtual HRESULT OnRequestEdit(DISPID /*DispID*/) { return S_OK; }
   // Further interfaces of a derived host (the player adds its bind host).
   virtual HRESULT QueryExtraInterface(REFIID /*iid*/, void** /*out*/) { return E_NOINTERFACE; }
+  // What the host shows in its area when the control could not be created;
+  // a bare host shows nothing but its Color.
+  virtual std::string MissingControlText() const { return std::string(); }
 
   // The derived class's handler table, slot i for EventIds[i]; none drops
   // the event. Being virtual, it is none while the host itself is being
@@ -162,7 +169,8 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   virtual void DefaultProcessing(ui::TMessage& Message) { ui::TGraphicControl::DefaultHandler(Message); }
   // Composes a frame off screen and draws it whole onto the canvas: the
   // background, the control drawn over it (only FUpdateRect when one is
-  // set, onto the previous frame), then the whole frame.
+  // set, onto the previous frame), then the whole frame. Without a control,
+  // the host's Color and MissingControlText.
   void Paint() override;
   // Takes the background for the next frames: the parent with everything it
   // paints under the host, or the host's Color when not Transparent.
@@ -203,6 +211,7 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // but the form layer has no MDI frames.
   ComPtr<IOleInPlaceActiveObject> FInPlaceActiveObject;
   bool FCreateFailed = false;
+  HRESULT FCreateError = S_OK;
   bool FCaptured = false;
   bool FPopupPending = false;
   ComPtr<IOleInPlaceObjectWindowless> FWindowlessObject;
@@ -239,6 +248,7 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   friend class TMonikerFacet;
 
   void InstantiateControl();
+  void CreateFailedWith(HRESULT Error) noexcept;
   void BoundsChanged();
   void SetClientSiteIfMissing();
   void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);

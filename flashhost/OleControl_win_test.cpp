@@ -199,6 +199,10 @@ TEST_F(HostTest, ClassNotRegisteredLeavesAnInertHost) {
   TTestHost host(kNobody);
   EXPECT_TRUE(host.CreateFailed());
   EXPECT_EQ(host.Control(), nullptr);
+  // Kept for the debug log, which is switched on only after the host exists.
+  EXPECT_EQ(host.CreateError(), REGDB_E_CLASSNOTREG);
+  EXPECT_THAT(host.CreateFailureLine(),
+              ::testing::StartsWith("Control {0BADF00D-1234-5678-9ABC-DEF012345678} not created: HRESULT 0x80040154 ("));
   host.SetParent(FForm);
   host.ActivateControl();  // nothing to activate
   host.WriteIntegerProperty(105, 3);

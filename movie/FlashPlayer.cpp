@@ -96,6 +96,14 @@ HRESULT TovFlashPlayer::QueryExtraInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
+std::string TovFlashPlayer::MissingControlText() const {
+  // The control must be of the program's own bitness: a 32-bit program
+  // loads only the 32-bit control, a 64-bit program only the 64-bit one.
+  constexpr const char* kBits = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+  return std::string("This book needs the Flash Player ActiveX control, which is not installed for ") + kBits +
+         " programs on this computer.\r\n\r\nThe command foliant-pack serve opens the same book in a web browser.";
+}
+
 void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }
 
 void TovFlashPlayer::Notification(ui::TComponent* AComponent, ui::TOperation Operation) {

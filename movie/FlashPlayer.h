@@ -144,6 +144,9 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   void DescribeControl() override;
   void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
   HRESULT QueryExtraInterface(REFIID iid, void** out) override;
+  // Which control the book needs, for a program of this build's bitness,
+  // and where else the book can be read.
+  std::string MissingControlText() const override;
   HRESULT BindMonikerToStorage(IBindCtx* Context) override { return FBinder.Bind(FUrl, Context); }
   // None once the player is being destroyed: its handlers are going.
   flashhost::TovEventHandler* EventSlots() override { return FClosing ? nullptr : FEventSlots; }

@@ -8,6 +8,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev python3
   googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev libpixman-1-dev
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine64 xvfb xauth x11-utils x11-apps imagemagick
   chromium ffmpeg nodejs
 )
@@ -26,6 +27,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# 32-bit Wine for the 32-bit player's tests, only where the kernel runs
+# 32-bit x86 programs: elsewhere Debian's wine would pick the 32-bit loader
+# that cannot start and break 64-bit Wine too (the 32-bit tests then skip).
+. scripts/i386_probe.sh
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  if i386_runs; then
+    echo "installing: wine32:i386"
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null
+  else
+    echo "not installing wine32:i386: this kernel does not run 32-bit x86 programs; the 32-bit Windows tests will be skipped"
+  fi
 fi
 
 # The runtime tests' npm packages, exactly as the lock file pins them, when

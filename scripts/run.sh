@@ -4,8 +4,10 @@
 # payload, played by its movie from its own folder), and opens both
 # under Wine. Without a display each book runs on a private Xvfb until its
 # window is up; screenshots are saved as build/sample-book.png and
-# build/video-book.png, and the video book's debug log (what the control
-# asked for) is printed.
+# build/video-book.png, then one of the sample book where the control will
+# not start (the stand-in refuses), build/sample-book-nocontrol.png, and the
+# video book's debug log (what the control asked for) is printed.
+# The demo plays the 64-bit player, which Wine runs on every machine here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -54,12 +56,15 @@ trap finish EXIT
 # No window manager here: Wine frames and places the window itself.
 cmake/wine-run.sh "$prefix" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
 
-# open_book EXE CAPTION SCREENSHOT [ARG...]: runs the book until its window
-# is up and has painted, saves a screenshot, closes it.
+# open_book EXE CAPTION SCREENSHOT [VAR=VALUE...] [ARG...]: runs the book
+# with those variables set and those arguments until its window is up and
+# has painted, saves a screenshot, closes it.
 open_book() {
   local exe=$1 caption=$2 shot=$3
   shift 3
-  cmake/wine-run.sh "$prefix" "$exe" "$@" &
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 == *=* && $1 != -* ]]; do vars+=("$1"); shift; done
+  env "${vars[@]}" cmake/wine-run.sh "$prefix" "$exe" "$@" &
   book_pid=$!
   local up=
   for _ in $(seq 1 120); do
@@ -78,6 +83,9 @@ open_book() {
 }
 
 open_book "$book" "$(caption_of sample/book)" build/sample-book.png
+# The same book where the control will not start: its window says so.
+open_book "$book" "$(caption_of sample/book)" build/sample-book-nocontrol.png \
+  FOLIANT_STANDIN_FAIL=IClassFactory::CreateInstance
 rm -f "build/$video_log"
 open_book "$video_book" "$(caption_of "$video_dir")" build/video-book.png -d "-f$video_log"
 echo "what the video book's movie asked for (build/$video_log):"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the three trees and runs every test:
-# native, with sanitizers and a short fuzz run, the Windows programs under
-# Wine on a private X display, and last our movies in a real Flash runtime
+# Installs what is missing, builds the four trees and runs every test:
+# native, with sanitizers and a short fuzz run, the 64-bit and 32-bit Windows
+# programs under Wine on a private X display, and last our movies in a real Flash runtime
 # (Ruffle in headless Chromium; the native tree's tests labelled runtime).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -11,18 +11,19 @@ scripts/configure.sh || exit 1
 . scripts/xvfb.sh
 start_xvfb || exit 1
 finish() {
-  if [ -f build/windows/wineprefixes.sh ]; then
-    . build/windows/wineprefixes.sh
+  for tree in windows windows32; do
+    [ -f build/$tree/wineprefixes.sh ] || continue
+    . build/$tree/wineprefixes.sh
     for prefix in "${FOLIANT_WINEPREFIXES[@]}"; do
       [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
     done
-  fi
+  done
   stop_xvfb
 }
 trap finish EXIT
 
 status=0
-for tree in native sanitize windows; do
+for tree in native sanitize windows windows32; do
   echo "=== tests: $tree"
   exclude=()
   [ "$tree" = native ] && exclude=(-LE runtime)

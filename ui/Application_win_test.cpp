@@ -61,7 +61,7 @@ TEST(Application, ShowExceptionShowsTheMessageUnderTheApplicationTitle) {
       if (box) {
         EnumChildWindows(
             box,
-            [](HWND child, LPARAM p) -> BOOL {
+            [](HWND child, LPARAM p) CALLBACK -> BOOL {
               char cls[32], buf[256];
               GetClassNameA(child, cls, sizeof cls);
               if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextA(child, buf, sizeof buf) > 0)

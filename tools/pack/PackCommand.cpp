@@ -6,6 +6,7 @@
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/CodePage.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/PlayerChoice.h"
 
 namespace foliant::pack {
 
@@ -26,7 +27,7 @@ const char* const kUsage =
     "foliant-pack <command> --help tells more.\n";
 
 const char* const kBuildUsage =
-    "usage: foliant-pack build --player PLAYER.exe -o BOOK.exe [--no-digest] [--codepage N] DIR\n"
+    "usage: foliant-pack build [--player PLAYER.exe | --arch 32|64] -o BOOK.exe [--no-digest] [--codepage N] DIR\n"
     "\n"
     "Appends every file under DIR to a copy of PLAYER.exe, each named by its\n"
     "path relative to DIR with \"/\" separators. DIR should hold book.swf and\n"
@@ -34,6 +35,11 @@ const char* const kBuildUsage =
     "first, so a book can be rebuilt from a book.\n"
     "\n"
     "  --player FILE   the player executable (or an earlier book)\n"
+    "  --arch 32|64    without --player: our player of that bitness beside\n"
+    "                  foliant-pack (foliant32.exe, the default, or\n"
+    "                  foliant64.exe); a book plays only where a Flash\n"
+    "                  control of its player's bitness is installed, and the\n"
+    "                  32-bit control is the one most machines have\n"
     "  -o FILE         the book to write\n"
     "  --no-digest     leave out the digest that the player checks on every\n"
     "                  lookup (faster start for very large books)\n"
@@ -66,6 +72,8 @@ const char* const kExtractUsage =
 struct TArgs {
   std::vector<std::string> Positional;
   std::optional<std::string> Player, Output;
+  std::optional<int> Arch;
+  std::filesystem::path ToolDir;
   bool NoDigest = false;
   unsigned CodePage = kDefaultCodePage;
   bool Help = false;
@@ -93,6 +101,12 @@ TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
       parsed.CodePage = static_cast<unsigned>(*cp);
     } else if (allowBuildOptions && a == "--player") {
       parsed.Player = value();
+    } else if (allowBuildOptions && a == "--arch") {
+      try {
+        parsed.Arch = ParseArch(value());
+      } catch (const std::invalid_argument& e) {
+        throw EUsage(e.what());
+      }
     } else if (allowBuildOptions && (a == "-o" || a == "--output")) {
       parsed.Output = value();
     } else if (allowBuildOptions && a == "--no-digest") {
@@ -117,10 +131,11 @@ std::string Hex(const payload::TDigest& digest) {
 }
 
 int Build(const TArgs& a, std::ostream& out) {
-  if (!a.Player || !a.Output || a.Positional.size() != 1)
-    throw EUsage("build needs --player, -o and one folder");
+  if (!a.Output || a.Positional.size() != 1) throw EUsage("build needs -o and one folder");
+  if (a.Player && a.Arch) throw EUsage("--player and --arch exclude each other");
   TBuildOptions options;
-  options.Player = PathFromUtf8(*a.Player);
+  options.Player = ChoosePlayer(a.Player ? std::optional(PathFromUtf8(*a.Player)) : std::nullopt, a.Arch.value_or(32),
+                                a.ToolDir);
   options.Output = PathFromUtf8(*a.Output);
   options.SourceDir = PathFromUtf8(a.Positional[0]);
   options.WithDigest = !a.NoDigest;
@@ -157,7 +172,8 @@ int Extract(const TArgs& a, std::ostream& out) {
 
 }  // namespace
 
-int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::filesystem::path& ToolDir) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     (args.empty() ? err : out) << kUsage;
     return args.empty() ? 2 : 0;
@@ -176,7 +192,8 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   for (const TVerb& verb : verbs) {
     if (args[0] != verb.Name) continue;
     try {
-      const TArgs parsed = ParseArgs(args, verb.Run == Build);
+      TArgs parsed = ParseArgs(args, verb.Run == Build);
+      parsed.ToolDir = ToolDir;
       if (parsed.Help) {
         out << verb.Usage;
         return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "payload/ExeItems.h"
@@ -23,9 +24,9 @@ struct TRun {
   std::string out, err;
 };
 
-TRun Pack(std::vector<std::string> args) {
+TRun Pack(std::vector<std::string> args, const fs::path& toolDir = {}) {
   std::ostringstream out, err;
-  const int code = RunPackCommand(args, out, err);
+  const int code = RunPackCommand(args, out, err, toolDir);
   return {code, out.str(), err.str()};
 }
 
@@ -297,6 +298,90 @@ TEST_F(PackTest, ExtractNeverWritesThroughALink) {
   EXPECT_NE(run.err.find("is a link"), std::string::npos) << run.err;
   EXPECT_TRUE(fs::is_empty(FRoot / "elsewhere"));
   EXPECT_FALSE(fs::exists(FRoot / "copy" / "book.swf"));  // nothing written at all
+}
+
+// Our players as they ship beside the tool, of different sizes.
+class OurPlayersTest : public PackTest {
+ public:
+  void SetUp() override {
+    PackTest::SetUp();
+    fs::create_directories(FRoot / "tool");
+    testing::WriteWholeFile(FRoot / "tool" / "foliant32.exe", "MZ 32-bit player");
+    testing::WriteWholeFile(FRoot / "tool" / "foliant64.exe", "MZ 64-bit player, a longer image");
+  }
+  TRun BuildWith(std::vector<std::string> options, const std::string& out) {
+    std::vector<std::string> args = {"build"};
+    args.insert(args.end(), options.begin(), options.end());
+    for (const std::string& a : {std::string("-o"), P(out), P("book")}) args.push_back(a);
+    return Pack(args, FRoot / "tool");
+  }
+};
+
+// Without --player, build takes one of our players from the tool's folder:
+// the 32-bit one unless --arch says 64.
+TEST_F(OurPlayersTest, ArchChoosesThePlayerBesideTheTool) {
+  const struct {
+    std::vector<std::string> options;
+    fs::path player;
+  } cases[] = {
+      {{}, "tool/foliant32.exe"},
+      {{"--arch", "32"}, "tool/foliant32.exe"},
+      {{"--arch", "64"}, "tool/foliant64.exe"},
+      {{"--player", P("player.exe")}, "player.exe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    const TRun built = BuildWith(c.options, "out.exe");
+    ASSERT_EQ(built.code, 0) << built.err;
+    const std::string player = testing::ReadWholeFile(FRoot / c.player);
+    EXPECT_EQ(testing::ReadWholeFile(FRoot / "out.exe").substr(0, player.size()), player);
+    EXPECT_EQ(Pack({"verify", P("out.exe")}).out, "ok\n");
+  }
+}
+
+// The payload does not depend on the player it follows: a book built on
+// either player lists, verifies and reads the same, byte for byte.
+TEST_F(OurPlayersTest, ABookReadsTheSameOnEitherPlayer) {
+  ASSERT_EQ(BuildWith({"--arch", "32"}, "book32.exe").code, 0);
+  ASSERT_EQ(BuildWith({"--arch", "64"}, "book64.exe").code, 0);
+  const std::string book32 = testing::ReadWholeFile(FRoot / "book32.exe");
+  const std::string book64 = testing::ReadWholeFile(FRoot / "book64.exe");
+  const size_t player32 = testing::ReadWholeFile(FRoot / "tool" / "foliant32.exe").size();
+  const size_t player64 = testing::ReadWholeFile(FRoot / "tool" / "foliant64.exe").size();
+  EXPECT_EQ(book32.substr(player32), book64.substr(player64)) << "the payloads differ";
+  EXPECT_EQ(Pack({"list", P("book32.exe")}).out, Pack({"list", P("book64.exe")}).out);
+  for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
+    auto on32 = payload::GetExeItemStream(name, P("book32.exe"));
+    auto on64 = payload::GetExeItemStream(name, P("book64.exe"));
+    ASSERT_TRUE(on32 && on64) << name;
+    EXPECT_EQ(on32->View(), on64->View()) << name;
+  }
+}
+
+TEST_F(OurPlayersTest, RefusesWhatItCannotChoose) {
+  const struct {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<void(OurPlayersTest&)> prepare;
+    int code;
+    std::string says;
+  } cases[] = {
+      {"an arch of ours there is not", {"--arch", "16"}, nullptr, 2, "--arch is 32 or 64"},
+      {"both ways of choosing", {"--arch", "64", "--player", P("player.exe")}, nullptr, 2, "exclude each other"},
+      {"our player missing", {"--arch", "64"},
+       [](OurPlayersTest& t) { fs::remove(t.FRoot / "tool" / "foliant64.exe"); }, 1,
+       Utf8FromPath(FRoot / "tool" / "foliant64.exe")},
+      {"the default missing", {}, [](OurPlayersTest& t) { fs::remove(t.FRoot / "tool" / "foliant32.exe"); }, 1,
+       "--player"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    if (c.prepare) c.prepare(*this);
+    const TRun run = BuildWith(c.options, "out.exe");
+    EXPECT_EQ(run.code, c.code) << c.what;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.what;
+  }
 }
 
 TEST(PackCommand, EveryVerbHasHelp) {

@@ -1,9 +1,22 @@
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "tools/pack/PackCommand.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <string>
+
+// The folder of this program, where our players ship.
+std::filesystem::path ToolDir() {
+  std::wstring name(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+  if (n == 0 || n >= name.size()) return {};
+  name.resize(n);
+  return std::filesystem::path(name).parent_path();
+}
 
 // Wide arguments, so that any file name reaches the tool intact.
 int wmain(int argc, wchar_t** argv) {
@@ -15,10 +28,18 @@ int wmain(int argc, wchar_t** argv) {
     args.push_back(arg);
   }
   SetConsoleOutputCP(CP_UTF8);
-  return foliant::pack::RunPackCommand(args, std::cout, std::cerr);
+  return foliant::pack::RunPackCommand(args, std::cout, std::cerr, ToolDir());
 }
 #else
+// The folder of this program, where our players ship.
+std::filesystem::path ToolDir() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path();
+}
+
 int main(int argc, char** argv) {
-  return foliant::pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return foliant::pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                                       ToolDir());
 }
 #endif
