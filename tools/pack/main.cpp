@@ -1,6 +1,14 @@
 #include <iostream>
 
 #include "tools/pack/PackCommand.h"
+#include "tools/pack/serve/ServeCommand.h"
+
+// serve is run apart from the other commands, so that only the program
+// carries the server and its files, not every test of the commands.
+static int RunCommand(const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == "serve") return foliant::pack::serve::RunServeCommand(args, std::cout, std::cerr);
+  return foliant::pack::RunPackCommand(args, std::cout, std::cerr);
+}
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,10 +23,10 @@ int wmain(int argc, wchar_t** argv) {
     args.push_back(arg);
   }
   SetConsoleOutputCP(CP_UTF8);
-  return foliant::pack::RunPackCommand(args, std::cout, std::cerr);
+  return RunCommand(args);
 }
 #else
 int main(int argc, char** argv) {
-  return foliant::pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+  return RunCommand(std::vector<std::string>(argv + 1, argv + argc));
 }
 #endif
