@@ -131,6 +131,9 @@
       player.style.height = `${DESIGN_SIZE.height}px`;
     }
     document.body.appendChild(player);
+    // Esc leaves full screen, as in the player (the browser's own Esc may
+    // not reach the page first).
+    window.addEventListener('keydown', (e) => { if (e.key === 'Escape') leaveFullScreen(); }, true);
     if (mode === 3) {
       // Browsers enter full screen only on a gesture of the reader's.
       const first = () => {
