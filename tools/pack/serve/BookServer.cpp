@@ -150,9 +150,12 @@ struct TBookServer::TState {
   }
 
   void Serve(tcp::socket socket) const {
-    const uint16_t port = socket.local_endpoint().port();
     beast::flat_buffer buffer;
     try {
+      const uint16_t port = socket.local_endpoint().port();
+      // A header and its body go out in separate writes: without this the
+      // body of a small item waits for the browser's delayed acknowledgement.
+      socket.set_option(tcp::no_delay(true));
       for (;;) {
         http::request_parser<http::string_body> parser;
         parser.body_limit(64 * 1024);
