@@ -38,12 +38,13 @@ using namespace foliant;
 
 constexpr int64_t kSmall = 4096;
 
-// A book with a small page and one large movie of zeros written as a hole
-// (no time or disk to make even 1 GB), its write time an hour back as for a
-// book copied onto the machine long before it is read.
+// A book with a small page and one large movie of zeros, written out or
+// (filled false) left as a hole, which costs no time or disk to make even at
+// 1 GB. Its write time is an hour back, as for a book copied onto the machine
+// long before it is read.
 class TBigBook {
  public:
-  TBigBook(int megabytes, bool withDigest) {
+  TBigBook(int megabytes, bool withDigest, bool filled) {
     FDir = fs::temp_directory_path() / ("foliant-serve-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(FDir);
     FPath = FDir / "book.exe";
@@ -65,7 +66,15 @@ class TBigBook {
     const std::string head = player + directory + page;
     FMovieOffset = static_cast<int64_t>(head.size());
     testing::WriteWholeFile(FPath, head);
-    fs::resize_file(FPath, head.size() + static_cast<uint64_t>(FMovie));
+    if (filled) {
+      // The movie's zeros written out, so that reading them costs what
+      // reading a real item costs.
+      std::ofstream out(FPath, std::ios::binary | std::ios::app);
+      for (int64_t left = FMovie; left > 0; left -= static_cast<int64_t>(zeros.size()))
+        out.write(reinterpret_cast<const char*>(zeros.data()), static_cast<std::streamsize>(std::min<int64_t>(left, zeros.size())));
+    } else {
+      fs::resize_file(FPath, head.size() + static_cast<uint64_t>(FMovie));
+    }
     std::ofstream(FPath, std::ios::binary | std::ios::app)
         .write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
     fs::last_write_time(FPath, fs::last_write_time(FPath) - std::chrono::hours(1));
@@ -87,17 +96,17 @@ class TBigBook {
 struct TServedBook {
   TBigBook Book;
   uint16_t Port = 0;
-  TServedBook(int megabytes, bool withDigest) : Book(megabytes, withDigest) {
+  TServedBook(int megabytes, bool withDigest, bool filled) : Book(megabytes, withDigest, filled) {
     auto server = std::make_shared<pack::serve::TBookServer>(pack::serve::OpenBookFile(Book.Path()), 1252, 0);
     Port = server->Port();
     std::thread([server] { server->Run(); }).detach();
   }
 };
 
-TServedBook& Served(int megabytes, bool withDigest) {
+TServedBook& Served(int megabytes, bool withDigest, bool filled) {
   static std::map<std::pair<int, bool>, std::unique_ptr<TServedBook>> books;
   auto& book = books[{megabytes, withDigest}];
-  if (!book) book = std::make_unique<TServedBook>(megabytes, withDigest);
+  if (!book) book = std::make_unique<TServedBook>(megabytes, withDigest, filled);
   return *book;
 }
 
@@ -139,7 +148,7 @@ int64_t PeakResidentKiB() {
 
 // Registered first, so that no benchmark before it has raised the peak.
 void BM_ServeLargeItem(benchmark::State& state) {
-  TServedBook& served = Served(static_cast<int>(state.range(0)) + 1, true);
+  TServedBook& served = Served(static_cast<int>(state.range(0)) + 1, true, true);
   TClient client(served.Port);
   client.Get("page.jpg");  // the digest is checked here, outside the timing
   const int64_t peakBefore = PeakResidentKiB();
@@ -152,7 +161,7 @@ void BM_ServeLargeItem(benchmark::State& state) {
 
 // The yardstick: the same bytes read from the file in the same pieces.
 void BM_ReadLargeItemFromFile(benchmark::State& state) {
-  TServedBook& served = Served(static_cast<int>(state.range(0)) + 1, true);
+  TServedBook& served = Served(static_cast<int>(state.range(0)) + 1, true, true);
   const auto file = payload::TReadOnlyFile::OpenPath(served.Book.Path());
   std::vector<char> piece(256 * 1024);
   for (auto _ : state) {
@@ -164,10 +173,50 @@ void BM_ReadLargeItemFromFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * served.Book.MovieSize());
 }
 
+// The second yardstick: what the loopback connection itself carries. A
+// socket answers every request with a fixed head and the same number of
+// bytes from memory, in the same pieces; the same client reads them.
+void BM_SendFromMemoryOverLoopback(benchmark::State& state) {
+  const int64_t size = (int64_t(state.range(0)) + 1 << 20) - kSmall - 1024;
+  static asio::io_context io;
+  static asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
+  static const bool started = [size] {
+    std::thread([size] {
+      for (;;) {
+        asio::ip::tcp::socket socket(io);
+        acceptor.accept(socket);
+        socket.set_option(asio::ip::tcp::no_delay(true));
+        const std::vector<char> piece(256 * 1024, 'm');
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(size) + "\r\n\r\n";
+        boost::system::error_code ec;
+        asio::streambuf request;
+        while (!ec) {
+          const size_t length = asio::read_until(socket, request, "\r\n\r\n", ec);
+          if (ec) break;
+          request.consume(length);
+          asio::write(socket, asio::buffer(head), ec);
+          for (int64_t left = size; left > 0 && !ec;) {
+            const size_t n = static_cast<size_t>(std::min<int64_t>(left, piece.size()));
+            asio::write(socket, asio::buffer(piece.data(), n), ec);
+            left -= static_cast<int64_t>(n);
+          }
+        }
+      }
+    }).detach();
+    return true;
+  }();
+  benchmark::DoNotOptimize(started);
+  TClient client(acceptor.local_endpoint().port());
+  for (auto _ : state) {
+    if (client.Get("movie.flv") != size) state.SkipWithError("the bytes did not arrive whole");
+  }
+  state.SetBytesProcessed(state.iterations() * size);
+}
+
 // Every request after the first in a book whose file has not changed: the
 // first checked the digest, so only the directory and the item are read.
 void BM_ServeSecondRequestSmallItem(benchmark::State& state) {
-  TServedBook& served = Served(static_cast<int>(state.range(0)), state.range(1) != 0);
+  TServedBook& served = Served(static_cast<int>(state.range(0)), state.range(1) != 0, false);
   TClient client(served.Port);
   if (client.Get("page.jpg") != kSmall) state.SkipWithError("the first request failed");
   for (auto _ : state) {
@@ -178,6 +227,7 @@ void BM_ServeSecondRequestSmallItem(benchmark::State& state) {
 
 BENCHMARK(BM_ServeLargeItem)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadLargeItemFromFile)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SendFromMemoryOverLoopback)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ServeSecondRequestSmallItem)->Args({1024, 1})->Args({1024, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
