@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth x11-utils x11-apps imagemagick
   chromium ffmpeg nodejs
-  libboost-dev
+  libboost-dev xdg-utils
 )
 
 missing=()
