@@ -243,3 +243,48 @@ test('names outside the book, other hosts and a damaged book are refused', async
   assert.match(run.stderr, /Content Valid failed!/);
   assert.equal(run.stdout, '');
 });
+
+// The page reads ExeConfig.xml by the player's rules: the caption becomes
+// the title and the open mode sizes the stage; a configuration that does not
+// read applies nothing. A folder's items are read when asked for, so one
+// server serves every version of the file, one page load each.
+test('the page takes its title and stage size from ExeConfig.xml as the player takes them', async (t) => {
+  const VIEW = { width: 700, height: 500 };
+  const folder = writeFolder(path.join(tempDir(t), 'modes'), {
+    'book.swf': as2Movie(400, 300, 'stop();'),
+    'ExeConfig.xml': config('first', 1, 400, 300),
+  });
+  const { url } = await serve(t, folder);
+  const page = await openUrl(url, VIEW);
+  t.after(() => page.close());
+  const whole = [VIEW.width, VIEW.height];
+  const design = [765, 541];
+  const cases = [
+    { what: 'mode 1', xml: config('Sized', 1, 640, 360), title: 'Sized', size: [640, 360] },
+    { what: 'mode 1, hexadecimal and blank-led numbers', xml: config('Hex', 1, '$280', ' 0x168'), title: 'Hex', size: [640, 360] },
+    { what: 'mode 1, empty width', xml: config('Empty', 1, '', 300), title: 'Empty', size: [800, 300] },
+    { what: 'mode 2', xml: config('Maximised', 2, 640, 360), title: 'Maximised', size: whole },
+    { what: 'mode 3', xml: config('Full', 3, 640, 360), title: 'Full', size: whole },
+    { what: 'an invalid mode is 2', xml: config('Default', 'two', 640, 360), title: 'Default', size: whole },
+    { what: 'another mode', xml: config('Other', 4, 640, 360), title: 'Other', size: design },
+    { what: 'CDATA caption', xml: config('<![CDATA[A & B]]>', 1, 640, 360), title: 'A & B', size: [640, 360] },
+    { what: 'an element missing', xml: '<ExeConfig><ExeCaption>No</ExeCaption><WindowOpenMode>1</WindowOpenMode>'
+      + '<WindowOpenWidth>640</WindowOpenWidth></ExeConfig>', title: 'Foliant', size: design },
+    { what: 'the root in other letter case', xml: config('No', 1, 640, 360).replace(/ExeConfig>/g, 'execonfig>'),
+      title: 'Foliant', size: design },
+    { what: 'an element holding more than text', xml: config('No <b>bold</b>', 1, 640, 360), title: 'Foliant', size: design },
+    { what: 'not well-formed', xml: config('No', 1, 640, 360).slice(0, -3), title: 'Foliant', size: design },
+  ];
+  for (const c of cases) {
+    fs.writeFileSync(path.join(folder, 'ExeConfig.xml'), c.xml);
+    await page.page.reload({ waitUntil: 'load' });
+    await page.waitUntilRunning();
+    const box = await page.page.locator('#player').boundingBox();
+    assert.deepEqual([await page.page.title(), Math.round(box.width), Math.round(box.height)], [c.title, ...c.size], c.what);
+    if (c.what === 'mode 3') {
+      assert.equal(await page.page.evaluate(() => !!document.fullscreenElement), false, 'full screen before a gesture');
+      await page.page.mouse.click(10, 10);
+      await waitFor('full screen at the first click', () => page.page.evaluate(() => !!document.fullscreenElement));
+    }
+  }
+});
