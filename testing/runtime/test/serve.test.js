@@ -205,6 +205,7 @@ test('names outside the book, other hosts and a damaged book are refused', async
   const swf = await get(port, '/book/Book.swf', host);
   assert.equal(swf.status, 200);
   assert.equal(swf.headers['content-type'], 'application/x-shockwave-flash');
+  assert.equal(swf.headers['cross-origin-resource-policy'], 'same-origin');
   const part = await get(port, '/book/data/info.xml', { ...host, Range: 'bytes=1-4' });
   assert.deepEqual([part.status, part.headers['content-range'], part.body.toString()], [206, 'bytes 1-4/25', 'info']);
   assert.equal((await get(port, '/book/video/clip.flv', host)).body.length, fs.statSync(FLV).size);

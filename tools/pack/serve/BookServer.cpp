@@ -73,7 +73,10 @@ void SendBody(tcp::socket& socket, const http::request<http::string_body>& req, 
   res.set(http::field::content_type, std::string(body.ContentType));
   res.set(http::field::accept_ranges, "bytes");
   res.set(http::field::cache_control, "no-store");
+  // Pages of other sites may not take the book's bytes into their own
+  // documents (as a script, a picture) even where they cannot read them.
   res.set("X-Content-Type-Options", "nosniff");
+  res.set("Cross-Origin-Resource-Policy", "same-origin");
   res.keep_alive(req.keep_alive());
   const std::string size = std::to_string(body.Size);
   if (range.Outcome == TRangeOutcome::Unsatisfiable) {
