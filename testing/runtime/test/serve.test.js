@@ -259,7 +259,7 @@ test('the page takes its title and stage size from ExeConfig.xml as the player t
   const page = await openUrl(url, VIEW);
   t.after(() => page.close());
   const whole = [VIEW.width, VIEW.height];
-  const design = [765, 541];
+  const plain = [765, 541];
   const cases = [
     { what: 'mode 1', xml: config('Sized', 1, 640, 360), title: 'Sized', size: [640, 360] },
     { what: 'mode 1, hexadecimal and blank-led numbers', xml: config('Hex', 1, '$280', ' 0x168'), title: 'Hex', size: [640, 360] },
@@ -267,14 +267,14 @@ test('the page takes its title and stage size from ExeConfig.xml as the player t
     { what: 'mode 2', xml: config('Maximised', 2, 640, 360), title: 'Maximised', size: whole },
     { what: 'mode 3', xml: config('Full', 3, 640, 360), title: 'Full', size: whole },
     { what: 'an invalid mode is 2', xml: config('Default', 'two', 640, 360), title: 'Default', size: whole },
-    { what: 'another mode', xml: config('Other', 4, 640, 360), title: 'Other', size: design },
+    { what: 'another mode', xml: config('Other', 4, 640, 360), title: 'Other', size: plain },
     { what: 'CDATA caption', xml: config('<![CDATA[A & B]]>', 1, 640, 360), title: 'A & B', size: [640, 360] },
     { what: 'an element missing', xml: '<ExeConfig><ExeCaption>No</ExeCaption><WindowOpenMode>1</WindowOpenMode>'
-      + '<WindowOpenWidth>640</WindowOpenWidth></ExeConfig>', title: 'Foliant', size: design },
+      + '<WindowOpenWidth>640</WindowOpenWidth></ExeConfig>', title: 'Foliant', size: plain },
     { what: 'the root in other letter case', xml: config('No', 1, 640, 360).replace(/ExeConfig>/g, 'execonfig>'),
-      title: 'Foliant', size: design },
-    { what: 'an element holding more than text', xml: config('No <b>bold</b>', 1, 640, 360), title: 'Foliant', size: design },
-    { what: 'not well-formed', xml: config('No', 1, 640, 360).slice(0, -3), title: 'Foliant', size: design },
+      title: 'Foliant', size: plain },
+    { what: 'an element holding more than text', xml: config('No <b>bold</b>', 1, 640, 360), title: 'Foliant', size: plain },
+    { what: 'not well-formed', xml: config('No', 1, 640, 360).slice(0, -3), title: 'Foliant', size: plain },
   ];
   for (const c of cases) {
     fs.writeFileSync(path.join(folder, 'ExeConfig.xml'), c.xml);

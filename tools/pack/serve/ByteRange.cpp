@@ -31,10 +31,10 @@ TByteRange ByteRangeOf(std::string_view Header, int64_t Size) {
   constexpr std::string_view kUnit = "bytes=";
   Header = Trimmed(Header);
   if (Header.substr(0, kUnit.size()) != kUnit) return whole;
-  const std::string_view spec = Trimmed(Header.substr(kUnit.size()));
-  const size_t dash = spec.find('-');
-  if (dash == std::string_view::npos || spec.find(',') != std::string_view::npos) return whole;
-  const std::string_view firstText = spec.substr(0, dash), lastText = spec.substr(dash + 1);
+  const std::string_view asked = Trimmed(Header.substr(kUnit.size()));
+  const size_t dash = asked.find('-');
+  if (dash == std::string_view::npos || asked.find(',') != std::string_view::npos) return whole;
+  const std::string_view firstText = asked.substr(0, dash), lastText = asked.substr(dash + 1);
 
   const TByteRange unsatisfiable{TRangeOutcome::Unsatisfiable, 0, 0};
   if (firstText.empty()) {  // the last N bytes

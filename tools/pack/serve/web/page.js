@@ -6,7 +6,7 @@
 // "fullscreen" "true"/"false" enters and leaves the browser's full screen.
 (function () {
   const BOOK = new URL('book/', location.href).href;
-  const DESIGN_SIZE = { width: 765, height: 541 };  // the player window's size when no mode applies
+  const PLAIN_SIZE = { width: 765, height: 541 };  // the player window's own size when no mode applies
 
   window.RufflePlayer = window.RufflePlayer || {};
   window.RufflePlayer.config = {
@@ -127,8 +127,8 @@
     } else if (mode === 2 || mode === 3) {
       player.classList.add('whole');
     } else {
-      player.style.width = `${DESIGN_SIZE.width}px`;
-      player.style.height = `${DESIGN_SIZE.height}px`;
+      player.style.width = `${PLAIN_SIZE.width}px`;
+      player.style.height = `${PLAIN_SIZE.height}px`;
     }
     document.body.appendChild(player);
     // Esc leaves full screen, as in the player (the browser's own Esc may
