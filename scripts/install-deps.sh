@@ -11,6 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine64 xvfb xauth x11-utils x11-apps imagemagick
   chromium ffmpeg nodejs
+  libboost-dev xdg-utils
 )
 
 missing=()
@@ -53,5 +54,15 @@ want=$(sha256sum "$runtime/package-lock.json" | cut -d' ' -f1)
 if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
   echo "installing the runtime tests' npm packages"
   (cd "$runtime" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+  echo "$want" >"$stamp"
+fi
+
+# Ruffle's web build, which foliant-pack serve carries, pinned the same way.
+web=tools/pack/serve/web
+stamp=$web/node_modules/.installed-lock
+want=$(sha256sum "$web/package-lock.json" | cut -d' ' -f1)
+if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+  echo "installing Ruffle's web build for foliant-pack serve"
+  (cd "$web" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
   echo "$want" >"$stamp"
 fi

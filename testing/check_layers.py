@@ -21,6 +21,16 @@ SIDE = {
     "sample": set(),
     "testing": set(),
 }
+# Subfolders of a layer that a folder beside the product may use as well:
+# the building tool serves books by the player's own name rules.
+SIDE_SUBFOLDERS = {
+    "tools/pack": {"movie/binding"},
+}
+
+
+def uses_subfolder(here, path):
+    """True when `path` (a file or a folder) lies in a subfolder `here` may use."""
+    return any(path == sub or path.startswith(sub + "/") for sub in SIDE_SUBFOLDERS.get(here, ()))
 
 
 def allowed_uses(folder):
@@ -71,7 +81,7 @@ def check_includes(root, known):
                 test = is_test_source(path)
                 if is_test_helper(target) and not test:
                     faults.append(f"{path}: product code includes the test helper {target}")
-                elif there in allowed_uses(here):
+                elif there in allowed_uses(here) or uses_subfolder(here, target):
                     continue
                 elif test and there == "standin" and (is_test_helper(target) or target.startswith("standin/swf/")):
                     continue  # tests drive the stand-in through its helpers and know its movie rules
@@ -95,10 +105,12 @@ def cmake_files(root):
 
 def check_links(root, known):
     owner = {}
+    owner_dir = {}
     files = list(cmake_files(root))
     for path, text in files:
         for lib in ADD_LIBRARY.findall(text):
             owner[lib] = folder_of(path)
+            owner_dir[lib] = os.path.dirname(path)
     faults = []
     for path, text in files:
         here = folder_of(path)
@@ -118,7 +130,7 @@ def check_links(root, known):
                 helper = lib.endswith("_testing")
                 if helper and not test:
                     faults.append(f"{path}: {target} links the test helper {lib}")
-                elif there in allowed_uses(here):
+                elif there in allowed_uses(here) or uses_subfolder(here, owner_dir[lib]):
                     continue
                 elif test and helper and there == "standin":
                     continue
@@ -147,6 +159,12 @@ def self_test():
         ("test using the stand-in itself", {"app/A_win_test.cpp": '#include "standin/StandinControl.h"\n'}, 1),
         ("product using the stand-in's movie rules", {"app/A.cpp": '#include "standin/swf/StageLayout.h"\n'}, 1),
         ("tool using the host", {"tools/pack/T.cpp": '#include "flashhost/H.h"\n'}, 1),
+        ("tool using the player's name rules, not the player",
+         {"tools/pack/serve/R.cpp": '#include "movie/binding/BindNames.h"\n#include "movie/FlashPlayer.h"\n',
+          "tools/pack/CMakeLists.txt": "add_library(foliant_pack_lib STATIC P.cpp)\n"
+                                       "target_link_libraries(foliant_pack_lib PUBLIC foliant_bind_names foliant_movie)\n",
+          "movie/binding/CMakeLists.txt": "add_library(foliant_bind_names STATIC B.cpp)\n",
+          "movie/CMakeLists.txt": "add_library(foliant_movie STATIC M.cpp)\n"}, 2),
         ("link upwards",
          {"ui/CMakeLists.txt": "add_library(foliant_ui STATIC A.cpp)\ntarget_link_libraries(foliant_ui PUBLIC foliant_log foliant_movie)\n",
           "movie/CMakeLists.txt": "add_library(foliant_movie STATIC M.cpp)\n",

@@ -23,6 +23,7 @@ const char* const kUsage =
     "  list     show the items a book names\n"
     "  verify   check a book's payload and digest\n"
     "  extract  write a book's items to a folder\n"
+    "  serve    play a book in the browser through Ruffle (no Flash control needed)\n"
     "\n"
     "foliant-pack <command> --help tells more.\n";
 

@@ -1,8 +1,18 @@
 #include <filesystem>
 #include <iostream>
 #include <system_error>
+#include <vector>
 
 #include "tools/pack/PackCommand.h"
+#include "tools/pack/serve/ServeCommand.h"
+
+// serve is run apart from the other commands, so that only the program
+// carries the server and its files, not every test of the commands.
+// toolDir: where our players ship, beside this program.
+static int RunCommand(const std::vector<std::string>& args, const std::filesystem::path& toolDir) {
+  if (!args.empty() && args[0] == "serve") return foliant::pack::serve::RunServeCommand(args, std::cout, std::cerr);
+  return foliant::pack::RunPackCommand(args, std::cout, std::cerr, toolDir);
+}
 
 #ifdef _WIN32
 #include <windows.h>
@@ -28,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
     args.push_back(arg);
   }
   SetConsoleOutputCP(CP_UTF8);
-  return foliant::pack::RunPackCommand(args, std::cout, std::cerr, ToolDir());
+  return RunCommand(args, ToolDir());
 }
 #else
 // The folder of this program, where our players ship.
@@ -39,7 +49,6 @@ std::filesystem::path ToolDir() {
 }
 
 int main(int argc, char** argv) {
-  return foliant::pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                                       ToolDir());
+  return RunCommand(std::vector<std::string>(argv + 1, argv + argc), ToolDir());
 }
 #endif

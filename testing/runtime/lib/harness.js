@@ -338,4 +338,86 @@ async function openMovie(options) {
   }
 }
 
-module.exports = { openMovie, startServer, waitFor, decodePng, near, CHROMIUM_ARGS, RUFFLE_DIR };
+/**
+ * Opens a page that a server of someone else's serves (foliant-pack serve,
+ * say) in the same browser as openMovie: requests anywhere but `url`'s own
+ * origin are refused and remembered. `width` and `height` size the window;
+ * `initScript` runs in the page before its own scripts. The player is the
+ * page's element `#player`. Call `close()` in every case.
+ */
+async function openUrl(url, { width, height, initScript } = {}) {
+  const origin = new URL(url).origin;
+  const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-chromium-'));
+  const console_ = [];
+  const refused = [];
+  let context;
+  const close = async () => {
+    if (context) await context.close().catch(() => {});
+    await fsp.rm(profile, { recursive: true, force: true });
+  };
+  try {
+    context = await chromium.launchPersistentContext(profile, {
+      executablePath: CHROMIUM,
+      headless: true,
+      args: CHROMIUM_ARGS,
+      viewport: { width, height },
+      deviceScaleFactor: 1,
+      timeout: 30000,
+    });
+    await context.route('**/*', (route) => {
+      const asked = route.request().url();
+      if (asked.startsWith(origin + '/')) return route.continue();
+      refused.push(asked);
+      return route.abort();
+    });
+    const page = context.pages()[0] || (await context.newPage());
+    page.setDefaultTimeout(15000);
+    page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
+    page.on('pageerror', (e) => console_.push(`pageerror: ${e.message}`));
+    if (initScript) await page.addInitScript(initScript);
+    await page.goto(url, { waitUntil: 'load' });
+    const player = page.locator('#player');
+    const api = {
+      page,
+      console: console_,
+      refused,
+      close,
+      /** Waits until Ruffle has loaded the movie and it runs; answers its metadata. */
+      async waitUntilRunning(timeout = 20000) {
+        return waitFor('the movie to run', () => page.evaluate(() => {
+          const p = document.getElementById('player');
+          const r = p && (p.ruffle ? p.ruffle() : p);
+          return r && r.readyState === 2 && r.metadata ? r.metadata : null;
+        }), { timeout });
+      },
+      async screenshot() {
+        return decodePng(await player.screenshot({ animations: 'allow' }));
+      },
+      async waitForPicture(what, check, timeout = 15000) {
+        let last;
+        try {
+          return await waitFor(what, async () => {
+            last = await api.screenshot();
+            return check(last) ? last : false;
+          }, { timeout, interval: 200 });
+        } catch (e) {
+          if (last && process.env.FOLIANT_RUNTIME_SHOTS) {
+            const file = path.join(process.env.FOLIANT_RUNTIME_SHOTS, `${what.replace(/[^\w.-]+/g, '_')}.png`);
+            fs.mkdirSync(path.dirname(file), { recursive: true });
+            fs.writeFileSync(file, last.png);
+            e.message += ` (last screenshot: ${file})`;
+          }
+          e.message += `\npage console:\n  ${console_.join('\n  ')}`;
+          throw e;
+        }
+      },
+    };
+    return api;
+  } catch (e) {
+    if (console_.length) e.message += `\npage console:\n  ${console_.join('\n  ')}`;
+    await close();
+    throw e;
+  }
+}
+
+module.exports = { openMovie, openUrl, startServer, waitFor, decodePng, near, CHROMIUM_ARGS, RUFFLE_DIR };

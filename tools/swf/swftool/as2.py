@@ -5,7 +5,8 @@ Statements: `var`, assignment (to a name, a member or an element), calls,
 Expressions: numbers, strings, true/false/null/undefined, names, `this`,
 member access (`a.b`, `a[b]`), calls, `new`, function literals,
 unary `!` and `-`, binary `* / % + - < > <= >= == != && ||`, parentheses.
-Assignment is a statement, not an expression.
+Assignment is a statement, not an expression. `fscommand("command",
+"args")` with two strings is Flash's FSCommand.
 
 Every string the code uses goes into one constant pool at the start of the
 block; functions defined in the block use the same pool.
@@ -280,6 +281,11 @@ class CodeGen:
             e = s[1]
             if e[0] == "call" and e[1][0] == "name" and e[1][1] in TIMELINE_CALLS and not e[2]:
                 asm.op(e[1][1])
+            elif e[0] == "call" and e[1][0] == "name" and e[1][1] == "fscommand":
+                # Flash's own form: a getURL of "FSCommand:" and the command.
+                if len(e[2]) != 2 or any(a[0] != "str" for a in e[2]):
+                    raise CompileError("fscommand takes two strings")
+                asm.get_url("FSCommand:" + e[2][0][1], e[2][1][1])
             else:
                 self.expr(asm, e)
                 asm.op("pop")

@@ -50,6 +50,7 @@ class CompilerTest(unittest.TestCase):
                                              'return\nend\nsetMember'),
             ("(function() {})();", 'push 0\nfunction ()\nend\npush undefined\ncallMethod\npop'),
             ("// a comment\n/* another */ stop();", "stop"),
+            ('fscommand("fullscreen", "true");', 'getURL "FSCommand:fullscreen", "true"'),
         ]
         for source, expected in table:
             with self.subTest(source=source):
@@ -62,7 +63,8 @@ class CompilerTest(unittest.TestCase):
         self.assertEqual(got[:10], bytes.fromhex("88 06 00 02 00 6f 00 6d 00 96"))
 
     def test_bad_programs_are_refused(self):
-        for source in ("f() = 1;", "var 1;", "if (a stop();", "x = 'open;", "x = new 3();", "x = #;"):
+        for source in ("f() = 1;", "var 1;", "if (a stop();", "x = 'open;", "x = new 3();", "x = #;",
+                       "fscommand(a, 'b');", "fscommand('a');"):
             with self.subTest(source=source):
                 with self.assertRaises(CompileError):
                     as2(source)

@@ -1,0 +1,291 @@
+'use strict';
+// foliant-pack serve: a book, from its executable or its folder, read in the
+// browser through Ruffle. The native foliant-pack serves on a port of the
+// system's choice and prints the page's address; the browser reaches
+// nothing but that address.
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const http = require('node:http');
+const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync, spawn, spawnSync } = require('node:child_process');
+const { openUrl, near, waitFor } = require('../lib/harness');
+
+const ROOT = path.resolve(__dirname, '../../..');
+const PACK = process.env.FOLIANT_PACK || path.join(ROOT, 'build/native/tools/pack/foliant-pack');
+const FLV = process.env.FOLIANT_TEST_FLV || path.join(ROOT, 'build/native/testing/runtime/test.flv');
+const SAMPLE = path.join(ROOT, 'sample/book');
+
+function tempDir(t) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-serve-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+/** A book executable of `folder`; the player image is a few stand-in bytes. */
+function buildBook(dir, folder) {
+  const player = path.join(dir, 'player.exe');
+  fs.writeFileSync(player, 'MZ-player-image');
+  const book = path.join(dir, 'book.exe');
+  execFileSync(PACK, ['build', '--player', player, '-o', book, folder]);
+  return book;
+}
+
+/** Starts `foliant-pack serve target`; answers the printed URL and its port. */
+async function serve(t, target) {
+  const child = spawn(PACK, ['serve', target], { stdio: ['ignore', 'pipe', 'pipe'] });
+  t.after(() => child.kill());
+  let out = '';
+  let err = '';
+  child.stdout.on('data', (d) => { out += d; });
+  child.stderr.on('data', (d) => { err += d; });
+  const url = await waitFor('the served address', () => {
+    if (child.exitCode !== null) throw new Error(`serve ended with ${child.exitCode}: ${err}`);
+    return /^(http:\/\/127\.0\.0\.1:(\d+)\/)\n/.exec(out);
+  }, { timeout: 10000, interval: 50 });
+  return { url: url[1], port: Number(url[2]) };
+}
+
+/** One raw GET: the target is sent exactly as given, with these headers. */
+function get(port, target, headers = {}, host = '127.0.0.1') {
+  return new Promise((resolve, reject) => {
+    const req = http.request({ host, port, path: target, headers, agent: false }, (res) => {
+      const parts = [];
+      res.on('data', (d) => parts.push(d));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+    });
+    req.on('error', reject);
+    req.end();
+  });
+}
+
+function as2Movie(width, height, source) {
+  return execFileSync('python3', ['-B', path.join(__dirname, '..', 'lib', 'as2movie.py')],
+    { input: JSON.stringify({ width, height, frames: [source] }) });
+}
+
+function writeFolder(dir, files) {
+  for (const [name, bytes] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+    fs.writeFileSync(path.join(dir, name), bytes);
+  }
+  return dir;
+}
+
+const config = (caption, mode, width, height) => `<?xml version="1.0" encoding="UTF-8"?>
+<ExeConfig><ExeCaption>${caption}</ExeCaption><WindowOpenMode>${mode}</WindowOpenMode>
+<WindowOpenWidth>${width}</WindowOpenWidth><WindowOpenHeight>${height}</WindowOpenHeight></ExeConfig>`;
+
+// The sample page's colours at points of its movie's stage (760 x 500), as
+// in sample_book.test.js.
+const TITLE = [0xb0, 0x3a, 0x2e];
+const PAPER = [0xfb, 0xf5, 0xe6];
+const TEXT = [0x80, 0x80, 0x80];
+const BACKGROUND = [0x2b, 0x3a, 0x55];
+const SAMPLE_POINTS = [
+  { what: 'title bar', x: 300, y: 30, colour: TITLE },
+  { what: 'first text line', x: 100, y: 93, colour: TEXT },
+  { what: 'paper between lines', x: 100, y: 105, colour: PAPER },
+  { what: 'paper below the text', x: 300, y: 390, colour: PAPER },
+  { what: 'stage right of the page', x: 680, y: 200, colour: BACKGROUND },
+  { what: 'stage below the page', x: 300, y: 460, colour: BACKGROUND },
+];
+
+for (const from of ['executable', 'folder']) {
+  test(`the sample book served from its ${from} shows its page, titled with its caption`, async (t) => {
+    const target = from === 'folder' ? SAMPLE : buildBook(tempDir(t), SAMPLE);
+    const { url } = await serve(t, target);
+    // ExeConfig.xml: mode 1, 800 x 580; the movie's 760 x 500 stage is shown
+    // whole in it and centred, as the control shows it in the window.
+    const page = await openUrl(url, { width: 800, height: 580 });
+    t.after(() => page.close());
+    const metadata = await page.waitUntilRunning();
+    assert.deepEqual([metadata.width, metadata.height], [760, 500]);
+    assert.equal(await page.page.title(), 'Foliant Sample Book');
+
+    const box = await page.page.locator('#player').boundingBox();
+    assert.deepEqual([box.width, box.height], [800, 580]);
+    const scale = Math.min(800 / 760, 580 / 500);
+    const at = (p) => [Math.round(p.x * scale + (800 - 760 * scale) / 2), Math.round(p.y * scale + (580 - 500 * scale) / 2)];
+    const wrong = (shot) => SAMPLE_POINTS.filter((p) => !near(shot.pixel(...at(p)), p.colour, 12));
+    await page.waitForPicture(`the sample page served from its ${from}`, (s) => wrong(s).length === 0)
+      .catch(async (e) => {
+        const last = await page.screenshot();
+        e.message += '\n' + wrong(last).map((p) => `${p.what} at ${at(p)}: ${last.pixel(...at(p))}`).join('\n');
+        throw e;
+      });
+    assert.deepEqual(page.refused, []);
+  });
+}
+
+// A book whose movie loads a picture, an XML file, an FLV and one of the
+// player's own movies by relative and bare names, asks for a name the book
+// lacks, and sends FSCommand "fullscreen" "true" at once and "false" when
+// the page calls leave().
+const LOADER = `
+var EI = flash.external.ExternalInterface;
+var pic = this.createEmptyMovieClip("pic", 1);
+pic.loadMovie("pages/page1.png");
+var info = new XML();
+info.ignoreWhite = true;
+info.onLoad = function(ok) { EI.call("report", "xml", ok, info.firstChild.attributes.v); };
+info.load("data/info.xml");
+var missing = new XML();
+missing.onLoad = function(ok) { EI.call("report", "missing", ok); };
+missing.load("data/absent.xml");
+var nc = new NetConnection();
+nc.connect(null);
+var ns = new NetStream(nc);
+ns.onStatus = function(s) { EI.call("report", "flv", s.code); };
+ns.play("video/clip.flv");
+var loader = new MovieClipLoader();
+var watch = new Object();
+watch.onLoadInit = function(clip) { EI.call("report", "resource", clip.flv != undefined); };
+loader.addListener(watch);
+loader.loadClip("FLVPLAYBACK.swf", 5);
+fscommand("fullscreen", "true");
+EI.addCallback("leave", null, function() { fscommand("fullscreen", "false"); return true; });
+`;
+
+function loaderBook(dir) {
+  return writeFolder(path.join(dir, 'loader'), {
+    'book.swf': as2Movie(640, 480, LOADER),
+    'ExeConfig.xml': config('Loads by name', 1, 640, 480),
+    'pages/page1.png': fs.readFileSync(path.join(SAMPLE, 'pages/page1.png')),
+    'data/info.xml': '<info v="from the book"/>',
+    'video/clip.flv': fs.readFileSync(FLV),
+  });
+}
+
+const REPORTS = `window.reports = [];
+window.report = (...args) => { window.reports.push(args); return null; };`;
+
+test('a movie gets the picture, XML, video and player movie it names; fullscreen reaches the page', async (t) => {
+  const book = buildBook(tempDir(t), loaderBook(tempDir(t)));
+  const { url } = await serve(t, book);
+  const page = await openUrl(url, { width: 640, height: 480, initScript: REPORTS });
+  t.after(() => page.close());
+  await page.waitUntilRunning();
+  const reports = () => page.page.evaluate(() => window.reports);
+  const reported = (what) => waitFor(`the movie's report of ${what}`,
+    async () => (await reports()).find((r) => r[0] === what), { timeout: 15000 })
+    .catch(async (e) => { e.message += `\nreports: ${JSON.stringify(await reports())}\n${page.console.join('\n')}`; throw e; });
+
+  assert.deepEqual(await reported('xml'), ['xml', true, 'from the book']);
+  assert.deepEqual(await reported('missing'), ['missing', false]);
+  assert.deepEqual(await reported('resource'), ['resource', true]);
+  await waitFor('the video to play', async () => (await reports()).some((r) => r[0] === 'flv' && r[1] === 'NetStream.Play.Start'));
+  assert.ok(!(await reports()).some((r) => r[0] === 'flv' && /NotFound|Failed/.test(r[1])));
+  await page.waitForPicture('the loaded picture', (s) => near(s.pixel(300, 30), TITLE) && near(s.pixel(100, 105), PAPER));
+
+  const commands = () => page.page.evaluate(() => window.foliantFSCommands);
+  const fullScreen = () => page.page.evaluate(() => !!document.fullscreenElement);
+  await waitFor('full screen', fullScreen);
+  assert.deepEqual(await commands(), [{ command: 'fullscreen', args: 'true' }]);
+  await page.page.keyboard.press('Escape');
+  await waitFor('full screen left at Esc', async () => !(await fullScreen()));
+  await page.page.evaluate(() => document.documentElement.requestFullscreen());
+  await waitFor('full screen again', fullScreen);
+  assert.equal(await page.page.evaluate(() => document.getElementById('player').leave()), true);
+  await waitFor('full screen left at the movie\'s command', async () => !(await fullScreen()));
+  assert.deepEqual((await commands()).map((c) => c.args), ['true', 'false']);
+  assert.deepEqual(page.refused, []);
+});
+
+test('names outside the book, other hosts and a damaged book are refused', async (t) => {
+  const dir = tempDir(t);
+  const folder = loaderBook(dir);
+  fs.writeFileSync(path.join(dir, 'beside.txt'), 'not part of the book');
+  const book = buildBook(dir, folder);
+  const { port } = await serve(t, book);
+  const host = { Host: `127.0.0.1:${port}` };
+
+  const swf = await get(port, '/book/Book.swf', host);
+  assert.equal(swf.status, 200);
+  assert.equal(swf.headers['content-type'], 'application/x-shockwave-flash');
+  assert.equal(swf.headers['cross-origin-resource-policy'], 'same-origin');
+  const part = await get(port, '/book/data/info.xml', { ...host, Range: 'bytes=1-4' });
+  assert.deepEqual([part.status, part.headers['content-range'], part.body.toString()], [206, 'bytes 1-4/25', 'info']);
+  assert.equal((await get(port, '/book/video/clip.flv', host)).body.length, fs.statSync(FLV).size);
+
+  for (const target of ['/book/absent.png', '/book/../beside.txt', '/book/%2e%2e/beside.txt', '/book/..%2fbeside.txt',
+    `/book/${encodeURIComponent(path.join(dir, 'beside.txt'))}`, `/book/${path.join(dir, 'beside.txt')}`,
+    '/beside.txt', '/book/C:%5cWindows%5cwin.ini.txt']) {
+    const res = await get(port, target, host);
+    assert.equal(res.status, 404, target);
+    assert.ok(!res.body.toString().includes('not part of the book'), target);
+  }
+
+  // A page elsewhere that points its own name at 127.0.0.1 sends that name.
+  for (const name of [`evil.example:${port}`, `127.0.0.1:${port + 1}`, '127.0.0.1', `localhost.evil.example:${port}`]) {
+    assert.equal((await get(port, '/', { Host: name })).status, 403, name);
+    assert.equal((await get(port, '/book/book.swf', { Host: name })).status, 403, name);
+  }
+  assert.equal((await get(port, '/', { Host: `localhost:${port}` })).status, 200);
+
+  // Only the loopback interface listens.
+  const outside = Object.values(os.networkInterfaces()).flat().find((a) => a && a.family === 'IPv4' && !a.internal);
+  for (const address of outside ? [outside.address, '::1'] : ['::1']) {
+    const connected = await new Promise((resolve) => {
+      const socket = net.connect({ host: address, port }, () => { socket.destroy(); resolve(true); });
+      socket.on('error', () => resolve(false));
+    });
+    assert.equal(connected, false, address);
+  }
+
+  const bytes = fs.readFileSync(book);
+  bytes[30] ^= 1;
+  const damaged = path.join(dir, 'damaged.exe');
+  fs.writeFileSync(damaged, bytes);
+  const run = spawnSync(PACK, ['serve', damaged], { encoding: 'utf8', timeout: 10000 });
+  assert.equal(run.status, 1, run.stderr);
+  assert.match(run.stderr, /Content Valid failed!/);
+  assert.equal(run.stdout, '');
+});
+
+// The page reads ExeConfig.xml by the player's rules: the caption becomes
+// the title and the open mode sizes the stage; a configuration that does not
+// read applies nothing. A folder's items are read when asked for, so one
+// server serves every version of the file, one page load each.
+test('the page takes its title and stage size from ExeConfig.xml as the player takes them', async (t) => {
+  const VIEW = { width: 700, height: 500 };
+  const folder = writeFolder(path.join(tempDir(t), 'modes'), {
+    'book.swf': as2Movie(400, 300, 'stop();'),
+    'ExeConfig.xml': config('first', 1, 400, 300),
+  });
+  const { url } = await serve(t, folder);
+  const page = await openUrl(url, VIEW);
+  t.after(() => page.close());
+  const whole = [VIEW.width, VIEW.height];
+  const plain = [765, 541];
+  const cases = [
+    { what: 'mode 1', xml: config('Sized', 1, 640, 360), title: 'Sized', size: [640, 360] },
+    { what: 'mode 1, hexadecimal and blank-led numbers', xml: config('Hex', 1, '$280', ' 0x168'), title: 'Hex', size: [640, 360] },
+    { what: 'mode 1, empty width', xml: config('Empty', 1, '', 300), title: 'Empty', size: [800, 300] },
+    { what: 'mode 2', xml: config('Maximised', 2, 640, 360), title: 'Maximised', size: whole },
+    { what: 'mode 3', xml: config('Full', 3, 640, 360), title: 'Full', size: whole },
+    { what: 'an invalid mode is 2', xml: config('Default', 'two', 640, 360), title: 'Default', size: whole },
+    { what: 'another mode', xml: config('Other', 4, 640, 360), title: 'Other', size: plain },
+    { what: 'CDATA caption', xml: config('<![CDATA[A & B]]>', 1, 640, 360), title: 'A & B', size: [640, 360] },
+    { what: 'an element missing', xml: '<ExeConfig><ExeCaption>No</ExeCaption><WindowOpenMode>1</WindowOpenMode>'
+      + '<WindowOpenWidth>640</WindowOpenWidth></ExeConfig>', title: 'Foliant', size: plain },
+    { what: 'the root in other letter case', xml: config('No', 1, 640, 360).replace(/ExeConfig>/g, 'execonfig>'),
+      title: 'Foliant', size: plain },
+    { what: 'an element holding more than text', xml: config('No <b>bold</b>', 1, 640, 360), title: 'Foliant', size: plain },
+    { what: 'not well-formed', xml: config('No', 1, 640, 360).slice(0, -3), title: 'Foliant', size: plain },
+  ];
+  for (const c of cases) {
+    fs.writeFileSync(path.join(folder, 'ExeConfig.xml'), c.xml);
+    await page.page.reload({ waitUntil: 'load' });
+    await page.waitUntilRunning();
+    const box = await page.page.locator('#player').boundingBox();
+    assert.deepEqual([await page.page.title(), Math.round(box.width), Math.round(box.height)], [c.title, ...c.size], c.what);
+    if (c.what === 'mode 3') {
+      assert.equal(await page.page.evaluate(() => !!document.fullscreenElement), false, 'full screen before a gesture');
+      await page.page.mouse.click(10, 10);
+      await waitFor('full screen at the first click', () => page.page.evaluate(() => !!document.fullscreenElement));
+    }
+  }
+});

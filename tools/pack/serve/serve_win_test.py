@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""foliant-pack.exe serve under Wine: it starts, prints its address, serves
+an item of a book folder byte for byte, and refuses another Host and a name
+outside the book.
+
+    serve_win_test.py WINE_RUN PREFIX FOLIANT-PACK.EXE BOOK_DIR
+"""
+import http.client
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+
+def get(port, target, host):
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
+    connection.putrequest("GET", target, skip_host=True)
+    connection.putheader("Host", host)
+    connection.endheaders()
+    response = connection.getresponse()
+    body = response.read()
+    connection.close()
+    return response.status, response.getheader("Content-Type"), body
+
+
+def main():
+    wine_run, prefix, program, book = sys.argv[1:5]
+    # A group of its own, so that the server under Wine ends with the test.
+    server = subprocess.Popen([wine_run, prefix, program, "serve", book], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        line = server.stdout.readline().decode("utf-8", "replace").strip()
+        match = re.fullmatch(r"http://127\.0\.0\.1:(\d+)/", line)
+        if not match:
+            print("no address printed:", repr(line), server.stderr.read(4000).decode("utf-8", "replace"))
+            return 1
+        port = int(match.group(1))
+        own = "127.0.0.1:%d" % port
+        faults = []
+        with open(os.path.join(book, "pages", "page1.png"), "rb") as f:
+            expected = f.read()
+        checks = [
+            ("/book/pages/PAGE1.png", own, 200, "image/png", expected),
+            ("/book/ExeConfig.xml", "localhost:%d" % port, 200, "text/xml", None),
+            ("/book/pages/page1.png", "evil.example:%d" % port, 403, None, None),
+            ("/book/../CMakeLists.txt", own, 404, None, None),
+            ("/book/absent.png", own, 404, None, None),
+        ]
+        for target, host, status, content_type, body in checks:
+            got = get(port, target, host)
+            if got[0] != status or (content_type and got[1] != content_type) or (body is not None and got[2] != body):
+                faults.append("%s (Host %s): %s %s, %d bytes" % (target, host, got[0], got[1], len(got[2])))
+        for fault in faults:
+            print("wrong answer:", fault)
+        print("%d of %d requests answered as expected" % (len(checks) - len(faults), len(checks)))
+        return 1 if faults else 0
+    finally:
+        os.killpg(server.pid, signal.SIGTERM)
+        try:
+            server.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            os.killpg(server.pid, signal.SIGKILL)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

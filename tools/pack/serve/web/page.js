@@ -1,0 +1,160 @@
+'use strict';
+// The book's page: reads ExeConfig.xml as the player reads it (caption and
+// open mode), sizes the stage by the mode and plays book.swf with Ruffle,
+// whose base is the book's folder, so that a name the movie asks for
+// resolves against the movie's own URL as in the player. FSCommand
+// "fullscreen" "true"/"false" enters and leaves the browser's full screen.
+(function () {
+  const BOOK = new URL('book/', location.href).href;
+  const PLAIN_SIZE = { width: 765, height: 541 };  // the player window's own size when no mode applies
+
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.config = {
+    publicPath: new URL('ruffle/', location.href).href,
+    polyfills: false,
+    autoplay: 'on',
+    unmuteOverlay: 'hidden',
+    splashScreen: false,
+    letterbox: 'off',
+    contextMenu: 'off',
+    showSwfDownload: false,
+    warnOnUnsupportedContent: false,
+    upgradeToHttps: false,
+    allowScriptAccess: true,
+    allowNetworking: 'all',
+    allowFullscreen: true,
+    openUrlMode: 'deny',
+    base: BOOK,
+    logLevel: 'warn',
+  };
+
+  // Every FSCommand the movie sends, for whoever looks at the page.
+  window.foliantFSCommands = [];
+
+  // Numbers stored as text: a signed 32-bit integer in decimal, or in
+  // hexadecimal after "$", "x" or "0x"; blanks before it and a sign allowed.
+  function integerText(text, fallback) {
+    const m = /^ *([+-]?)(?:(?:\$|0[xX]|[xX])([0-9a-fA-F]+)|([0-9]+))$/.exec(text);
+    if (!m) return fallback;
+    const magnitude = m[2] !== undefined ? parseInt(m[2], 16) : parseInt(m[3], 10);
+    const value = m[1] === '-' ? -magnitude : magnitude;
+    return value >= -2147483648 && value <= 2147483647 ? value : fallback;
+  }
+
+  // The text of an element: empty, or its only child when that is text or
+  // CDATA (text of blanks alone is not kept); anything else fails the read.
+  function elementText(element) {
+    const kept = [...element.childNodes].filter(
+      (n) => !(n.nodeType === Node.TEXT_NODE && /^[ \t\r\n]*$/.test(n.data)));
+    if (kept.length === 0) return '';
+    if (kept.length === 1 && (kept[0].nodeType === Node.TEXT_NODE || kept[0].nodeType === Node.CDATA_SECTION_NODE)) {
+      return kept[0].data;
+    }
+    throw new Error('an element of ExeConfig.xml holds more than text');
+  }
+
+  // The document's characters: by its byte-order mark, else its XML
+  // declaration, else UTF-8.
+  function decodeXml(bytes) {
+    const b = new Uint8Array(bytes);
+    if (b[0] === 0xff && b[1] === 0xfe) return new TextDecoder('utf-16le').decode(b);
+    if (b[0] === 0xfe && b[1] === 0xff) return new TextDecoder('utf-16be').decode(b);
+    const head = new TextDecoder('latin1').decode(b.subarray(0, 200));
+    const declared = /^(?:\xef\xbb\xbf)?<\?xml[^>]*encoding\s*=\s*["']([^"']+)["']/.exec(head);
+    try {
+      return new TextDecoder(declared ? declared[1] : 'utf-8').decode(b);
+    } catch (e) {
+      return new TextDecoder('utf-8').decode(b);
+    }
+  }
+
+  // The four settings, or null when the book has none or they do not read
+  // (then nothing of them applies).
+  function readConfig(text) {
+    const doc = new DOMParser().parseFromString(text, 'application/xml');
+    const root = doc.documentElement;
+    if (!root || doc.getElementsByTagName('parsererror').length || root.nodeName !== 'ExeConfig') return null;
+    const field = (name) => {
+      const element = [...root.children].find((c) => c.nodeName === name);
+      if (!element) throw new Error(`ExeConfig.xml has no ${name}`);
+      return elementText(element);
+    };
+    try {
+      return {
+        caption: field('ExeCaption'),
+        mode: integerText(field('WindowOpenMode'), 2),
+        width: integerText(field('WindowOpenWidth'), 800),
+        height: integerText(field('WindowOpenHeight'), 600),
+      };
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function loadConfig() {
+    try {
+      const response = await fetch(BOOK + 'ExeConfig.xml', { cache: 'no-store' });
+      return response.ok ? readConfig(decodeXml(await response.arrayBuffer())) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function enterFullScreen() {
+    if (!document.fullscreenElement) document.documentElement.requestFullscreen().catch(() => {});
+  }
+
+  function leaveFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  }
+
+  function onFSCommand(command, args) {
+    window.foliantFSCommands.push({ command, args });
+    if (String(command).toLowerCase() !== 'fullscreen') return;
+    if (args === 'true') enterFullScreen();
+    else if (args === 'false') leaveFullScreen();
+  }
+
+  async function start() {
+    const config = await loadConfig();
+    if (config) document.title = config.caption;
+    const player = window.RufflePlayer.newest().createPlayer();
+    player.id = 'player';
+    const mode = config ? config.mode : 0;
+    if (mode === 1) {
+      player.style.width = `${config.width}px`;
+      player.style.height = `${config.height}px`;
+    } else if (mode === 2 || mode === 3) {
+      player.classList.add('whole');
+    } else {
+      player.style.width = `${PLAIN_SIZE.width}px`;
+      player.style.height = `${PLAIN_SIZE.height}px`;
+    }
+    document.body.appendChild(player);
+    // Esc leaves full screen, as in the player (the browser's own Esc may
+    // not reach the page first).
+    window.addEventListener('keydown', (e) => { if (e.key === 'Escape') leaveFullScreen(); }, true);
+    if (mode === 3) {
+      // Browsers enter full screen only on a gesture of the reader's.
+      const first = () => {
+        window.removeEventListener('pointerdown', first, true);
+        window.removeEventListener('keydown', first, true);
+        enterFullScreen();
+      };
+      window.addEventListener('pointerdown', first, true);
+      window.addEventListener('keydown', first, true);
+    }
+    const ruffle = player.ruffle ? player.ruffle() : player;
+    ruffle.addFSCommandHandler(onFSCommand);
+    await ruffle.load({ url: BOOK + 'book.swf', base: BOOK });
+  }
+
+  const script = document.createElement('script');
+  script.src = new URL('ruffle/ruffle.js', location.href).href;
+  script.onload = () => {
+    const go = () => start().catch((e) => console.error('foliant: ' + e));
+    if (document.body) go();
+    else document.addEventListener('DOMContentLoaded', go);
+  };
+  document.head.appendChild(script);
+})();
