@@ -46,23 +46,19 @@ if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok 
   fi
 fi
 
-# The runtime tests' npm packages, exactly as the lock file pins them, when
-# node_modules is missing or was installed from another lock file.
-runtime=testing/runtime
-stamp=$runtime/node_modules/.installed-lock
-want=$(sha256sum "$runtime/package-lock.json" | cut -d' ' -f1)
-if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
-  echo "installing the runtime tests' npm packages"
-  (cd "$runtime" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
-  echo "$want" >"$stamp"
-fi
-
-# Ruffle's web build, which foliant-pack serve carries, pinned the same way.
-web=tools/pack/serve/web
-stamp=$web/node_modules/.installed-lock
-want=$(sha256sum "$web/package-lock.json" | cut -d' ' -f1)
-if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
-  echo "installing Ruffle's web build for foliant-pack serve"
-  (cd "$web" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
-  echo "$want" >"$stamp"
-fi
+# npm_ci_locked DIR WHAT: installs DIR's npm packages exactly as its lock
+# file pins them, when node_modules is missing or came from another lock.
+npm_ci_locked() {
+  local dir=$1 what=$2
+  local stamp=$dir/node_modules/.installed-lock
+  local want
+  want=$(sha256sum "$dir/package-lock.json" | cut -d' ' -f1)
+  if [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+    echo "installing $what"
+    (cd "$dir" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+    echo "$want" >"$stamp"
+  fi
+}
+npm_ci_locked testing/runtime "the runtime tests' npm packages"
+# Ruffle's web build, which foliant-pack serve carries.
+npm_ci_locked tools/pack/serve/web "Ruffle's web build for foliant-pack serve"

@@ -211,20 +211,20 @@ function near(actual, expected, tolerance = 8) {
 }
 
 /**
- * Starts the server and the browser and opens the page with the movie.
- * `options`: those of startServer, plus `width` and `height` of the stage in
- * pixels (the player element gets exactly that size, so stage coordinates
- * are element coordinates). Call `close()` in every case.
+ * Opens `url` in a new headless browser with an empty profile. Requests
+ * anywhere but `origin` are refused and remembered; `initScript` runs in
+ * the page before its own scripts. Answers the page's API around the player
+ * element `#player` (stage coordinates are element coordinates). `onClose`
+ * runs when the API's `close()` is called, which every caller must do.
  */
-async function openMovie(options) {
-  const server = await startServer(options);
+async function openPage({ url, origin, width, height, initScript, onClose = async () => {} }) {
   const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-chromium-'));
   const console_ = [];
   const refused = [];
   let context;
   const close = async () => {
     if (context) await context.close().catch(() => {});
-    await server.close();
+    await onClose();
     await fsp.rm(profile, { recursive: true, force: true });
   };
   try {
@@ -232,43 +232,38 @@ async function openMovie(options) {
       executablePath: CHROMIUM,
       headless: true,
       args: CHROMIUM_ARGS,
-      viewport: { width: options.width + 16, height: options.height + 16 },
+      viewport: { width, height },
       deviceScaleFactor: 1,
       timeout: 30000,
     });
     await context.route('**/*', (route) => {
-      const url = route.request().url();
-      if (url.startsWith(server.origin + '/')) return route.continue();
-      refused.push(url);
+      const asked = route.request().url();
+      if (asked.startsWith(origin + '/')) return route.continue();
+      refused.push(asked);
       return route.abort();
     });
     const page = context.pages()[0] || (await context.newPage());
     page.setDefaultTimeout(15000);
     page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
     page.on('pageerror', (e) => console_.push(`pageerror: ${e.message}`));
-    await page.goto(server.origin + '/', { waitUntil: 'load' });
+    if (initScript) await page.addInitScript(initScript);
+    await page.goto(url, { waitUntil: 'load' });
     const player = page.locator('#player');
 
     const api = {
       page,
-      server,
       /** Console lines of the page, Ruffle's log among them. */
       console: console_,
-      /** URLs the browser asked for outside the loopback server (refused). */
+      /** URLs the browser asked for outside the page's origin (refused). */
       refused,
       close,
-      /** Waits until Ruffle has loaded the movie and it runs. */
+      /** Waits until Ruffle has loaded the movie and it runs; answers its metadata. */
       async waitUntilRunning(timeout = 20000) {
-        await waitFor('the movie to run', () => page.evaluate(() => {
-          if (window.foliantErrors.length) throw new Error(window.foliantErrors.join('; '));
+        return waitFor('the movie to run', () => page.evaluate(() => {
           const p = document.getElementById('player');
           const r = p && (p.ruffle ? p.ruffle() : p);
-          return !!(r && r.readyState === 2 && r.metadata);
+          return r && r.readyState === 2 && r.metadata ? r.metadata : null;
         }), { timeout });
-        return page.evaluate(() => {
-          const p = document.getElementById('player');
-          return (p.ruffle ? p.ruffle() : p).metadata;
-        });
       },
       /** Screenshot of the player element, decoded. */
       async screenshot() {
@@ -289,6 +284,7 @@ async function openMovie(options) {
             fs.writeFileSync(file, last.png);
             e.message += ` (last screenshot: ${file})`;
           }
+          e.message += `\npage console:\n  ${console_.join('\n  ')}`;
           throw e;
         }
       },
@@ -319,7 +315,7 @@ async function openMovie(options) {
         await waitFor(`callback ${name}`, () => page.evaluate(
           (n) => typeof document.getElementById('player')[n] === 'function', name), { timeout });
       },
-      /** The movie's ExternalInterface.call calls so far: [{ name, args }]. */
+      /** The movie's ExternalInterface.call calls so far: [{ name, args }] (our own page records them). */
       async calls(name) {
         const all = await page.evaluate(() => window.foliantCalls);
         return name === undefined ? all : all.filter((c) => c.name === name);
@@ -339,6 +335,25 @@ async function openMovie(options) {
 }
 
 /**
+ * Starts the server and the browser and opens the page with the movie.
+ * `options`: those of startServer, plus `width` and `height` of the stage in
+ * pixels (the player element gets exactly that size, so stage coordinates
+ * are element coordinates). Call `close()` in every case.
+ */
+async function openMovie(options) {
+  const server = await startServer(options);
+  const api = await openPage({
+    url: server.origin + '/',
+    origin: server.origin,
+    width: options.width + 16,
+    height: options.height + 16,
+    onClose: () => server.close(),
+  });
+  api.server = server;
+  return api;
+}
+
+/**
  * Opens a page that a server of someone else's serves (foliant-pack serve,
  * say) in the same browser as openMovie: requests anywhere but `url`'s own
  * origin are refused and remembered. `width` and `height` size the window;
@@ -346,78 +361,7 @@ async function openMovie(options) {
  * page's element `#player`. Call `close()` in every case.
  */
 async function openUrl(url, { width, height, initScript } = {}) {
-  const origin = new URL(url).origin;
-  const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-chromium-'));
-  const console_ = [];
-  const refused = [];
-  let context;
-  const close = async () => {
-    if (context) await context.close().catch(() => {});
-    await fsp.rm(profile, { recursive: true, force: true });
-  };
-  try {
-    context = await chromium.launchPersistentContext(profile, {
-      executablePath: CHROMIUM,
-      headless: true,
-      args: CHROMIUM_ARGS,
-      viewport: { width, height },
-      deviceScaleFactor: 1,
-      timeout: 30000,
-    });
-    await context.route('**/*', (route) => {
-      const asked = route.request().url();
-      if (asked.startsWith(origin + '/')) return route.continue();
-      refused.push(asked);
-      return route.abort();
-    });
-    const page = context.pages()[0] || (await context.newPage());
-    page.setDefaultTimeout(15000);
-    page.on('console', (m) => console_.push(`${m.type()}: ${m.text()}`));
-    page.on('pageerror', (e) => console_.push(`pageerror: ${e.message}`));
-    if (initScript) await page.addInitScript(initScript);
-    await page.goto(url, { waitUntil: 'load' });
-    const player = page.locator('#player');
-    const api = {
-      page,
-      console: console_,
-      refused,
-      close,
-      /** Waits until Ruffle has loaded the movie and it runs; answers its metadata. */
-      async waitUntilRunning(timeout = 20000) {
-        return waitFor('the movie to run', () => page.evaluate(() => {
-          const p = document.getElementById('player');
-          const r = p && (p.ruffle ? p.ruffle() : p);
-          return r && r.readyState === 2 && r.metadata ? r.metadata : null;
-        }), { timeout });
-      },
-      async screenshot() {
-        return decodePng(await player.screenshot({ animations: 'allow' }));
-      },
-      async waitForPicture(what, check, timeout = 15000) {
-        let last;
-        try {
-          return await waitFor(what, async () => {
-            last = await api.screenshot();
-            return check(last) ? last : false;
-          }, { timeout, interval: 200 });
-        } catch (e) {
-          if (last && process.env.FOLIANT_RUNTIME_SHOTS) {
-            const file = path.join(process.env.FOLIANT_RUNTIME_SHOTS, `${what.replace(/[^\w.-]+/g, '_')}.png`);
-            fs.mkdirSync(path.dirname(file), { recursive: true });
-            fs.writeFileSync(file, last.png);
-            e.message += ` (last screenshot: ${file})`;
-          }
-          e.message += `\npage console:\n  ${console_.join('\n  ')}`;
-          throw e;
-        }
-      },
-    };
-    return api;
-  } catch (e) {
-    if (console_.length) e.message += `\npage console:\n  ${console_.join('\n  ')}`;
-    await close();
-    throw e;
-  }
+  return openPage({ url, origin: new URL(url).origin, width, height, initScript });
 }
 
 module.exports = { openMovie, openUrl, startServer, waitFor, decodePng, near, CHROMIUM_ARGS, RUFFLE_DIR };
