@@ -37,8 +37,12 @@ def main():
             f'    ".globl {symbol}_end\\n{symbol}_end:\\n"',
         ]
     lines += ['    ".text\\n");', ""]
+    # The asm labels name the symbols exactly as the assembler above wrote
+    # them: 32-bit Windows would otherwise look for them with an underscore.
     for i in range(len(pairs)):
-        lines.append(f'extern "C" const unsigned char foliant_pack_web_{i}[], foliant_pack_web_{i}_end[];')
+        symbol = f"foliant_pack_web_{i}"
+        lines.append(f'extern "C" const unsigned char {symbol}[] __asm__("{symbol}");')
+        lines.append(f'extern "C" const unsigned char {symbol}_end[] __asm__("{symbol}_end");')
     lines += ["", "namespace foliant::pack::serve {", "", "const TEmbeddedFile kEmbeddedFiles[] = {"]
     for i, (name, _) in enumerate(pairs):
         lines.append(f'    {{"{name}", foliant_pack_web_{i}, '
