@@ -25,6 +25,9 @@ def get(port, target, host):
     return response.status, response.getheader("Content-Type"), body
 
 
+SKIP = 77  # ctest's skip code, as the Wine wrapper uses it
+
+
 def main():
     wine_run, prefix, program, book = sys.argv[1:5]
     # A group of its own, so that the server under Wine ends with the test.
@@ -35,7 +38,8 @@ def main():
         match = re.fullmatch(r"http://127\.0\.0\.1:(\d+)/", line)
         if not match:
             print("no address printed:", repr(line), server.stderr.read(4000).decode("utf-8", "replace"))
-            return 1
+            # The Wine wrapper's "cannot run here" goes on as a skip.
+            return SKIP if server.wait(timeout=30) == SKIP else 1
         port = int(match.group(1))
         own = "127.0.0.1:%d" % port
         faults = []
@@ -57,11 +61,18 @@ def main():
         print("%d of %d requests answered as expected" % (len(checks) - len(faults), len(checks)))
         return 1 if faults else 0
     finally:
+        stop(server)
+
+
+def stop(server):
+    """Ends the server's whole group, unless it has ended already."""
+    try:
         os.killpg(server.pid, signal.SIGTERM)
-        try:
-            server.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            os.killpg(server.pid, signal.SIGKILL)
+        server.wait(timeout=30)
+    except ProcessLookupError:
+        pass
+    except subprocess.TimeoutExpired:
+        os.killpg(server.pid, signal.SIGKILL)
 
 
 if __name__ == "__main__":
