@@ -126,11 +126,12 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
   if (payloadBytes < 0 || playerBytes + payloadBytes > payload::kMaxFileSize)
     throw EPackError("player and items together would pass 2 GiB, more than a book can hold");
 
-  // Written beside the output and renamed at the end, so that a failure
-  // leaves no half-written book behind.
-  const fs::path partial = options.Output.string() + ".partial";
+  // Written under a fresh name beside the output and renamed at the end, so
+  // that a failure leaves no half-written book behind and nothing that lies
+  // at either name is written through.
   try {
-    TFileWriteStream out(partial);
+    TReplacingFile output(options.Output);
+    TFileWriteStream& out = output.Stream();
     CopyBytes(*player, playerBytes, options.Player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
     payload::TPayloadWriter writer(out, options.WithDigest);
     writer.AddItem(directory);
@@ -142,11 +143,7 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
       writer.EndItem();
     }
     writer.Finish();
-    out.Close();
-
-    fs::permissions(partial, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add);
-    fs::rename(partial, options.Output);
+    output.Commit(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
 
     TBuildSummary summary;
     summary.Items = static_cast<int32_t>(sizes.size());
@@ -154,13 +151,7 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
     if (options.WithDigest) summary.Digest = writer.Digest();
     return summary;
   } catch (const fs::filesystem_error& e) {
-    std::error_code ignored;
-    fs::remove(partial, ignored);
     throw EPackError(e.what());
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove(partial, ignored);
-    throw;
   }
 }
 

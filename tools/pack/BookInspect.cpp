@@ -101,9 +101,9 @@ int ExtractBook(const fs::path& book, const fs::path& dir, unsigned codePage) {
   int count = 0;
   for (const auto& [index, target] : targets) {
     fs::create_directories(target.parent_path());
-    TFileWriteStream out(target);
-    reader.ReadItem(index, out);
-    out.Close();
+    TReplacingFile out(target);
+    reader.ReadItem(index, out.Stream());
+    out.Commit();
     ++count;
   }
   return count;

@@ -1,8 +1,11 @@
 #pragma once
-// Plain file streams for the building tool.
+// File output for the building tool. A file is only ever created, never
+// opened where it already exists: whatever lies at a name (a link, a FIFO, a
+// file hard-linked elsewhere) is neither followed nor written through.
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 
 #include "base/Stream.h"
 
@@ -11,18 +14,61 @@ namespace foliant::pack {
 // Writes a new file from the start; reading is not supported.
 class TFileWriteStream : public TStream {
  public:
+  // Creates the file; raises when anything already has its name.
   explicit TFileWriteStream(const std::filesystem::path& path);
+  ~TFileWriteStream() override;
+  TFileWriteStream(const TFileWriteStream&) = delete;
+  TFileWriteStream& operator=(const TFileWriteStream&) = delete;
+
+  // Null when the name is taken; raises for any other failure.
+  static std::unique_ptr<TFileWriteStream> CreateNew(const std::filesystem::path& path);
+
   size_t Read(void*, size_t) override { return 0; }
   size_t Write(const void* buffer, size_t count) override;
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int64_t Size() const override { return FSize; }
   void SetSize(int64_t) override;
+  // Flushes and closes; raises when the bytes could not all be written.
   void Close();
 
  private:
-  std::ofstream FOut;
+  struct TCreated {};
+  TFileWriteStream(TCreated, intptr_t handle) : FHandle(handle) {}
+  // The platform's part: the handle of a newly created file, kNoHandle when
+  // the name is taken; raises for any other failure.
+  static intptr_t CreateHandle(const std::filesystem::path& path);
+  static size_t WriteHandle(intptr_t handle, const void* buffer, size_t count);
+  static bool CloseHandle(intptr_t handle);
+  static constexpr intptr_t kNoHandle = -1;
+
+  intptr_t FHandle = kNoHandle;
+  bool FFailed = false;
   int64_t FPosition = 0;
   int64_t FSize = 0;
+};
+
+// A file written under a fresh name beside its target and put in the
+// target's place only when it is complete: a failure leaves nothing
+// half-written, and what lay at the target before is replaced, never
+// written through.
+class TReplacingFile {
+ public:
+  explicit TReplacingFile(std::filesystem::path target);
+  // Removes the unfinished file unless it was committed.
+  ~TReplacingFile();
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  TFileWriteStream& Stream() { return *FStream; }
+  const std::filesystem::path& PartialPath() const { return FPartial; }
+  // Closes the file, adds the permissions and renames it onto the target.
+  void Commit(std::filesystem::perms add = std::filesystem::perms::none);
+
+ private:
+  std::filesystem::path FTarget;
+  std::filesystem::path FPartial;
+  std::unique_ptr<TFileWriteStream> FStream;
+  bool FCommitted = false;
 };
 
 }  // namespace foliant::pack

@@ -144,7 +144,8 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
     EXPECT_EQ(run.code, 1) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.what;
-    EXPECT_FALSE(fs::exists(FRoot / "out.exe.partial")) << c.what;
+    for (const fs::directory_entry& e : fs::directory_iterator(FRoot))
+      EXPECT_NE(e.path().filename().string().rfind("out.exe", 0), 0u) << c.what << ": " << e.path();
     EXPECT_EQ(testing::ReadWholeFile(FRoot / "player.exe"), before) << c.what;
   }
 }
