@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "payload/BookFiles.h"
 #include "payload/PayloadFormat.h"
@@ -10,6 +11,7 @@
 #include "tools/pack/CodePage.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/PlayerChoice.h"
 
 namespace foliant::pack {
 
@@ -48,30 +50,95 @@ bool SameFile(const fs::path& a, const fs::path& b) {
   return fs::equivalent(a, b, ec);
 }
 
+// The name a file of the book's folder goes by in the directory. "\\" and
+// ":" are looked for in the characters, not in the code page's bytes, where
+// 0x5C is also the second byte of many double-byte characters (ソ is 83 5C in
+// 932). The bytes are checked once more after conversion, and must turn back
+// into the same characters: a code page may write a character it lacks as a
+// look-alike (glibc's 932 writes ¥ as 5C, which Windows reads as "\\").
+std::string NarrowItemName(const std::string& utf8, unsigned codePage) {
+  const std::string lineBreaks("=\r\n\0", 4);
+  if (utf8.find_first_of(lineBreaks) != std::string::npos)
+    throw EPackError("the name " + utf8 + " holds \"=\" or a line break, which the book's directory cannot carry");
+  if (utf8.find_first_of("\\:") != std::string::npos)
+    throw EPackError("the name " + utf8 + " holds \"\\\" or \":\", which the player cannot look up on Windows");
+  const auto narrow = Utf8ToCodePage(utf8, codePage);
+  if (!narrow || CodePageToUtf8(*narrow, codePage) != utf8)
+    throw EPackError("the name " + utf8 + " cannot be written in code page " + std::to_string(codePage));
+  if (narrow->find_first_of(lineBreaks) != std::string::npos)
+    throw EPackError("the name " + utf8 + " holds \"=\" or a line break in code page " + std::to_string(codePage) +
+                     ", which the book's directory cannot carry");
+  return *narrow;
+}
+
+// Reads the book's folder. A link is taken for what it leads to, under its
+// own name (as zip and tar -h do): a name is always the path inside the
+// folder, never one the link's target gives. A link to a folder is
+// followed, unless the folder is already open on the way down, which would
+// loop for ever.
+struct TFolderWalk {
+  unsigned CodePage;
+  std::vector<TSourceFile> Files;
+  std::vector<fs::path> OnTheWay;  // from the book's folder down to the one being read
+
+  void Read(const fs::path& folder, const std::string& prefix) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path path = it->path();
+      const std::string name = prefix + Utf8FromPath(path.filename());
+      std::error_code linkEc, typeEc;
+      const bool link = it->is_symlink(linkEc);
+      const fs::file_status target = fs::status(path, typeEc);
+      if (link && !fs::exists(target))
+        throw EPackError("the link " + name + " leads to nothing" + (typeEc ? ": " + typeEc.message() : ""));
+      if (typeEc) throw EPackError("cannot read " + name + ": " + typeEc.message());
+      if (fs::is_directory(target)) {
+        for (const fs::path& open : OnTheWay) {
+          std::error_code sameEc;
+          if (fs::equivalent(open, path, sameEc))
+            throw EPackError((link ? "the link " : "the folder ") + name +
+                             " leads back into a folder it lies in, which would never end");
+        }
+        OnTheWay.push_back(path);
+        Read(path, name + "/");
+        OnTheWay.pop_back();
+        continue;
+      }
+      if (!fs::is_regular_file(target)) throw EPackError(name + " is not a plain file");
+      TSourceFile file;
+      file.Path = path;
+      file.Utf8Name = name;
+      file.NarrowName = NarrowItemName(name, CodePage);
+      file.Size = static_cast<int64_t>(fs::file_size(path, typeEc));
+      if (typeEc) throw EPackError("cannot read " + name + ": " + typeEc.message());
+      Files.push_back(std::move(file));
+    }
+    if (ec) throw EPackError("cannot read the folder " + Utf8FromPath(folder) + ": " + ec.message());
+  }
+};
+
+// No part "..", no drive, no leading "/": whoever extracts or serves the
+// book would otherwise reach outside its folder.
+bool StaysInside(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos) return false;
+  for (size_t at = 0; at <= name.size();) {
+    const size_t next = std::min(name.find('/', at), name.size());
+    const std::string_view part(name.data() + at, next - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    at = next + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePage) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw EPackError(Utf8FromPath(dir) + " is not a folder");
 
-  std::vector<TSourceFile> files;
-  for (fs::recursive_directory_iterator it(dir, ec), end; it != end; it.increment(ec)) {
-    if (ec) break;
-    if (it->is_directory()) continue;
-    TSourceFile file;
-    file.Path = it->path();
-    file.Utf8Name = GenericUtf8(fs::relative(file.Path, dir));
-    if (!it->is_regular_file()) throw EPackError(file.Utf8Name + " is not a plain file");
-    if (file.Utf8Name.find_first_of(std::string("=\r\n\0", 4)) != std::string::npos)
-      throw EPackError("the name " + file.Utf8Name + " holds \"=\" or a line break, which the book's directory cannot carry");
-    auto narrow = Utf8ToCodePage(file.Utf8Name, codePage);
-    if (!narrow)
-      throw EPackError("the name " + file.Utf8Name + " cannot be written in code page " + std::to_string(codePage));
-    file.NarrowName = *narrow;
-    file.Size = static_cast<int64_t>(it->file_size());
-    files.push_back(std::move(file));
-  }
-  if (ec) throw EPackError("cannot read the folder " + Utf8FromPath(dir) + ": " + ec.message());
+  TFolderWalk walk{codePage, {}, {dir}};
+  walk.Read(dir, "");
+  std::vector<TSourceFile> files = std::move(walk.Files);
 
   std::sort(files.begin(), files.end(), [](const TSourceFile& a, const TSourceFile& b) {
     return std::make_pair(Rank(a.Utf8Name), a.Utf8Name) < std::make_pair(Rank(b.Utf8Name), b.Utf8Name);
@@ -86,15 +153,17 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
       throw EPackError("the names " + at->second->Utf8Name + " and " + file.Utf8Name +
                        " differ only in letter case; the player could reach only one of them");
   }
+  for (const TSourceFile& file : files)
+    if (!StaysInside(file.Utf8Name))
+      throw EPackError("internal error: the name " + file.Utf8Name + " would leave the book's folder");
   return files;
 }
 
-int64_t PlayerImageSize(const fs::path& player) {
-  const auto file = OpenInput(player);
-  const int64_t size = file->Size();
+int64_t PlayerImageSize(const payload::TReadOnlyFile& file) {
+  const int64_t size = file.Size();
   if (size < payload::kTailSize) return size;
   uint8_t tail[payload::kTailSize];
-  file->ReadAt(size - payload::kTailSize, tail, sizeof tail);
+  file.ReadAt(size - payload::kTailSize, tail, sizeof tail);
   const auto trailer = payload::TTrailer::Parse(tail);
   if (trailer.HasMarker() && trailer.length >= payload::kTailSize && trailer.length <= size)
     return size - trailer.length;  // a book: rebuild from its player
@@ -110,8 +179,10 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
     if (SameFile(options.Output, file.Path))
       throw EPackError("the output " + Utf8FromPath(options.Output) + " is one of the book's files");
 
+  CheckPlayer(options.Player);
   const auto player = OpenInput(options.Player);
-  const int64_t playerBytes = PlayerImageSize(options.Player);
+  if (player->Size() == 0) throw EPackError("the player " + Utf8FromPath(options.Player) + " is empty");
+  const int64_t playerBytes = PlayerImageSize(*player);
 
   std::vector<std::string> names;
   std::vector<int32_t> sizes(1);

@@ -10,6 +10,10 @@
 #include "base/Errors.h"
 #include "payload/PayloadDigest.h"
 
+namespace foliant::payload {
+class TReadOnlyFile;
+}
+
 namespace foliant::pack {
 
 // A refusal of the building tool, with the text it prints.
@@ -43,11 +47,14 @@ struct TSourceFile {
 };
 
 // Every file under dir, book.swf and ExeConfig.xml first, the rest in
-// name order. Refuses names the directory cannot carry.
+// name order. Links are followed: a file is named by the link's path inside
+// dir, not its target's. Refuses names the directory cannot carry or the
+// player cannot look up, links that lead to nothing and links back into a
+// folder they lie in.
 std::vector<TSourceFile> CollectSourceFiles(const std::filesystem::path& dir, unsigned codePage);
 
 // The bytes of the player without any payload it may already carry.
-int64_t PlayerImageSize(const std::filesystem::path& player);
+int64_t PlayerImageSize(const payload::TReadOnlyFile& player);
 
 TBuildSummary BuildBook(const TBuildOptions& options);
 

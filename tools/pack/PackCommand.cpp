@@ -32,10 +32,14 @@ const char* const kBuildUsage =
     "\n"
     "Appends every file under DIR to a copy of PLAYER.exe, each named by its\n"
     "path relative to DIR with \"/\" separators. DIR should hold book.swf and\n"
-    "ExeConfig.xml. A player that is already a book is stripped of its items\n"
-    "first, so a book can be rebuilt from a book.\n"
+    "ExeConfig.xml. A link in DIR is followed and its file named by the link's\n"
+    "own path; a link that leads to nothing or back into a folder it lies in\n"
+    "is refused, as are names holding \"=\", \"\\\", \":\" or a line break. A\n"
+    "player that is already a book is stripped of its items first, so a book\n"
+    "can be rebuilt from a book.\n"
     "\n"
-    "  --player FILE   the player executable (or an earlier book)\n"
+    "  --player FILE   the player executable (or an earlier book): a regular,\n"
+    "                  non-empty file\n"
     "  --arch 32|64    without --player: our player of that bitness beside\n"
     "                  foliant-pack (foliant32.exe, the default, or\n"
     "                  foliant64.exe); a book plays only where a Flash\n"
@@ -45,7 +49,8 @@ const char* const kBuildUsage =
     "  --no-digest     leave out the digest that the player checks on every\n"
     "                  lookup (faster start for very large books)\n"
     "  --codepage N    the Windows code page of the names (default 1252); it\n"
-    "                  should be the ANSI code page of the readers' systems\n";
+    "                  should be the ANSI code page of the readers' systems:\n"
+    "                  874, 932, 936, 949, 950 or 1250 to 1258\n";
 
 const char* const kListUsage =
     "usage: foliant-pack list [--codepage N] BOOK.exe\n"
@@ -97,8 +102,8 @@ TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
       parsed.Help = true;
     } else if (a == "--codepage") {
       const auto cp = ParseIntegerText(value());
-      if (!cp || *cp <= 0 || !Utf8ToCodePage("a", static_cast<unsigned>(*cp)))
-        throw EUsage("--codepage needs the number of a code page this system knows");
+      if (!cp || *cp <= 0 || !IsAnsiCodePage(static_cast<unsigned>(*cp)))
+        throw EUsage(kAnsiCodePageNeeded);
       parsed.CodePage = static_cast<unsigned>(*cp);
     } else if (allowBuildOptions && a == "--player") {
       parsed.Player = value();

@@ -16,13 +16,29 @@ int ParseArch(const std::string& Value) {
 
 std::filesystem::path ChoosePlayer(const std::optional<std::filesystem::path>& Player, int Bits,
                                    const std::filesystem::path& ToolDir) {
-  if (Player) return *Player;
+  if (Player) {
+    CheckPlayer(*Player);
+    return *Player;
+  }
   const std::filesystem::path ours = ToolDir / PlayerFileName(Bits);
   std::error_code ec;
   if (ToolDir.empty() || !std::filesystem::is_regular_file(ours, ec))
     throw std::runtime_error("no " + std::to_string(Bits) + "-bit player " + Utf8FromPath(ours) +
                              " beside foliant-pack; name one with --player");
+  CheckPlayer(ours);
   return ours;
+}
+
+void CheckPlayer(const std::filesystem::path& Player) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(Player, ec);
+  const std::string name = Utf8FromPath(Player);
+  if (status.type() == std::filesystem::file_type::not_found)
+    throw std::runtime_error("cannot read the player " + name + ": it does not exist");
+  if (ec) throw std::runtime_error("cannot read the player " + name + ": " + ec.message());
+  if (status.type() != std::filesystem::file_type::regular)
+    throw std::runtime_error("the player " + name + " is not a regular file");
+  if (std::filesystem::file_size(Player, ec) == 0 && !ec) throw std::runtime_error("the player " + name + " is empty");
 }
 
 }  // namespace foliant::pack

@@ -56,8 +56,8 @@ int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std
         open = true;
       } else if (a == "--codepage") {
         const auto cp = ParseIntegerText(value());
-        if (!cp || *cp <= 0 || !Utf8ToCodePage("a", static_cast<unsigned>(*cp)))
-          throw TUsageError{"--codepage needs the number of a code page this system knows"};
+        if (!cp || *cp <= 0 || !IsAnsiCodePage(static_cast<unsigned>(*cp)))
+          throw TUsageError{kAnsiCodePageNeeded};
         codePage = static_cast<unsigned>(*cp);
       } else if (a.size() > 1 && a[0] == '-') {
         throw TUsageError{"unknown option " + a};

@@ -1,0 +1,259 @@
+// Building a book from a folder and a player that someone else laid out:
+// links, odd players, code pages and names the player could not look up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "base/testing/FileContents.h"
+#include "payload/ExeItems.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/CodePage.h"
+#include "tools/pack/PackCommand.h"
+#include "tools/pack/Paths.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace foliant::pack {
+namespace {
+
+namespace fs = std::filesystem;
+using foliant::testing::ReadWholeFile;
+using foliant::testing::WriteWholeFile;
+
+struct TRun {
+  int code;
+  std::string out, err;
+};
+
+TRun Pack(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int code = RunPackCommand(args, out, err, {});
+  return {code, out.str(), err.str()};
+}
+
+// A scratch folder with a player, a book folder and a folder beside it.
+class BookBuildTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    FRoot = fs::temp_directory_path() / ("foliant-build-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(FRoot);
+    fs::create_directories(FRoot / "book" / "pages");
+    fs::create_directories(FRoot / "beside");
+    WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");
+    WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
+    WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig/>");
+    WriteWholeFile(FRoot / "book" / "pages" / "p1.png", "page one");
+    WriteWholeFile(FRoot / "beside" / "secret.txt", "not for the book");
+  }
+  void TearDown() override { fs::remove_all(FRoot); }
+
+  std::string P(const fs::path& relative) const { return Utf8FromPath(FRoot / relative); }
+  TRun Build(const std::vector<std::string>& extra = {}, const fs::path& player = "player.exe") {
+    std::vector<std::string> args = {"build", "--player", P(player), "-o", P("out.exe")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(P("book"));
+    return Pack(args);
+  }
+  // False when this system makes no symbolic links here.
+  bool Link(const fs::path& target, const fs::path& at) {
+    std::error_code ec;
+    fs::create_symlink(target, FRoot / "book" / at, ec);
+    return !ec;
+  }
+  std::vector<std::string> ItemNames() {
+    std::vector<std::string> names;
+    for (const TSourceFile& file : CollectSourceFiles(FRoot / "book", kDefaultCodePage)) names.push_back(file.Utf8Name);
+    return names;
+  }
+
+  fs::path FRoot;
+};
+
+// A file reached through a link is packed under the link's own path, as
+// zip and tar -h do, wherever the link leads; a folder link is followed.
+TEST_F(BookBuildTest, PacksWhatALinkLeadsToUnderTheLinksName) {
+  const struct {
+    const char* link;
+    const char* target;  // relative to the link's folder
+    const char* item;
+    const char* holds;
+  } cases[] = {
+      {"leak.txt", "../beside/secret.txt", "leak.txt", "not for the book"},
+      {"cover.png", "pages/p1.png", "cover.png", "page one"},  // a second name for a file of the book
+      {"pages/p2.png", "p1.png", "pages/p2.png", "page one"},
+      {"more", "../beside", "more/secret.txt", "not for the book"},
+      {"again", "pages", "again/p1.png", "page one"},  // a folder of the book, but not one it lies in
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    SetUp();
+    if (!Link(c.target, c.link)) GTEST_SKIP() << "this system makes no links here";
+    const TRun run = Build();
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto item = payload::GetExeItemStream(c.item, P("out.exe"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->View(), c.holds);
+    for (const std::string& name : ItemNames()) {
+      EXPECT_EQ(name.find(".."), std::string::npos) << name;
+      EXPECT_NE(name.front(), '/') << name;
+    }
+    EXPECT_EQ(payload::GetExeItemStream("pages/p1.png", P("out.exe"))->View(), "page one");
+  }
+}
+
+TEST_F(BookBuildTest, RefusesLinksThatLeadNowhereOrLoop) {
+  const struct {
+    const char* link;
+    std::string target;
+    const char* says;
+  } cases[] = {
+      {"gone.png", "missing.png", "the link gone.png leads to nothing"},
+      {"pages/up", "..", "the link pages/up leads back into a folder it lies in"},
+      {"pages/self", ".", "the link pages/self leads back into a folder it lies in"},
+      {"pages/top", P("book"), "the link pages/top leads back into a folder it lies in"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    SetUp();
+    if (!Link(c.target, c.link)) GTEST_SKIP() << "this system makes no links here";
+    const TRun run = Build();
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
+  }
+}
+
+// The player is checked by its type before anything opens it.
+TEST_F(BookBuildTest, ThePlayerIsANonEmptyRegularFile) {
+  struct Case {
+    const char* what;
+    std::string player;  // relative to the scratch folder, or absolute
+    const char* says;
+  };
+  WriteWholeFile(FRoot / "empty.exe", "");
+  fs::create_directories(FRoot / "folder.exe");
+  std::vector<Case> cases = {
+      {"an empty file", "empty.exe", "is empty"},
+      {"a folder", "folder.exe", "is not a regular file"},
+  };
+#ifndef _WIN32
+  // A build that opened the FIFO would wait for a writer for ever; this
+  // test holds one open so that such a build fails instead of hanging.
+  ASSERT_EQ(::mkfifo((FRoot / "fifo.exe").c_str(), 0600), 0);
+  const int writer = ::open((FRoot / "fifo.exe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  cases.push_back({"a FIFO", "fifo.exe", "is not a regular file"});
+  if (fs::exists("/dev/zero")) cases.push_back({"a device", "/dev/zero", "is not a regular file"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path player = FRoot / c.player;  // an absolute one stays as it is
+    const TRun run = Build({}, player);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("the player " + Utf8FromPath(player) + " " + c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
+  }
+#ifndef _WIN32
+  ::close(writer);
+#endif
+
+  std::error_code ec;
+  fs::create_symlink(FRoot / "player.exe", FRoot / "linked.exe", ec);
+  if (!ec) {
+    const TRun linked = Build({}, "linked.exe");
+    EXPECT_EQ(linked.code, 0) << "a link to a player will do: " << linked.err;
+  }
+}
+
+// Only the ANSI code pages of Windows: an EBCDIC page writes letters as
+// bytes that mean "=" or a line break in the directory.
+TEST(CodePageOption, EveryCommandTakesOnlyAnAnsiCodePage) {
+  for (const char* verb : {"build", "list", "extract"}) {
+    for (const char* page : {"500", "875", "1026", "437", "65001", "20127", "0", "-1252"}) {
+      const TRun run = Pack({verb, "--codepage", page, "x.exe", "dir"});
+      EXPECT_EQ(run.code, 2) << verb << " " << page;
+      EXPECT_NE(run.err.find(kAnsiCodePageNeeded), std::string::npos) << verb << " " << page << ": " << run.err;
+    }
+  }
+  for (unsigned page : {874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+    EXPECT_TRUE(IsAnsiCodePage(page)) << page;
+    EXPECT_TRUE(Utf8ToCodePage("a", page)) << page << " is unknown to this system";
+    const TRun run = Pack({"list", "--codepage", std::to_string(page), "missing.exe"});
+    EXPECT_EQ(run.code, 1) << page << ": " << run.err;  // past the option, failing on the book
+  }
+}
+
+#ifndef _WIN32
+// Names only this system can hold: "\" and ":" are path separators to
+// Windows, where extract and serve could not give them back.
+TEST_F(BookBuildTest, RefusesNamesThePlayerCannotLookUp) {
+  const struct {
+    const char* codePage;
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"1252", "a\\b.png", "the name a\\b.png holds \"\\\" or \":\""},
+      {"1252", "pages/a:b.png", "the name pages/a:b.png holds \"\\\" or \":\""},
+      {"932", "\xE3\x82\xBD\\.png", "holds \"\\\" or \":\""},            // ソ\.png
+      {"932", "\xC2\xA5.png", "cannot be written in code page 932"},     // ¥, which would come out as "\"
+      {"932", "\xE3\x80\x9C.png", "cannot be written in code page 932"},  // 〜, which would come back as ～
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    WriteWholeFile(FRoot / "book" / PathFromUtf8(c.name), "x");
+    const TRun run = Build({"--codepage", c.codePage});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
+  }
+}
+
+// The checks after conversion, where no ANSI code page can reach them.
+TEST_F(BookBuildTest, ChecksTheNameOnceMoreInTheCodePagesBytes) {
+  for (const char* name : {"a\xC2\x8E.png", "a\x15.png"}) {  // 0A and 3D in code page 500
+    SetUp();
+    WriteWholeFile(FRoot / "book" / PathFromUtf8(name), "x");
+    try {
+      CollectSourceFiles(FRoot / "book", 500);
+      ADD_FAILURE() << name << " was taken";
+    } catch (const EPackError& e) {
+      EXPECT_NE(std::string(e.what()).find("a line break in code page 500"), std::string::npos) << e.what();
+    }
+  }
+}
+#endif
+
+// In 932, 936 and 950 the byte 5C is also the second byte of double-byte
+// characters; such names are no "\" and build.
+TEST_F(BookBuildTest, DoubleByteNamesEndingIn5CBuild) {
+  const struct {
+    const char* codePage;
+    const char* utf8;
+    const char* narrow;
+  } cases[] = {
+      {"932", "\xE3\x82\xBD.png", "\x83\x5C.png"},          // ソ
+      {"932", "pages/\xE8\xA1\xA8.png", "pages/\x95\x5C.png"},  // 表
+      {"950", "\xE5\x8A\x9F.png", "\xA5\x5C.png"},          // 功
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    SetUp();
+    WriteWholeFile(FRoot / "book" / PathFromUtf8(c.utf8), "double");
+    const TRun run = Build({"--codepage", c.codePage});
+    ASSERT_EQ(run.code, 0) << run.err;
+    auto item = payload::GetExeItemStream(c.narrow, P("out.exe"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->View(), "double");
+    EXPECT_NE(Pack({"list", "--codepage", c.codePage, P("out.exe")}).out.find(c.utf8), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace foliant::pack
