@@ -95,15 +95,16 @@ TEST_F(BookBuildTest, PacksWhatALinkLeadsToUnderTheLinksName) {
     SetUp();
     if (!Link(c.target, c.link)) GTEST_SKIP() << "this system makes no links here";
     const TRun run = Build();
-    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.code, 0) << run.err;
     auto item = payload::GetExeItemStream(c.item, P("out.exe"));
-    ASSERT_TRUE(item);
-    EXPECT_EQ(item->View(), c.holds);
+    EXPECT_EQ(item ? std::string(item->View()) : "(no item)", c.holds);
+    auto page = payload::GetExeItemStream("pages/p1.png", P("out.exe"));
+    EXPECT_EQ(page ? std::string(page->View()) : "(no item)", "page one");
+    if (run.code != 0) continue;
     for (const std::string& name : ItemNames()) {
       EXPECT_EQ(name.find(".."), std::string::npos) << name;
       EXPECT_NE(name.front(), '/') << name;
     }
-    EXPECT_EQ(payload::GetExeItemStream("pages/p1.png", P("out.exe"))->View(), "page one");
   }
 }
 
@@ -174,11 +175,15 @@ TEST_F(BookBuildTest, ThePlayerIsANonEmptyRegularFile) {
 // Only the ANSI code pages of Windows: an EBCDIC page writes letters as
 // bytes that mean "=" or a line break in the directory.
 TEST(CodePageOption, EveryCommandTakesOnlyAnAnsiCodePage) {
-  for (const char* verb : {"build", "list", "extract"}) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", "--player", "p.exe", "-o", "x.exe", "dir"}, {"list", "x.exe"}, {"extract", "x.exe", "dir"}};
+  for (const auto& command : commands) {
     for (const char* page : {"500", "875", "1026", "437", "65001", "20127", "0", "-1252"}) {
-      const TRun run = Pack({verb, "--codepage", page, "x.exe", "dir"});
-      EXPECT_EQ(run.code, 2) << verb << " " << page;
-      EXPECT_NE(run.err.find(kAnsiCodePageNeeded), std::string::npos) << verb << " " << page << ": " << run.err;
+      std::vector<std::string> args = command;
+      args.insert(args.begin() + 1, {"--codepage", page});
+      const TRun run = Pack(args);
+      EXPECT_EQ(run.code, 2) << command[0] << " " << page;
+      EXPECT_NE(run.err.find(kAnsiCodePageNeeded), std::string::npos) << command[0] << " " << page << ": " << run.err;
     }
   }
   for (unsigned page : {874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {

@@ -20,9 +20,12 @@ std::optional<std::string> Convert(std::string_view in, const std::string& from,
   size_t srcLeft = in.size();
   char* dst = out.data();
   size_t dstLeft = out.size();
-  const size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  // Some decoders hold the last character back until told the text ends
+  // (1258 waits for a combining accent that may follow it).
+  const size_t flushed = result == static_cast<size_t>(-1) ? 0 : iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   iconv_close(cd);
-  if (result == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
+  if (result == static_cast<size_t>(-1) || flushed == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
   // iconv counts characters it had to approximate; a name must come out exact.
   if (result != 0) return std::nullopt;
   return std::string(out.data(), dst);
@@ -52,7 +55,12 @@ std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePa
 }
 
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
-  return Convert(utf8, "UTF-8", IconvName(codePage));
+  // iconv may write a character the code page lacks as a look-alike without
+  // counting it (932 writes the yen sign as 5C, a backslash to Windows);
+  // only bytes that read back as the same characters will do.
+  auto bytes = Convert(utf8, "UTF-8", IconvName(codePage));
+  if (!bytes || Convert(*bytes, IconvName(codePage), "UTF-8") != utf8) return std::nullopt;
+  return bytes;
 }
 
 std::optional<std::string> CodePageToUtf8(std::string_view bytes, unsigned codePage) {

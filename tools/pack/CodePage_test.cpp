@@ -37,5 +37,29 @@ TEST(LetterCaseKey, PairsTheCodePagesOwnLetters) {
   EXPECT_EQ(LetterCaseKey("", 1252), std::string());
 }
 
+// A name goes into the code page only as bytes that read back as the same
+// characters, never as a look-alike of one the code page lacks.
+TEST(Utf8ToCodePage, WritesOnlyWhatReadsBackTheSame) {
+  const struct {
+    unsigned codePage;
+    const char* utf8;
+    std::optional<std::string> bytes;
+  } cases[] = {
+      {932, "\xE3\x82\xBD", "\x83\x5C"},        // ソ, whose second byte is 5C
+      {932, "\xC2\xA5", std::nullopt},            // ¥, not 5C: Windows reads that as a backslash
+      {932, "\xE3\x80\x9C", std::nullopt},        // 〜, not 81 60: that reads back as ～
+      {932, "\xE2\x80\x96", std::nullopt},        // ‖, not 81 61: that reads back as ∥
+      {1252, "\xC3\x89t\xC3\xA9", "\xC9t\xE9"},   // Été
+      {1252, "\xE2\x88\x9E", std::nullopt},        // ∞, which 1252 lacks
+      {1258, "a\xC3\xA0", "a\xE0"},                // aà: 1258 reads its last letter only once the text ends
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToCodePage(c.utf8, c.codePage), c.bytes) << c.codePage << " " << c.utf8;
+    if (c.bytes) {
+      EXPECT_EQ(CodePageToUtf8(*c.bytes, c.codePage), c.utf8) << c.codePage << " " << c.utf8;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace foliant::pack
