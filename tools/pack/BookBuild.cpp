@@ -89,8 +89,10 @@ struct TFolderWalk {
       std::error_code linkEc, typeEc;
       const bool link = it->is_symlink(linkEc);
       const fs::file_status target = fs::status(path, typeEc);
-      if (link && !fs::exists(target))
-        throw EPackError("the link " + name + " leads to nothing" + (typeEc ? ": " + typeEc.message() : ""));
+      if (link && !fs::exists(target)) {
+        const bool gone = !typeEc || typeEc == std::errc::no_such_file_or_directory;
+        throw EPackError("the link " + name + " leads to nothing" + (gone ? "" : ": " + typeEc.message()));
+      }
       if (typeEc) throw EPackError("cannot read " + name + ": " + typeEc.message());
       if (fs::is_directory(target)) {
         for (const fs::path& open : OnTheWay) {
