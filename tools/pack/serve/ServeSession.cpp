@@ -98,9 +98,24 @@ void TServeSession::ReadRequest() {
   FParser.emplace();
   FParser->header_limit(static_cast<std::uint32_t>(FLimits.MaxHeader));
   FParser->body_limit(FLimits.MaxBody);
+  FHeaderBytes = 0;
   FStream.expires_after(FLimits.RequestRead);
-  http::async_read(FStream, FBuffer, *FParser,
-                   Guarded([this](beast::error_code ec, size_t) { OnRequest(ec); }));
+  ReadHeader();
+}
+
+// The parser's own header limit bounds each piece it is handed, not the
+// fields together: the header is read a piece at a time and its bytes
+// counted here.
+void TServeSession::ReadHeader() {
+  http::async_read_some(FStream, FBuffer, *FParser, Guarded([this](beast::error_code ec, size_t n) {
+                          FHeaderBytes += n;
+                          if (ec) return OnRequest(ec);
+                          if (FHeaderBytes > FLimits.MaxHeader) return OnRequest(http::error::header_limit);
+                          if (!FParser->is_header_done()) return ReadHeader();
+                          if (FParser->is_done()) return OnRequest({});
+                          http::async_read(FStream, FBuffer, *FParser,
+                                           Guarded([this](beast::error_code ec, size_t) { OnRequest(ec); }));
+                        }));
 }
 
 void TServeSession::OnRequest(beast::error_code ec) {

@@ -55,6 +55,7 @@ class TServeSession : public std::enable_shared_from_this<TServeSession> {
   auto Guarded(F f);
   void AwaitRequest();
   void ReadRequest();
+  void ReadHeader();
   void OnRequest(boost::beast::error_code ec);
   void SendText(http::status Status, const std::string& Text, unsigned Version, bool KeepAlive, bool Head);
   void SendBody(const TBody& Body, const TRequest& Request);
@@ -71,6 +72,7 @@ class TServeSession : public std::enable_shared_from_this<TServeSession> {
   uint16_t FPort = 0;
   boost::beast::flat_buffer FBuffer;
   std::optional<http::request_parser<http::string_body>> FParser;
+  size_t FHeaderBytes = 0;
   bool FKeepAlive = false;
   bool FRefused = false;
   // The answer being written: its message and serializer, and for a body
