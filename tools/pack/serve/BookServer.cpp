@@ -110,7 +110,7 @@ struct TBookServer::TState {
         return;
       }
     }
-    Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code ec, tcp::socket socket) {
+    Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code ec, TConnectionSocket socket) {
       if (ec == asio::error::operation_aborted) return;
       if (ec) {
         // Out of file descriptors, say: the connection stays queued. Waiting

@@ -7,6 +7,7 @@
 #include "payload/VerifiedDigests.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/serve/BookIdentity.h"
 #include "tools/pack/serve/NameTable.h"
 
 namespace foliant::pack::serve {
@@ -26,8 +27,7 @@ struct TLoadedBook {
   TNameTable Names;
 };
 
-// The book's file opened by its name, with the identity of what the name
-// points to now. The one place that opens the book.
+// The book's file opened by its name: the one place that opens the book.
 std::shared_ptr<const payload::TReadOnlyFile> OpenBook(const fs::path& Book) {
   return payload::TReadOnlyFile::OpenPath(Book);
 }
@@ -57,8 +57,7 @@ std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodeP
   std::string directory(static_cast<size_t>(loaded->Sizes[0]), '\0');
   if (loaded->File->ReadAt(loaded->Offsets[0], directory.data(), directory.size()) != directory.size()) return nullptr;
   // The reader opened the name again: it must have read the file held here.
-  const std::shared_ptr<const payload::TReadOnlyFile> now = OpenBook(Book);
-  if (!now || now->Identity() != identity) return nullptr;
+  if (IdentityOfName(Book) != identity) return nullptr;
   loaded->Names = TNameTable(directory, CodePage);
   return loaded;
 }
@@ -84,8 +83,7 @@ class TBookFile : public TBookSource {
   // The state read last while the name still points to that same file,
   // unchanged; else the file read again (once, whichever request comes first).
   std::shared_ptr<const TLoadedBook> Current() const {
-    const std::shared_ptr<const payload::TReadOnlyFile> named = OpenBook(FBook);
-    const std::optional<payload::TFileIdentity> identity = named ? named->Identity() : std::nullopt;
+    const std::optional<payload::TFileIdentity> identity = IdentityOfName(FBook);
     if (!identity) return nullptr;
     std::lock_guard lock(FLock);
     if (FLoaded && FLoaded->Settled && FLoaded->Identity == *identity) return FLoaded;

@@ -15,6 +15,7 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr size_t kPiece = 256 * 1024;
+constexpr size_t kKeptPiece = 16 * 1024;
 // After a refusal the rest of what the client sends is read and dropped for
 // a moment, so that closing with bytes unread does not reset the connection
 // before the client has read the status.
@@ -50,7 +51,7 @@ std::optional<http::status> RefusalOf(const beast::error_code& ec, const TReques
 
 }  // namespace
 
-TServeSession::TServeSession(tcp::socket Socket, const TServeLimits& Limits, TAnswerFn Answer,
+TServeSession::TServeSession(TConnectionSocket Socket, const TServeLimits& Limits, TAnswerFn Answer,
                              std::function<void()> Ended)
     : FStream(std::move(Socket)), FLimits(Limits), FAnswer(std::move(Answer)), FEnded(std::move(Ended)) {}
 
@@ -79,19 +80,8 @@ void TServeSession::Start() {
                    // A header and its body go out in separate writes: without this the
                    // body of a small item waits for the browser's delayed acknowledgement.
                    FStream.socket().set_option(tcp::no_delay(true));
-                   AwaitRequest();
+                   ReadRequest();
                  }));
-}
-
-void TServeSession::AwaitRequest() {
-  if (FBuffer.size() > 0) return ReadRequest();  // the next request came with the last
-  // Idle until the first byte; the request's own limit runs from there.
-  FStream.expires_after(FLimits.Idle);
-  FStream.async_read_some(FBuffer.prepare(4096), Guarded([this](beast::error_code ec, size_t n) {
-                            if (ec) return Close();
-                            FBuffer.commit(n);
-                            ReadRequest();
-                          }));
 }
 
 void TServeSession::ReadRequest() {
@@ -99,7 +89,9 @@ void TServeSession::ReadRequest() {
   FParser->header_limit(static_cast<std::uint32_t>(FLimits.MaxHeader));
   FParser->body_limit(FLimits.MaxBody);
   FHeaderBytes = 0;
-  FStream.expires_after(FLimits.RequestRead);
+  // Idle until the request's first bytes (unless they came with the last
+  // request); the request's own limit runs from there.
+  FStream.expires_after(FBuffer.size() > 0 ? FLimits.RequestRead : FLimits.Idle);
   ReadHeader();
 }
 
@@ -108,6 +100,7 @@ void TServeSession::ReadRequest() {
 // counted here.
 void TServeSession::ReadHeader() {
   http::async_read_some(FStream, FBuffer, *FParser, Guarded([this](beast::error_code ec, size_t n) {
+                          if (FHeaderBytes == 0 && n > 0) FStream.expires_after(FLimits.RequestRead);
                           FHeaderBytes += n;
                           if (ec) return OnRequest(ec);
                           if (FHeaderBytes > FLimits.MaxHeader) return OnRequest(http::error::header_limit);
@@ -180,19 +173,22 @@ void TServeSession::SendBody(const TBody& Body, const TRequest& Request) {
   FCount = range.Outcome == TRangeOutcome::Unsatisfiable ? 0 : range.Count;
   FSent = 0;
   res.content_length(static_cast<uint64_t>(FCount));
-  res.body().data = nullptr;
-  res.body().more = FCount > 0 && Request.method() != http::verb::head;
   FBodySerializer = std::make_unique<http::response_serializer<http::buffer_body>>(res);
-  FStream.expires_after(FLimits.WriteStall);
-  http::async_write_header(FStream, *FBodySerializer, Guarded([this](beast::error_code ec, size_t) {
-                             if (ec) return Close();
-                             if (!FBodyResponse->body().more) return Answered();
-                             WritePiece();
-                           }));
+  if (FCount == 0 || Request.method() == http::verb::head) {
+    res.body().data = nullptr;
+    res.body().more = false;
+    FStream.expires_after(FLimits.WriteStall);
+    http::async_write_header(FStream, *FBodySerializer, Guarded([this](beast::error_code ec, size_t) {
+                               if (ec) return Close();
+                               Answered();
+                             }));
+    return;
+  }
+  WritePiece();  // the header goes out with the first piece: a small item takes one write
 }
 
 void TServeSession::WritePiece() {
-  if (FPiece.empty()) FPiece.resize(static_cast<size_t>(std::min<int64_t>(FCount, kPiece)));
+  FPiece.resize(static_cast<size_t>(std::min<int64_t>(FCount, kPiece)));
   const size_t want = static_cast<size_t>(std::min<int64_t>(FCount - FSent, static_cast<int64_t>(FPiece.size())));
   const size_t got = FBody.ReadAt(FFirst + FSent, FPiece.data(), want);
   // The header has promised the length: a file cut short ends the connection.
@@ -217,14 +213,14 @@ void TServeSession::Answered() {
   FBodySerializer.reset();
   FBodyResponse.reset();
   FBody = {};
-  FPiece = {};
+  if (FPiece.capacity() > kKeptPiece) FPiece = {};  // an idle connection holds no large piece
   if (!FKeepAlive) {
     beast::error_code ec;
     FStream.socket().shutdown(tcp::socket::shutdown_send, ec);
     if (FRefused) return Drain();
     return;  // the last handler ends: the session and its socket go
   }
-  AwaitRequest();
+  ReadRequest();
 }
 
 void TServeSession::Refuse(http::status Status) {

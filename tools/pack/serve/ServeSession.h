@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -22,6 +24,10 @@
 namespace foliant::pack::serve {
 
 namespace http = boost::beast::http;
+
+// A connection's socket, its handlers run one at a time on its own strand.
+using TConnectionStrand = boost::asio::strand<boost::asio::io_context::executor_type>;
+using TConnectionSocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, TConnectionStrand>;
 
 // Bytes an answer sends, read at an offset from memory or a region of a file.
 struct TBody {
@@ -45,7 +51,7 @@ using TAnswerFn = std::function<TReply(const TRequest& Request, uint16_t Port)>;
 class TServeSession : public std::enable_shared_from_this<TServeSession> {
  public:
   // Ended: called once when the session is gone, its connection closed.
-  TServeSession(boost::asio::ip::tcp::socket Socket, const TServeLimits& Limits, TAnswerFn Answer,
+  TServeSession(TConnectionSocket Socket, const TServeLimits& Limits, TAnswerFn Answer,
                 std::function<void()> Ended);
   ~TServeSession();
   void Start();
@@ -53,7 +59,6 @@ class TServeSession : public std::enable_shared_from_this<TServeSession> {
  private:
   template <class F>
   auto Guarded(F f);
-  void AwaitRequest();
   void ReadRequest();
   void ReadHeader();
   void OnRequest(boost::beast::error_code ec);
@@ -65,7 +70,7 @@ class TServeSession : public std::enable_shared_from_this<TServeSession> {
   void Drain();
   void Close() noexcept;
 
-  boost::beast::tcp_stream FStream;
+  boost::beast::basic_stream<boost::asio::ip::tcp, TConnectionStrand> FStream;
   const TServeLimits FLimits;
   TAnswerFn FAnswer;
   std::function<void()> FEnded;
@@ -83,7 +88,7 @@ class TServeSession : public std::enable_shared_from_this<TServeSession> {
   std::unique_ptr<http::response_serializer<http::buffer_body>> FBodySerializer;
   TBody FBody;
   int64_t FFirst = 0, FCount = 0, FSent = 0;
-  std::vector<char> FPiece;
+  std::vector<char> FPiece;  // kept between answers while small
 };
 
 }  // namespace foliant::pack::serve
