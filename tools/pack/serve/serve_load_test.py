@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""foliant-pack serve under load, on 127.0.0.1: with 128 file descriptors and
-200 idle connections the server neither spins nor grows a thread per
-connection, and answers again once they close; a book whose directory is
+"""foliant-pack serve under load, on 127.0.0.1: with 128 file descriptors,
+600 MB of address space and 200 idle connections the server neither spins
+nor grows a thread per connection nor ends, and answers again once they
+close; a book whose directory is
 tens of megabytes answers an item and a 404 without reading it again.
 
     serve_load_test.py FOLIANT-PACK
@@ -55,8 +56,11 @@ def threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
 
-def few_descriptors():
+def few_resources():
+    """128 file descriptors and 600 MB of address space: a thread for each of
+    200 connections would not fit."""
     resource.setrlimit(resource.RLIMIT_NOFILE, (128, 128))
+    resource.setrlimit(resource.RLIMIT_AS, (600_000 << 10, 600_000 << 10))
 
 
 def main():
@@ -73,7 +77,7 @@ def main():
         directory = b"zzzzzzzz=0\r\n" * DIRECTORY_LINES + b"a.txt=1\r\n"
         write_book(book, directory, [b"the item"])
         server = subprocess.Popen([program, "serve", book], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  preexec_fn=few_descriptors)
+                                  preexec_fn=few_resources)
         idle = []
         try:
             line = server.stdout.readline().decode("utf-8", "replace").strip()
@@ -97,8 +101,12 @@ def main():
 
             # More idle connections than file descriptors.
             base_threads = threads(pid)
-            for _ in range(IDLE_CONNECTIONS):
-                idle.append(socket.create_connection(("127.0.0.1", port), timeout=10))
+            try:
+                for _ in range(IDLE_CONNECTIONS):
+                    idle.append(socket.create_connection(("127.0.0.1", port), timeout=10))
+            except OSError as e:
+                check(False, "%d idle connections opened: %s after %d" % (IDLE_CONNECTIONS, e, len(idle)))
+                return 1
             time.sleep(0.5)
             cpu_before = cpu_seconds(pid)
             time.sleep(3)
