@@ -231,11 +231,13 @@ void TServeSession::Refuse(http::status Status) {
 }
 
 void TServeSession::Drain() {
+  // One deadline for the whole drain: a client sending a byte now and then
+  // does not keep the connection.
+  if (FSent == 0) FStream.expires_after(kDrainTime);
   FBuffer.clear();
-  FStream.expires_after(kDrainTime);
   FStream.async_read_some(FBuffer.prepare(16 * 1024), Guarded([this](beast::error_code ec, size_t n) {
                             FSent += static_cast<int64_t>(n);
-                            if (ec || FSent > static_cast<int64_t>(kDrainBytes)) return Close();
+                            if (ec || n == 0 || FSent > static_cast<int64_t>(kDrainBytes)) return Close();
                             Drain();
                           }));
 }
