@@ -77,8 +77,8 @@ auto TServeSession::Guarded(F f) {
 void TServeSession::Start() {
   asio::dispatch(FStream.get_executor(), Guarded([this] {
                    FPort = FStream.socket().local_endpoint().port();
-                   // A header and its body go out in separate writes: without this the
-                   // body of a small item waits for the browser's delayed acknowledgement.
+                   // An answer goes out in several writes: without this the last
+                   // of them waits for the browser's delayed acknowledgement.
                    FStream.socket().set_option(tcp::no_delay(true));
                    ReadRequest();
                  }));
