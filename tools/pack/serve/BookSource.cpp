@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One state of a book file, read whole but for its items: the open file, its
-// identity when read, where each item lies and the names of its directory.
+// One state of a book file, read whole but for its items: the open file
+// (where it may stay open, BookIdentity.h), its identity when read, where each item lies and the names of its directory.
 struct TLoadedBook {
   std::shared_ptr<const payload::TReadOnlyFile> File;
   payload::TFileIdentity Identity;
@@ -57,8 +57,10 @@ std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodeP
   std::string directory(static_cast<size_t>(loaded->Sizes[0]), '\0');
   if (loaded->File->ReadAt(loaded->Offsets[0], directory.data(), directory.size()) != directory.size()) return nullptr;
   // The reader opened the name again: it must have read the file held here.
-  if (IdentityOfName(Book) != identity) return nullptr;
+  const std::optional<TNamedBook> named = LookAtName(Book);
+  if (!named || named->Identity != *identity) return nullptr;
   loaded->Names = TNameTable(directory, CodePage);
+  if (!kHoldBookOpen) loaded->File = nullptr;
   return loaded;
 }
 
@@ -68,25 +70,28 @@ class TBookFile : public TBookSource {
       : FBook(std::move(Book)), FCodePage(CodePage), FLoaded(std::move(Loaded)) {}
 
   std::optional<payload::TExeItemRegion> Find(const std::string& Name) const override {
-    const std::shared_ptr<const TLoadedBook> book = Current();
+    const std::optional<TNamedBook> named = LookAtName(FBook);
+    if (!named) return std::nullopt;
+    const std::shared_ptr<const TLoadedBook> book = Current(named->Identity);
     if (!book || book->Sizes.empty()) return std::nullopt;
+    // The handle opened for this request serves it only if it is the state read.
+    if (named->File && book->Identity != named->Identity) return std::nullopt;
     const int32_t index = book->Names.Find(Name);
     if (index <= 0 || static_cast<size_t>(index) >= book->Sizes.size()) return std::nullopt;
     payload::TExeItemRegion region;
-    region.File = book->File;
+    region.File = named->File ? named->File : book->File;
     region.Offset = book->Offsets[static_cast<size_t>(index)];
     region.Size = book->Sizes[static_cast<size_t>(index)];
     return region;
   }
 
  private:
-  // The state read last while the name still points to that same file,
-  // unchanged; else the file read again (once, whichever request comes first).
-  std::shared_ptr<const TLoadedBook> Current() const {
-    const std::optional<payload::TFileIdentity> identity = IdentityOfName(FBook);
-    if (!identity) return nullptr;
+  // The state read last while the name (Named: what it points to now) still
+  // points to that same file, unchanged; else the file read again (once,
+  // whichever request comes first).
+  std::shared_ptr<const TLoadedBook> Current(const payload::TFileIdentity& Named) const {
     std::lock_guard lock(FLock);
-    if (FLoaded && FLoaded->Settled && FLoaded->Identity == *identity) return FLoaded;
+    if (FLoaded && FLoaded->Settled && FLoaded->Identity == Named) return FLoaded;
     try {
       FLoaded = LoadBook(FBook, FCodePage);
     } catch (...) {
