@@ -1,41 +1,32 @@
 #include "tools/pack/serve/BookServer.h"
 
 #include <algorithm>
-#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "tools/pack/CodePage.h"
-#include "tools/pack/serve/ByteRange.h"
 #include "tools/pack/serve/ContentTypes.h"
 #include "tools/pack/serve/EmbeddedFiles.h"
 #include "tools/pack/serve/HostCheck.h"
 #include "tools/pack/serve/RequestRoute.h"
+#include "tools/pack/serve/ServeSession.h"
 
 namespace foliant::pack::serve {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr size_t kPiece = 256 * 1024;
-
 std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
-
-// What a request is answered with: bytes read at an offset, from memory or
-// from a region of a file.
-struct TBody {
-  int64_t Size = 0;
-  std::string_view ContentType;
-  std::function<size_t(int64_t, void*, size_t)> ReadAt;
-};
 
 std::optional<TBody> EmbeddedBody(const char* prefix, const std::string& name, std::string_view typeName) {
   const TEmbeddedFile* file = FindEmbeddedFile(prefix + name);
@@ -51,74 +42,31 @@ std::optional<TBody> EmbeddedBody(const char* prefix, const std::string& name, s
   return body;
 }
 
-void SendText(tcp::socket& socket, const http::request<http::string_body>& req, http::status status,
-              const std::string& text) {
-  http::response<http::string_body> res{status, req.version()};
-  res.set(http::field::content_type, "text/plain; charset=utf-8");
-  res.set(http::field::cache_control, "no-store");
-  res.keep_alive(req.keep_alive());
-  res.body() = req.method() == http::verb::head ? std::string() : text;
-  res.content_length(text.size());
-  http::response_serializer<http::string_body> sr{res};
-  if (req.method() == http::verb::head) {
-    http::write_header(socket, sr);
-  } else {
-    http::write(socket, sr);
-  }
-}
-
-void SendBody(tcp::socket& socket, const http::request<http::string_body>& req, const TBody& body) {
-  const TByteRange range = ByteRangeOf(View(req[http::field::range]), body.Size);
-  http::response<http::buffer_body> res{http::status::ok, req.version()};
-  res.set(http::field::content_type, std::string(body.ContentType));
-  res.set(http::field::accept_ranges, "bytes");
-  res.set(http::field::cache_control, "no-store");
-  // Pages of other sites may not take the book's bytes into their own
-  // documents (as a script, a picture) even where they cannot read them.
-  res.set("X-Content-Type-Options", "nosniff");
-  res.set("Cross-Origin-Resource-Policy", "same-origin");
-  res.keep_alive(req.keep_alive());
-  const std::string size = std::to_string(body.Size);
-  if (range.Outcome == TRangeOutcome::Unsatisfiable) {
-    res.result(http::status::range_not_satisfiable);
-    res.set(http::field::content_range, "bytes */" + size);
-  } else if (range.Outcome == TRangeOutcome::Part) {
-    res.result(http::status::partial_content);
-    res.set(http::field::content_range, "bytes " + std::to_string(range.First) + "-" +
-                                            std::to_string(range.First + range.Count - 1) + "/" + size);
-  }
-  const int64_t count = range.Outcome == TRangeOutcome::Unsatisfiable ? 0 : range.Count;
-  res.content_length(static_cast<uint64_t>(count));
-  res.body().data = nullptr;
-  res.body().more = count > 0 && req.method() != http::verb::head;
-  http::response_serializer<http::buffer_body> sr{res};
-  http::write_header(socket, sr);
-  if (!res.body().more) return;
-
-  std::vector<char> piece(static_cast<size_t>(std::min<int64_t>(count, kPiece)));
-  for (int64_t sent = 0; sent < count;) {
-    const size_t want = static_cast<size_t>(std::min<int64_t>(count - sent, static_cast<int64_t>(piece.size())));
-    const size_t got = body.ReadAt(range.First + sent, piece.data(), want);
-    // The header has promised the length: a file cut short ends the connection.
-    if (got != want) throw beast::system_error(asio::error::connection_aborted);
-    sent += static_cast<int64_t>(got);
-    res.body().data = piece.data();
-    res.body().size = got;
-    res.body().more = sent < count;
-    beast::error_code ec;
-    http::write(socket, sr, ec);
-    if (ec == http::error::need_buffer) ec = {};
-    if (ec) throw beast::system_error(ec);
-  }
+TReply TextReply(http::status status, std::string text) {
+  TReply reply;
+  reply.Status = status;
+  reply.Text = std::move(text);
+  return reply;
 }
 
 }  // namespace
 
 struct TBookServer::TState {
+  // Declared before the I/O context: sessions still waiting when it is
+  // destroyed end then, and report it here.
+  std::mutex Lock;
+  size_t Open = 0;
+  bool Paused = false;  // at the cap: no accept waits until a connection ends
+  bool Stopped = false;
   std::unique_ptr<TBookSource> Book;
-  unsigned CodePage;
+  unsigned CodePage = 0;
+  TServeLimits Limits;
+
   asio::io_context Io;
-  tcp::acceptor Acceptor{Io};
+  asio::strand<asio::io_context::executor_type> AcceptStrand{Io.get_executor()};
+  tcp::acceptor Acceptor{AcceptStrand};
+  asio::steady_timer Retry{AcceptStrand};
+  std::chrono::milliseconds RetryDelay{0};
 
   std::optional<TBody> BookItem(const std::string& utf8Name) const {
     const std::optional<std::string> narrow = Utf8ToCodePage(utf8Name, CodePage);
@@ -134,69 +82,127 @@ struct TBookServer::TState {
     return body;
   }
 
-  void Answer(tcp::socket& socket, const http::request<http::string_body>& req, uint16_t port) const {
+  TReply Answer(const TRequest& req, uint16_t port) const {
     if (!IsOwnHost(View(req[http::field::host]), port))
-      return SendText(socket, req, http::status::forbidden, "This server answers only its own address.\n");
+      return TextReply(http::status::forbidden, "This server answers only its own address.\n");
     if (req.method() != http::verb::get && req.method() != http::verb::head)
-      return SendText(socket, req, http::status::method_not_allowed, "Only GET and HEAD are answered.\n");
+      return TextReply(http::status::method_not_allowed, "Only GET and HEAD are answered.\n");
     const TRoute route = RouteRequest(View(req.target()));
-    std::optional<TBody> body;
+    TReply reply;
     switch (route.Kind) {
-      case TRouteKind::Page: body = EmbeddedBody("page/", route.Name, route.Name); break;
-      case TRouteKind::Ruffle: body = EmbeddedBody("ruffle/", route.Name, route.Name); break;
-      case TRouteKind::Resource: body = EmbeddedBody("movies/", route.Name, route.Name); break;
-      case TRouteKind::BookItem: body = BookItem(route.Name); break;
+      case TRouteKind::Page: reply.Body = EmbeddedBody("page/", route.Name, route.Name); break;
+      case TRouteKind::Ruffle: reply.Body = EmbeddedBody("ruffle/", route.Name, route.Name); break;
+      case TRouteKind::Resource: reply.Body = EmbeddedBody("movies/", route.Name, route.Name); break;
+      case TRouteKind::BookItem: reply.Body = BookItem(route.Name); break;
       case TRouteKind::NotFound: break;
     }
-    if (!body) return SendText(socket, req, http::status::not_found, "Not found.\n");
-    SendBody(socket, req, *body);
+    if (!reply.Body) return TextReply(http::status::not_found, "Not found.\n");
+    return reply;
   }
 
-  void Serve(tcp::socket socket) const {
-    beast::flat_buffer buffer;
-    try {
-      const uint16_t port = socket.local_endpoint().port();
-      // A header and its body go out in separate writes: without this the
-      // body of a small item waits for the browser's delayed acknowledgement.
-      socket.set_option(tcp::no_delay(true));
-      for (;;) {
-        http::request_parser<http::string_body> parser;
-        parser.body_limit(64 * 1024);
-        http::read(socket, buffer, parser);
-        const http::request<http::string_body>& req = parser.get();
-        Answer(socket, req, port);
-        if (!req.keep_alive()) break;
+  // On AcceptStrand. At the cap nothing is accepted: new connections wait in
+  // the listen queue until a session ends and accepting resumes.
+  void Accept() {
+    {
+      std::lock_guard lock(Lock);
+      if (Open >= Limits.MaxConnections) {
+        Paused = true;
+        return;
       }
-      beast::error_code ec;
-      socket.shutdown(tcp::socket::shutdown_send, ec);
-    } catch (const std::exception&) {
-      // The browser went away or sent what is no request: the connection ends.
+    }
+    Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code ec, TConnectionSocket socket) {
+      if (ec == asio::error::operation_aborted) return;
+      if (ec) {
+        // Out of file descriptors, say: the connection stays queued. Waiting
+        // before the next try keeps the loop from spinning on it.
+        RetryDelay = std::clamp(RetryDelay * 2, Limits.AcceptRetryFirst, Limits.AcceptRetryLast);
+        Retry.expires_after(RetryDelay);
+        Retry.async_wait([this](beast::error_code waitEc) {
+          if (!waitEc) Accept();
+        });
+        return;
+      }
+      RetryDelay = std::chrono::milliseconds(0);
+      const std::function<void()> ended = Opened();
+      bool made = false;
+      try {
+        auto session = std::make_shared<TServeSession>(
+            std::move(socket), Limits, [this](const TRequest& req, uint16_t port) { return Answer(req, port); },
+            ended);
+        made = true;
+        session->Start();
+      } catch (...) {
+        // No memory for one more session: this connection closes, the next
+        // is accepted. A session made counts itself out as it goes.
+        if (!made) ended();
+      }
+      Accept();
+    });
+  }
+
+  // Counts a session in; the function it is given counts it out.
+  std::function<void()> Opened() {
+    {
+      std::lock_guard lock(Lock);
+      ++Open;
+    }
+    return [this] {
+      std::lock_guard lock(Lock);
+      --Open;
+      if (Paused && !Stopped) {
+        Paused = false;
+        asio::post(AcceptStrand, [this] { Accept(); });
+      }
+    };
+  }
+
+  void RunIo() {
+    for (;;) {
+      try {
+        Io.run();
+        return;
+      } catch (...) {
+        // A handler threw past its session's own guard: that session is gone
+        // with the handler; the others go on.
+      }
     }
   }
 };
 
-TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, unsigned CodePage, uint16_t Port)
+TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, unsigned CodePage, uint16_t Port,
+                         const TServeLimits& Limits)
     : FState(std::make_unique<TState>()) {
   FState->Book = std::move(Book);
   FState->CodePage = CodePage;
+  FState->Limits = Limits;
+  FState->Limits.MaxConnections = std::max<size_t>(Limits.MaxConnections, 1);
+  FState->Limits.Threads = std::max(Limits.Threads, 1u);
   const tcp::endpoint endpoint{asio::ip::make_address_v4("127.0.0.1"), Port};
   FState->Acceptor.open(endpoint.protocol());
   FState->Acceptor.bind(endpoint);
   FState->Acceptor.listen();
 }
 
-TBookServer::~TBookServer() = default;
+TBookServer::~TBookServer() { Stop(); }
 
 uint16_t TBookServer::Port() const { return FState->Acceptor.local_endpoint().port(); }
 
 void TBookServer::Run() {
-  for (;;) {
-    tcp::socket socket{FState->Io};
-    beast::error_code ec;
-    FState->Acceptor.accept(socket, ec);
-    if (ec) continue;
-    std::thread([state = FState.get(), s = std::move(socket)]() mutable { state->Serve(std::move(s)); }).detach();
+  const auto work = asio::make_work_guard(FState->Io);
+  asio::post(FState->AcceptStrand, [state = FState.get()] { state->Accept(); });
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < FState->Limits.Threads; ++i)
+    threads.emplace_back([state = FState.get()] { state->RunIo(); });
+  FState->RunIo();
+  for (std::thread& thread : threads) thread.join();
+}
+
+void TBookServer::Stop() {
+  {
+    std::lock_guard lock(FState->Lock);
+    FState->Stopped = true;
   }
+  FState->Io.stop();
 }
 
 }  // namespace foliant::pack::serve

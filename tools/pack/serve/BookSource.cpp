@@ -1,12 +1,14 @@
 #include "tools/pack/serve/BookSource.h"
 
+#include <mutex>
 #include <vector>
 
-#include "base/NarrowText.h"
 #include "payload/ExeExtReader.h"
-#include "payload/ItemDirectory.h"
+#include "payload/VerifiedDigests.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/serve/BookIdentity.h"
+#include "tools/pack/serve/NameTable.h"
 
 namespace foliant::pack::serve {
 
@@ -14,26 +16,104 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// One state of a book file, read whole but for its items: the open file
+// (where it may stay open, BookIdentity.h), its identity when read, where each item lies and the names of its directory.
+struct TLoadedBook {
+  std::shared_ptr<const payload::TReadOnlyFile> File;
+  payload::TFileIdentity Identity;
+  bool Settled = false;  // written long enough before it was read for its identity to tell every write
+  std::vector<int64_t> Offsets;
+  std::vector<int32_t> Sizes;
+  TNameTable Names;
+};
+
+// The book's file opened by its name: the one place that opens the book.
+std::shared_ptr<const payload::TReadOnlyFile> OpenBook(const fs::path& Book) {
+  return payload::TReadOnlyFile::OpenPath(Book);
+}
+
+// Reads the book's state: its payload checked by the reader (the digest once
+// per state of the file), its directory read once from the open file. Raises
+// as the reader raises; null when the file is missing or changes while it is
+// read.
+std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodePage) {
+  auto loaded = std::make_shared<TLoadedBook>();
+  loaded->File = OpenBook(Book);
+  if (!loaded->File) return nullptr;
+  const std::optional<payload::TFileIdentity> identity = loaded->File->Identity();
+  if (!identity) return nullptr;
+  loaded->Identity = *identity;
+  loaded->Settled = payload::WallClockNow() - identity->WriteTime >= payload::TVerifiedDigests::kSettleTime;
+
+  const payload::TExeExtReader reader(Utf8FromPath(Book));
+  if (reader.Count() == 0) return loaded;
+  loaded->Sizes = reader.Sizes();
+  loaded->Offsets.resize(loaded->Sizes.size());
+  int64_t at = reader.DataStart();
+  for (size_t i = 0; i < loaded->Sizes.size(); ++i) {
+    loaded->Offsets[i] = at;
+    at += loaded->Sizes[i];
+  }
+  std::string directory(static_cast<size_t>(loaded->Sizes[0]), '\0');
+  if (loaded->File->ReadAt(loaded->Offsets[0], directory.data(), directory.size()) != directory.size()) return nullptr;
+  // The reader opened the name again: it must have read the file held here.
+  const std::optional<TNamedBook> named = LookAtName(Book);
+  if (!named || named->Identity != *identity) return nullptr;
+  loaded->Names = TNameTable(directory, CodePage);
+  if (!kHoldBookOpen) loaded->File = nullptr;
+  return loaded;
+}
+
 class TBookFile : public TBookSource {
  public:
-  explicit TBookFile(std::string FileName) : FFileName(std::move(FileName)) {}
+  TBookFile(fs::path Book, unsigned CodePage, std::shared_ptr<const TLoadedBook> Loaded)
+      : FBook(std::move(Book)), FCodePage(CodePage), FLoaded(std::move(Loaded)) {}
+
   std::optional<payload::TExeItemRegion> Find(const std::string& Name) const override {
-    // The player's own lookup: the digest is checked once per state of the
-    // file, so a later request costs no pass over the payload.
-    return payload::LocateExeItem(Name, FFileName);
+    const std::optional<TNamedBook> named = LookAtName(FBook);
+    if (!named) return std::nullopt;
+    const std::shared_ptr<const TLoadedBook> book = Current(named->Identity);
+    if (!book || book->Sizes.empty()) return std::nullopt;
+    // The handle opened for this request serves it only if it is the state read.
+    if (named->File && book->Identity != named->Identity) return std::nullopt;
+    const int32_t index = book->Names.Find(Name);
+    if (index <= 0 || static_cast<size_t>(index) >= book->Sizes.size()) return std::nullopt;
+    payload::TExeItemRegion region;
+    region.File = named->File ? named->File : book->File;
+    region.Offset = book->Offsets[static_cast<size_t>(index)];
+    region.Size = book->Sizes[static_cast<size_t>(index)];
+    return region;
   }
 
  private:
-  std::string FFileName;
+  // The state read last while the name (Named: what it points to now) still
+  // points to that same file, unchanged; else the file read again (once,
+  // whichever request comes first).
+  std::shared_ptr<const TLoadedBook> Current(const payload::TFileIdentity& Named) const {
+    std::lock_guard lock(FLock);
+    if (FLoaded && FLoaded->Settled && FLoaded->Identity == Named) return FLoaded;
+    try {
+      FLoaded = LoadBook(FBook, FCodePage);
+    } catch (...) {
+      FLoaded = nullptr;  // damaged now: nothing is found until it changes again
+    }
+    return FLoaded;
+  }
+
+  fs::path FBook;
+  unsigned FCodePage;
+  mutable std::mutex FLock;
+  mutable std::shared_ptr<const TLoadedBook> FLoaded;
 };
 
 class TBookFolder : public TBookSource {
  public:
-  explicit TBookFolder(std::vector<TSourceFile> Files) : FFiles(std::move(Files)) {
-    for (size_t i = 0; i < FFiles.size(); ++i) FDirectory += FFiles[i].NarrowName + "=" + std::to_string(i + 1) + "\r\n";
+  TBookFolder(std::vector<TSourceFile> Files, unsigned CodePage) : FFiles(std::move(Files)) {
+    FNames = TNameTable({}, CodePage);
+    for (size_t i = 0; i < FFiles.size(); ++i) FNames.Add(FFiles[i].NarrowName, static_cast<int32_t>(i + 1));
   }
   std::optional<payload::TExeItemRegion> Find(const std::string& Name) const override {
-    const int32_t index = payload::LookupItemIndex(FDirectory, Name, AnsiSameText);
+    const int32_t index = FNames.Find(Name);
     if (index <= 0 || static_cast<size_t>(index) > FFiles.size()) return std::nullopt;
     std::shared_ptr<const payload::TReadOnlyFile> file =
         payload::TReadOnlyFile::OpenPath(FFiles[static_cast<size_t>(index) - 1].Path);
@@ -46,23 +126,24 @@ class TBookFolder : public TBookSource {
 
  private:
   std::vector<TSourceFile> FFiles;
-  std::string FDirectory;  // as build would write it: the files' names as items 1, 2, ...
+  TNameTable FNames;  // the files' names as build would write them: items 1, 2, ...
 };
 
 }  // namespace
 
-std::unique_ptr<TBookSource> OpenBookFile(const fs::path& Book) {
+std::unique_ptr<TBookSource> OpenBookFile(const fs::path& Book, unsigned CodePage) {
   std::error_code ec;
   if (!fs::is_regular_file(Book, ec)) throw EPackError("cannot find the book " + Utf8FromPath(Book));
-  const payload::TExeExtReader reader(Utf8FromPath(Book));
-  if (reader.Count() == 0) throw EPackError("the book " + Utf8FromPath(Book) + " holds no items");
-  return std::make_unique<TBookFile>(Utf8FromPath(Book));
+  std::shared_ptr<const TLoadedBook> loaded = LoadBook(Book, CodePage);
+  if (!loaded) throw EPackError("cannot read the book " + Utf8FromPath(Book));
+  if (loaded->Sizes.empty()) throw EPackError("the book " + Utf8FromPath(Book) + " holds no items");
+  return std::make_unique<TBookFile>(Book, CodePage, std::move(loaded));
 }
 
 std::unique_ptr<TBookSource> OpenBookFolder(const fs::path& Dir, unsigned CodePage) {
   std::error_code ec;
   if (!fs::is_directory(Dir, ec)) throw EPackError("cannot find the book folder " + Utf8FromPath(Dir));
-  return std::make_unique<TBookFolder>(CollectSourceFiles(Dir, CodePage));
+  return std::make_unique<TBookFolder>(CollectSourceFiles(Dir, CodePage), CodePage);
 }
 
 }  // namespace foliant::pack::serve

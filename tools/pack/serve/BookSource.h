@@ -1,8 +1,9 @@
 #pragma once
 // The book a server reads from: a book executable, or an author's book
 // folder taken as foliant-pack build would pack it. Either way a name is
-// found only among the entries of a directory, letter case ignored as the
-// player compares names: no name ever reaches the file system.
+// found only among the entries of a directory, read once into a table,
+// letter case ignored by the book's code page as the player compares names:
+// no name ever reaches the file system. Find may be called from any thread.
 
 #include <filesystem>
 #include <memory>
@@ -23,8 +24,10 @@ class TBookSource {
 
 // A book executable, checked as the player checks it (digest included):
 // raises the reader's own message for a damaged book, and a message of the
-// tool's own for a missing file or one without items.
-std::unique_ptr<TBookSource> OpenBookFile(const std::filesystem::path& Book);
+// tool's own for a missing file or one without items. The book stays open and
+// its directory is read now; a book replaced or rewritten later is read
+// again (and checked) at the first request that finds it changed.
+std::unique_ptr<TBookSource> OpenBookFile(const std::filesystem::path& Book, unsigned CodePage);
 
 // A book folder: its files as build lists them (names in the code page,
 // the same refusals), listed once now. Each item is its file, opened when

@@ -78,7 +78,7 @@ int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std
       throw EPackError("this foliant-pack was built without Ruffle's files (scripts/install-deps.sh installs them)");
     const std::filesystem::path path = PathFromUtf8(book);
     std::error_code ec;
-    TBookServer server(std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : OpenBookFile(path),
+    TBookServer server(std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : OpenBookFile(path, codePage),
                        codePage, port);
     out << server.Url() << std::endl;
     err << "foliant-pack serve: serving " << book << " until stopped (Ctrl+C)" << std::endl;
