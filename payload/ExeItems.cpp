@@ -15,11 +15,12 @@ std::optional<TExeItemRegion> LocateExeItem(const std::string& Name, const std::
     const std::string directory = reader.ReadItemString(0);
     const int32_t index = LookupItemIndex(directory, Name, AnsiSameText);
     if (index == 0) return std::nullopt;
+    // The file the reader checked, still open: a file put in its place by
+    // name since is never served.
     TExeItemRegion region;
     region.Offset = reader.ItemOffset(index);
     region.Size = reader.Sizes()[static_cast<size_t>(index)];
-    region.File = TReadOnlyFile::Open(reader.FileName());
-    if (!region.File) return std::nullopt;
+    region.File = reader.File();
     return region;
   } catch (...) {
     return std::nullopt;

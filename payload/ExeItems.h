@@ -11,8 +11,9 @@
 
 namespace foliant::payload {
 
-// Where a named item lies: the book file, opened for shared reading, and
-// the item's region in it.
+// Where a named item lies: the book file, opened for shared reading (the
+// very file whose payload was checked, opened once), and the item's region
+// in it.
 struct TExeItemRegion {
   std::shared_ptr<const TReadOnlyFile> File;
   int64_t Offset = 0;
