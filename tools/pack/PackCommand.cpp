@@ -7,6 +7,7 @@
 #include "tools/pack/CodePage.h"
 #include "tools/pack/Paths.h"
 #include "tools/pack/PlayerChoice.h"
+#include "tools/pack/PrintableText.h"
 
 namespace foliant::pack {
 
@@ -51,7 +52,13 @@ const char* const kListUsage =
     "usage: foliant-pack list [--codepage N] BOOK.exe\n"
     "\n"
     "One line per directory entry, in directory order: index, size and name,\n"
-    "separated by tabs. An entry that names no item shows \"-\" as its size.\n";
+    "separated by tabs. An entry that names no item shows \"-\" as its size.\n"
+    "Index and name are shown in UTF-8 with every control character escaped,\n"
+    "so that a line is always one line of three columns: \\t, \\n and \\r for\n"
+    "tab, line feed and carriage return, \\xHH for any other character below\n"
+    "20 and for DEL (7F), \\u0080 to \\u009F for the controls U+0080 to\n"
+    "U+009F, \\xHH from 80 for a byte that is no UTF-8, and \\\\ for a\n"
+    "backslash.\n";
 
 const char* const kVerifyUsage =
     "usage: foliant-pack verify BOOK.exe\n"
@@ -64,11 +71,16 @@ const char* const kExtractUsage =
     "\n"
     "Writes every item the directory names into DIR, under its name. Of names\n"
     "that differ only in letter case (by the code page's rules, as the player\n"
-    "compares them) only the first is written. Nothing is written when a name\n"
-    "is no plain relative path, when a link (or on Windows a junction) already\n"
-    "lies on the way to one of the files under DIR, or, on Windows, when a\n"
-    "name cannot be held as written: a device name such as CON or aux.png in\n"
-    "any folder, a name ending in a dot or a blank.\n";
+    "compares them) only the first is written. Every name is checked before\n"
+    "the first file is written, and nothing is written when a name is no\n"
+    "plain relative path; when one name is a file and another needs a folder\n"
+    "of that name (\"x\" and \"x/y.txt\", letter case compared as above); when\n"
+    "a link (or on Windows a junction) already lies on the way to one of the\n"
+    "files under DIR, or anything but a folder where a folder is needed, or a\n"
+    "folder where a file goes; or, on Windows, when a name cannot be held as\n"
+    "written: a device name such as CON or aux.png in any folder, a name\n"
+    "ending in a dot or a blank. A file already at a name (a FIFO, a file\n"
+    "with other hard links) is replaced, never written through.\n";
 
 struct TArgs {
   std::vector<std::string> Positional;
@@ -149,11 +161,14 @@ int Build(const TArgs& a, std::ostream& out) {
 
 int List(const TArgs& a, std::ostream& out) {
   if (a.Positional.size() != 1) throw EUsage("list needs one book");
-  for (const TListedEntry& entry : ListBook(PathFromUtf8(a.Positional[0]))) {
-    const std::string name = CodePageToUtf8(entry.Name, a.CodePage).value_or(entry.Name);
-    out << entry.IndexText << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-")) << '\t'
-        << name << '\n';
-  }
+  // Each line is printed as its entry is read; names are made printable.
+  const auto shown = [&](std::string_view text) {
+    return PrintableText(CodePageToUtf8(text, a.CodePage).value_or(std::string(text)));
+  };
+  ListBook(PathFromUtf8(a.Positional[0]), [&](const TListedEntry& entry) {
+    out << shown(entry.IndexText) << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-")) << '\t'
+        << shown(entry.Name) << '\n';
+  });
   return 0;
 }
 
