@@ -53,12 +53,12 @@ const char* const kListUsage =
     "\n"
     "One line per directory entry, in directory order: index, size and name,\n"
     "separated by tabs. An entry that names no item shows \"-\" as its size.\n"
-    "Index and name are shown in UTF-8 with every control character escaped,\n"
-    "so that a line is always one line of three columns: \\t, \\n and \\r for\n"
-    "tab, line feed and carriage return, \\xHH for any other character below\n"
-    "20 and for DEL (7F), \\u0080 to \\u009F for the controls U+0080 to\n"
-    "U+009F, \\xHH from 80 for a byte that is no UTF-8, and \\\\ for a\n"
-    "backslash.\n";
+    "The name is shown in UTF-8, the index as its bytes, each with every\n"
+    "control character escaped, so that a line is always one line of three\n"
+    "columns: \\t, \\n and \\r for tab, line feed and carriage return; \\xHH\n"
+    "for any other character below 20 and for DEL (7F); \\u0080 to \\u009F\n"
+    "for the controls U+0080 to U+009F; \\xHH from 80 for a byte that is no\n"
+    "UTF-8; and \\\\ for a backslash.\n";
 
 const char* const kVerifyUsage =
     "usage: foliant-pack verify BOOK.exe\n"
@@ -161,13 +161,11 @@ int Build(const TArgs& a, std::ostream& out) {
 
 int List(const TArgs& a, std::ostream& out) {
   if (a.Positional.size() != 1) throw EUsage("list needs one book");
-  // Each line is printed as its entry is read; names are made printable.
-  const auto shown = [&](std::string_view text) {
-    return PrintableText(CodePageToUtf8(text, a.CodePage).value_or(std::string(text)));
-  };
+  // Each line is printed as its entry is read, made printable. The index is
+  // shown as its bytes, as the player reads it; the name in UTF-8.
   ListBook(PathFromUtf8(a.Positional[0]), [&](const TListedEntry& entry) {
-    out << shown(entry.IndexText) << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-")) << '\t'
-        << shown(entry.Name) << '\n';
+    out << PrintableText(entry.IndexText) << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-"))
+        << '\t' << PrintableText(CodePageToUtf8(entry.Name, a.CodePage).value_or(std::string(entry.Name))) << '\n';
   });
   return 0;
 }
