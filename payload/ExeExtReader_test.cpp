@@ -204,8 +204,8 @@ TEST(ExeExtReader, ReadItemAppendsFromTheStreamsPosition) {
 // change to that file itself shows.
 TEST(ExeExtReader, ReadsItemsFromTheFileItChecked) {
   namespace fs = std::filesystem;
-  const std::string checked = testing::BookBytes({"dir", std::string(1000, 'x')});
-  const std::string other = testing::BookBytes({"dir", std::string(1000, 'y')});
+  const std::string checked = testing::BookBytes({"dir", "the checked book's page"});
+  const std::string other = testing::BookBytes({"dir", "a book put in its place"});
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> change;
@@ -219,14 +219,14 @@ TEST(ExeExtReader, ReadsItemsFromTheFileItChecked) {
          std::error_code refused;
          fs::rename(next, p, refused);
        },
-       std::string(1000, 'x')},
+       "the checked book's page"},
       {"its name removed",
        [](const fs::path& p) {
          std::error_code refused;
          fs::remove(p, refused);
        },
-       std::string(1000, 'x')},
-      {"the file itself cut short", [&](const fs::path& p) { foliant::testing::WriteWholeFile(p, checked.substr(0, 200)); },
+       "the checked book's page"},
+      {"the file itself cut short", [&](const fs::path& p) { foliant::testing::WriteWholeFile(p, checked.substr(0, 20)); },
        "Stream read error"},
   };
   for (const Case& c : cases) {
