@@ -79,7 +79,7 @@ TEST_F(BookInspectTest, ListShowsEveryControlCharacterAsAnEscape) {
       {"backslash, and text that looks like an escape", "1252", "a\\x1B.png=1\r\n", "1\t1\ta\\\\x1B.png\n"},
       {"NUL-free C0 and DEL", "1252", "\x01\x1F\x7F=1\r\n", "1\t1\t\\x01\\x1F\\x7F\n"},
       {"C1 control after conversion", "65001", "\xC2\x9B" "2J.png=1\r\n", "1\t1\t\\u009B2J.png\n"},
-      {"byte the code page cannot convert", "1252", "\x81.png=1\r\n", "1\t1\t\\x81.png\n"},
+      {"byte that is no text in the code page", "65001", "\xFF.png=1\r\n", "1\t1\t\\xFF.png\n"},
       {"letters are no controls", "1251", "\xCA\xED\xE8\xE3\xE0=1\r\n",
        "1\t1\t\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0\n"},
       {"control in the index", "1252", "p.png=1\x1B[2J\r\n", "1\\x1B[2J\t-\tp.png\n"},
@@ -116,7 +116,8 @@ TEST_F(BookInspectTest, ListReadsTheDirectoryAsThePlayerDoes) {
                      (e.Index ? std::to_string(*e.Index) + ":" + std::to_string(e.Size) : "-"));
   });
   std::vector<std::string> expected;
-  for (const payload::TDirectoryEntry& e : payload::ParseDirectory(kept + "after.png=1")) {
+  const std::string whole = kept + "after.png=1";
+  for (const payload::TDirectoryEntry& e : payload::ParseDirectory(whole)) {
     const std::string index(e.IndexText);
     expected.push_back(std::string(e.Name) + "|" + index + "|" +
                        (index == "1" ? "1:2" : index == "2" ? "2:1" : "-"));
