@@ -44,7 +44,17 @@ TDigest DigestRange(const TReadOnlyFile& file, int64_t offset, int64_t length) {
 TExeExtReader::TExeExtReader(const std::string& FileName) {
   FFileName = IsBlankOnly(FileName) ? GetAppFileName() : FileName;
   if (!FileExists(FFileName)) return;
-  const std::unique_ptr<TReadOnlyFile> file = OpenReadOnlyWithRetry(FFileName);
+  Load(OpenReadOnlyWithRetry(FFileName));
+}
+
+TExeExtReader::TExeExtReader(const std::filesystem::path& Path) {
+  const std::u8string text = Path.u8string();
+  FFileName.assign(text.begin(), text.end());
+  if (Path.empty() || !FileExistsAt(Path)) return;
+  Load(OpenReadOnlyPathWithRetry(Path));
+}
+
+void TExeExtReader::Load(std::unique_ptr<TReadOnlyFile> file) {
   if (!file) return;
   // Taken before anything is read: should the file change while it is being
   // read, the state recorded as checked is not the one it ends in.
@@ -67,18 +77,23 @@ TExeExtReader::TExeExtReader(const std::string& FileName) {
   if (kTailSize + tableBytes > L) FailDamaged();
 
   FDataStart = static_cast<int32_t>(E - L);
-  if (N == 0) return;
+  if (N == 0) {
+    FFile = std::move(file);
+    return;
+  }
 
   std::vector<uint8_t> table(static_cast<size_t>(tableBytes));
   if (file->ReadAt(E - kTailSize - tableBytes, table.data(), table.size()) != table.size())
     FailDamaged();
   std::vector<int32_t> sizes(static_cast<size_t>(N));
+  std::vector<int64_t> offsets(static_cast<size_t>(N));
   const bool withDigest = trailer.digestFlag != 0;
   const int64_t itemArea = L - kTailSize - tableBytes - (withDigest ? kDigestSize : 0);
   if (itemArea < 0) FailDamaged();
   int64_t total = 0;
   for (int32_t i = 0; i < N; ++i) {
     sizes[i] = static_cast<int32_t>(LoadLe32(&table[4 * i]));
+    offsets[i] = FDataStart + total;
     total += sizes[i];
     if (sizes[i] < 0 || total > itemArea) FailDamaged();
   }
@@ -92,29 +107,24 @@ TExeExtReader::TExeExtReader(const std::string& FileName) {
     if (DigestRange(*file, FDataStart, itemArea) != stored) throw Exception("Content Valid failed!");
     if (identity) verified.Remember(*identity, WallClockNow());
   }
+  FFile = std::move(file);
   FCount = N;
   FSizes = std::move(sizes);
+  FOffsets = std::move(offsets);
 }
 
 int64_t TExeExtReader::ItemOffset(int32_t Index) const {
   if (Index < 0 || Index >= FCount) throw EAssertionFailed("Error index", "ExeExt", 280);
-  int64_t offset = FDataStart;
-  for (int32_t i = 0; i < Index; ++i) offset += FSizes[i];
-  return offset;
+  return FOffsets[static_cast<size_t>(Index)];
 }
 
 void TExeExtReader::ReadItem(int32_t Index, TStream& Dest) const {
   int64_t offset = ItemOffset(Index);
-
-  std::string reason;
-  const std::unique_ptr<TReadOnlyFile> file = TReadOnlyFile::Open(FFileName, &reason);
-  if (!file) throw EFOpenError(FFileName, reason);
-
-  int64_t left = FSizes[Index];
+  int64_t left = FSizes[static_cast<size_t>(Index)];
   std::vector<uint8_t> chunk(static_cast<size_t>(std::min<int64_t>(left, kChunk)));
   while (left > 0) {
     const size_t want = static_cast<size_t>(std::min<int64_t>(left, chunk.size()));
-    if (file->ReadAt(offset, chunk.data(), want) != want) throw EReadError();
+    if (FFile->ReadAt(offset, chunk.data(), want) != want) throw EReadError();
     Dest.WriteBuffer(chunk.data(), want);
     offset += want;
     left -= want;

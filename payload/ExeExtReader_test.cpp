@@ -198,17 +198,68 @@ TEST(ExeExtReader, ReadItemAppendsFromTheStreamsPosition) {
   EXPECT_EQ(dest.Position(), 11);
 }
 
-TEST(ExeExtReader, FileChangedAfterConstruction) {
-  const std::string bytes = testing::BookBytes({"dir", std::string(1000, 'x')});
-  testing::TTempFile book(bytes);
-  TExeExtReader reader(book.Path());
+// Items are read from the file that was opened and checked. Whatever
+// happens to its name afterwards changes nothing the reader reads (where the
+// system refuses the change while the file is open, the same holds); only a
+// change to that file itself shows.
+TEST(ExeExtReader, ReadsItemsFromTheFileItChecked) {
+  namespace fs = std::filesystem;
+  const std::string checked = testing::BookBytes({"dir", "the checked book's page"});
+  const std::string other = testing::BookBytes({"dir", "a book put in its place"});
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"another book renamed over its name",
+       [&](const fs::path& p) {
+         const fs::path next = p.string() + ".new";
+         foliant::testing::WriteWholeFile(next, other);
+         std::error_code refused;
+         fs::rename(next, p, refused);
+       },
+       "the checked book's page"},
+      {"its name removed",
+       [](const fs::path& p) {
+         std::error_code refused;
+         fs::remove(p, refused);
+       },
+       "the checked book's page"},
+      {"the file itself cut short", [&](const fs::path& p) { foliant::testing::WriteWholeFile(p, checked.substr(0, 20)); },
+       "Stream read error"},
+  };
+  for (const Case& c : cases) {
+    TTempFile book(checked);
+    const TExeExtReader reader(book.Path());
+    ASSERT_EQ(reader.Count(), 2) << c.what;
+    c.change(book.FsPath());
+    std::string item;
+    const std::string message = MessageOf([&] { item = reader.ReadItemString(1); });
+    EXPECT_EQ(item.empty() ? message : item, c.expected) << c.what;
+  }
+}
 
-  foliant::testing::WriteWholeFile(book.FsPath(), bytes.substr(0, 200));
-  TMemoryStream dest;
-  EXPECT_EQ(MessageOf([&] { reader.ReadItem(1, dest); }), "Stream read error");
+// The tool's paths hold any characters, also where the ANSI code page
+// cannot write them.
+TEST(ExeExtReader, OpensAPathOfAnyCharacters) {
+  namespace fs = std::filesystem;
+  TTempFile scratch("");
+  const fs::path dir = scratch.FsPath().parent_path() / fs::path(u8"\u0422\u0435\u0441\u0442 \u66F8");
+  fs::create_directories(dir);
+  const fs::path book = dir / fs::path(u8"\u043A\u043D\u0438\u0433\u0430.exe");
+  foliant::testing::WriteWholeFile(book, testing::BookBytes({"dir", "page"}));
+  const TExeExtReader reader(book);
+  ASSERT_EQ(reader.Count(), 2);
+  EXPECT_EQ(reader.ReadItemString(1), "page");
+  ASSERT_TRUE(reader.File());
+  EXPECT_EQ(reader.File()->Size(), static_cast<int64_t>(foliant::testing::ReadWholeFile(book).size()));
 
-  std::filesystem::remove(book.FsPath());
-  EXPECT_THROW(reader.ReadItem(1, dest), EFOpenError);
+  for (const fs::path& none : {fs::path(), dir, dir / "absent.exe"}) {
+    const TExeExtReader empty(none);
+    EXPECT_EQ(empty.Count(), 0) << none;
+    EXPECT_FALSE(empty.File()) << none;
+  }
 }
 
 TEST(ExeExtReader, EveryConstructionChecksAgain) {

@@ -4,23 +4,30 @@
 #include <vector>
 
 #include "base/NarrowText.h"
-#include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 
 namespace foliant::payload {
 
-std::optional<TExeItemRegion> LocateExeItem(const std::string& Name, const std::string& ExeFileName) {
+std::optional<TExeItemRegion> LocateExeItem(const TExeExtReader& Reader, const std::string& Name) {
   try {
-    const TExeExtReader reader(ExeFileName);
-    const std::string directory = reader.ReadItemString(0);
+    const std::string directory = Reader.ReadItemString(0);
     const int32_t index = LookupItemIndex(directory, Name, AnsiSameText);
     if (index == 0) return std::nullopt;
+    // The file the reader checked, still open: a file put in its place by
+    // name since is never served.
     TExeItemRegion region;
-    region.Offset = reader.ItemOffset(index);
-    region.Size = reader.Sizes()[static_cast<size_t>(index)];
-    region.File = TReadOnlyFile::Open(reader.FileName());
-    if (!region.File) return std::nullopt;
+    region.Offset = Reader.ItemOffset(index);
+    region.Size = Reader.Sizes()[static_cast<size_t>(index)];
+    region.File = Reader.File();
     return region;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<TExeItemRegion> LocateExeItem(const std::string& Name, const std::string& ExeFileName) {
+  try {
+    return LocateExeItem(TExeExtReader(ExeFileName), Name);
   } catch (...) {
     return std::nullopt;
   }

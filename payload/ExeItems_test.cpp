@@ -60,6 +60,26 @@ TEST(LocateExeItem, GivesTheItemsRegionInTheOpenBook) {
   EXPECT_EQ(first, 'P') << "reads the file as it is now";
 }
 
+// A book held open by its reader answers every lookup from that file, also
+// after another book was put at its name.
+TEST(LocateExeItem, InAnOpenReaderServesTheCheckedFile) {
+  testing::TTempFile book(testing::NamedBookBytes({{"book.swf", "checked movie"}}));
+  const TExeExtReader reader(book.Path());
+  const std::filesystem::path next = book.Path() + ".new";
+  foliant::testing::WriteWholeFile(next, testing::NamedBookBytes({{"book.swf", "another one!!"}}));
+  std::error_code refused;  // where the system keeps an open file's name, it stays the checked file
+  std::filesystem::rename(next, book.FsPath(), refused);
+  for (int look = 0; look < 2; ++look) {
+    const std::optional<TExeItemRegion> region = LocateExeItem(reader, "BOOK.SWF");
+    ASSERT_TRUE(region);
+    std::string read(static_cast<size_t>(region->Size), '\0');
+    EXPECT_EQ(region->File->ReadAt(region->Offset, read.data(), read.size()), read.size());
+    EXPECT_EQ(read, "checked movie");
+    EXPECT_EQ(region->File, reader.File());
+  }
+  EXPECT_FALSE(LocateExeItem(reader, "page.png"));
+}
+
 TEST(GetExeItemStream, AnswersNoneForEveryFailure) {
   struct Case {
     const char* what;

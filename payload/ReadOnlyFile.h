@@ -54,6 +54,8 @@ class TReadOnlyFile {
 
 // A plain file of that name exists (a directory does not count).
 bool FileExists(const std::string& fileName);
+// The same for a path of any characters.
+bool FileExistsAt(const std::filesystem::path& path);
 
 // Another process may hold a file exclusively for a moment (right after
 // writing it, say): tries every 100 ms until 5 s have passed since the first
@@ -70,5 +72,6 @@ auto OpenWithRetry(OpenFn open, NowFn now, SleepFn sleep) -> decltype(open()) {
 }
 
 std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName);
+std::unique_ptr<TReadOnlyFile> OpenReadOnlyPathWithRetry(const std::filesystem::path& path);
 
 }  // namespace foliant::payload

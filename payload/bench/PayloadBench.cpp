@@ -1,6 +1,6 @@
-// Digest throughput against OpenSSL's MD5 on the same data, and the cost of
-// a named lookup in a large book with and without the digest check once the
-// book has been checked.
+// Digest throughput against OpenSSL's MD5 on the same data, the cost of a
+// named lookup in a large book with and without the digest check once the
+// book has been checked, and reading every item of a book of many items.
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "payload/ExeExtReader.h"
 #include "payload/ExeItems.h"
 #include "base/testing/FileContents.h"
 #include "payload/PayloadDigest.h"
@@ -158,6 +159,33 @@ BENCHMARK(BM_SecondLookupSmallItem)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstLookupSmallItem)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFileInPiecesAndDigest)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Takes what it is given and keeps none of it.
+class TDiscardStream : public foliant::TStream {
+ public:
+  size_t Read(void*, size_t) override { return 0; }
+  size_t Write(const void*, size_t count) override { return count; }
+  int64_t Seek(int64_t, foliant::SeekOrigin) override { return 0; }
+  int64_t Size() const override { return 0; }
+  void SetSize(int64_t) override {}
+};
+
+// What verify does with a book of many empty items: open it, then read every
+// item. Each item's place must be found without adding up the ones before.
+void BM_ReadEveryItemOfManyEmptyItems(benchmark::State& state) {
+  const auto count = static_cast<size_t>(state.range(0));
+  std::vector<std::string> items(count);
+  items[0] = "dir";
+  const foliant::payload::testing::TTempFile book(foliant::payload::testing::BookBytes(items, true));
+  for (auto _ : state) {
+    const foliant::payload::TExeExtReader reader(book.Path());
+    TDiscardStream sink;
+    for (int32_t i = 0; i < reader.Count(); ++i) reader.ReadItem(i, sink);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+}
+
+BENCHMARK(BM_ReadEveryItemOfManyEmptyItems)->Arg(400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

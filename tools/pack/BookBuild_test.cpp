@@ -178,7 +178,7 @@ TEST(CodePageOption, EveryCommandTakesOnlyAnAnsiCodePage) {
   const std::vector<std::vector<std::string>> commands = {
       {"build", "--player", "p.exe", "-o", "x.exe", "dir"}, {"list", "x.exe"}, {"extract", "x.exe", "dir"}};
   for (const auto& command : commands) {
-    for (const char* page : {"500", "875", "1026", "437", "65001", "20127", "0", "-1252"}) {
+    for (const char* page : {"500", "875", "1026", "437", "20127", "0", "-1252"}) {
       std::vector<std::string> args = command;
       args.insert(args.begin() + 1, {"--codepage", page});
       const TRun run = Pack(args);

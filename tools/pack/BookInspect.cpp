@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "base/IntegerText.h"
@@ -8,6 +9,7 @@
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/PrintableText.h"
 
 namespace foliant::pack {
 
@@ -16,42 +18,111 @@ namespace fs = std::filesystem;
 namespace {
 
 // The reader raises for a damaged book; a missing or locked file gives it
-// no items, which for the tool is a failure of its own.
+// no items, which for the tool is a failure of its own. The path goes to the
+// reader as it is, so that a name of any characters opens on every system.
 payload::TExeExtReader OpenBook(const fs::path& book) {
   std::error_code ec;
   if (!fs::is_regular_file(book, ec)) throw EPackError("cannot find the book " + Utf8FromPath(book));
-  payload::TExeExtReader reader(Utf8FromPath(book));
+  payload::TExeExtReader reader(book);
   if (reader.Count() == 0) throw EPackError("the book " + Utf8FromPath(book) + " holds no items");
   return reader;
 }
 
+// Takes an item's bytes and keeps none of them.
+class TDiscardStream : public TStream {
+ public:
+  size_t Read(void*, size_t) override { return 0; }
+  size_t Write(const void*, size_t count) override { return count; }
+  int64_t Seek(int64_t, SeekOrigin) override { return 0; }
+  int64_t Size() const override { return 0; }
+  void SetSize(int64_t) override {}
+};
+
+// Cuts the directory into lines as its bytes arrive, by the directory's
+// rules (payload/ItemDirectory.h): CR and LF end lines, a NUL ends the text.
+// Empty lines name nothing, so a CR LF pair may count as two line ends. Only
+// a line that spans two pieces is copied.
+class TDirectoryLines : public TStream {
+ public:
+  explicit TDirectoryLines(std::function<void(std::string_view)> line) : FLine(std::move(line)) {}
+
+  size_t Write(const void* buffer, size_t count) override {
+    std::string_view rest(static_cast<const char*>(buffer), count);
+    while (!FEnded && !rest.empty()) {
+      const size_t end = rest.find_first_of(std::string_view("\r\n\0", 3));
+      if (end == std::string_view::npos) {
+        FPending.append(rest);
+        break;
+      }
+      if (FPending.empty()) {
+        FLine(rest.substr(0, end));
+      } else {
+        FPending.append(rest.substr(0, end));
+        FLine(FPending);
+        FPending.clear();
+      }
+      FEnded = rest[end] == '\0';
+      rest.remove_prefix(end + 1);
+    }
+    return count;
+  }
+  // The last line, when the text does not end with a line end.
+  void Finish() {
+    if (!FEnded && !FPending.empty()) FLine(FPending);
+    FPending.clear();
+    FEnded = true;
+  }
+
+  size_t Read(void*, size_t) override { return 0; }
+  int64_t Seek(int64_t, SeekOrigin) override { return 0; }
+  int64_t Size() const override { return 0; }
+  void SetSize(int64_t) override {}
+
+ private:
+  std::function<void(std::string_view)> FLine;
+  std::string FPending;
+  bool FEnded = false;
+};
+
+// Calls visit for every directory entry, in directory order, reading the
+// directory in pieces.
+void ForEachEntry(const payload::TExeExtReader& reader,
+                  const std::function<void(const payload::TDirectoryEntry&)>& visit) {
+  TDirectoryLines lines([&](std::string_view line) {
+    for (const payload::TDirectoryEntry& entry : payload::ParseDirectory(line)) visit(entry);
+  });
+  reader.ReadItem(0, lines);
+  lines.Finish();
+}
+
+// A name from the book as a message shows it.
+std::string Shown(std::string_view name, unsigned codePage) {
+  return "\"" + PrintableText(CodePageToUtf8(name, codePage).value_or(std::string(name))) + "\"";
+}
+
 }  // namespace
 
-std::vector<TListedEntry> ListBook(const fs::path& book) {
+void ListBook(const fs::path& book, const std::function<void(const TListedEntry&)>& visit) {
   const payload::TExeExtReader reader = OpenBook(book);
-  const std::string directory = reader.ReadItemString(0);
-  std::vector<TListedEntry> listed;
-  for (const payload::TDirectoryEntry& entry : payload::ParseDirectory(directory)) {
+  ForEachEntry(reader, [&](const payload::TDirectoryEntry& entry) {
     TListedEntry item;
-    item.Name = std::string(entry.Name);
-    item.IndexText = std::string(entry.IndexText);
+    item.Name = entry.Name;
+    item.IndexText = entry.IndexText;
     const int32_t index = IntegerTextOr(entry.IndexText, 0);
     if (index > 0 && index < reader.Count()) {
       item.Index = index;
       item.Size = reader.Sizes()[static_cast<size_t>(index)];
     }
-    listed.push_back(std::move(item));
-  }
-  return listed;
+    visit(item);
+  });
 }
 
 void VerifyBook(const fs::path& book) {
   const payload::TExeExtReader reader = OpenBook(book);
-  // Reading every item also proves that the size table fits the file.
-  for (int32_t i = 0; i < reader.Count(); ++i) {
-    TMemoryStream sink;
-    reader.ReadItem(i, sink);
-  }
+  // Reading every item also proves that the size table fits the file. The
+  // bytes pass through in pieces: no item is held whole.
+  TDiscardStream sink;
+  for (int32_t i = 0; i < reader.Count(); ++i) reader.ReadItem(i, sink);
 }
 
 std::optional<std::string> SafeRelativeName(const std::string& name) {
@@ -71,33 +142,59 @@ std::optional<std::string> SafeRelativeName(const std::string& name) {
 
 int ExtractBook(const fs::path& book, const fs::path& dir, unsigned codePage) {
   const payload::TExeExtReader reader = OpenBook(book);
-  const std::string directory = reader.ReadItemString(0);
-  // Every name is checked before the first file is written.
+  std::error_code ec;
+  const fs::file_status dirStatus = fs::status(dir, ec);
+  if (fs::exists(dirStatus) && !fs::is_directory(dirStatus))
+    throw EPackError("refusing to extract into " + Utf8FromPath(dir) + ": it is no folder");
+
+  // Every name is checked before the first file is written: on its own,
+  // against the other names and against what is on disk.
   std::vector<std::pair<int32_t, fs::path>> targets;
-  std::set<std::string> seen;
-  for (const payload::TDirectoryEntry& entry : payload::ParseDirectory(directory)) {
+  // Names as the code page folds their letter case, as the player compares
+  // them: those of the files to write, and of the folders they need, each
+  // with the first name (in UTF-8) that wants it.
+  std::map<std::string, std::string> files, folders;
+  const auto key = [&](std::string_view name) {
+    return LetterCaseKey(name, codePage).value_or(std::string(name));
+  };
+  ForEachEntry(reader, [&](const payload::TDirectoryEntry& entry) {
     const int32_t index = IntegerTextOr(entry.IndexText, 0);
-    if (index <= 0 || index >= reader.Count()) continue;
+    if (index <= 0 || index >= reader.Count()) return;
     // Only the first of several lines with one name is reachable: the
     // player compares them as the code page's rules have it.
-    const std::string name(entry.Name);
-    if (!seen.insert(LetterCaseKey(name, codePage).value_or(name)).second) continue;
+    const std::string fileKey = key(entry.Name);
+    if (files.count(fileKey)) return;
 
-    const auto utf8 = CodePageToUtf8(name, codePage);
+    const auto utf8 = CodePageToUtf8(entry.Name, codePage);
     const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
-    if (!safe) throw EPackError("refusing to write the item named \"" + name + "\": it is no plain relative path");
+    const std::string refusing = "refusing to write the item named " + Shown(entry.Name, codePage) + ": ";
+    if (!safe) throw EPackError(refusing + "it is no plain relative path");
     if (kWindowsFileNames) {
-      if (const auto problem = WindowsNameProblem(*safe))
-        throw EPackError("refusing to write the item named \"" + *safe + "\": " + *problem);
+      if (const auto problem = WindowsNameProblem(*safe)) throw EPackError(refusing + PrintableText(*problem));
     }
+    // A name is a file, and every part before a "/" a folder: one name may
+    // not be both.
+    if (const auto folder = folders.find(fileKey); folder != folders.end())
+      throw EPackError(refusing + "the item named \"" + PrintableText(folder->second) +
+                       "\" needs a folder of that name");
+    for (size_t slash = entry.Name.find('/'); slash != std::string_view::npos;
+         slash = entry.Name.find('/', slash + 1)) {
+      const std::string folderKey = key(entry.Name.substr(0, slash));
+      if (const auto file = files.find(folderKey); file != files.end())
+        throw EPackError(refusing + "it needs a folder where the item named \"" + PrintableText(file->second) +
+                         "\" goes");
+      folders.emplace(folderKey, *safe);
+    }
+    files.emplace(fileKey, *safe);
+
     const fs::path relative = PathFromUtf8(*safe);
     // Writing through a link that is already there would put the file
     // wherever the link points.
     if (const auto link = LinkBelow(dir, relative))
-      throw EPackError("refusing to write the item named \"" + *safe + "\": " + Utf8FromPath(*link) +
-                       " is a link, which extract never follows");
+      throw EPackError(refusing + Utf8FromPath(*link) + " is a link, which extract never follows");
+    if (const auto obstacle = ObstacleBelow(dir, relative)) throw EPackError(refusing + *obstacle);
     targets.emplace_back(index, dir / relative);
-  }
+  });
   int count = 0;
   for (const auto& [index, target] : targets) {
     fs::create_directories(target.parent_path());

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Errors.h"
@@ -58,19 +60,25 @@ int64_t PlayerImageSize(const payload::TReadOnlyFile& player);
 
 TBuildSummary BuildBook(const TBuildOptions& options);
 
+// A directory entry as list shows it; its texts live only while it is
+// being visited.
 struct TListedEntry {
-  std::string IndexText;
+  std::string_view IndexText;
   std::optional<int32_t> Index;  // when it names an item
   int32_t Size = 0;
-  std::string Name;              // in the book's code page
+  std::string_view Name;         // in the book's code page
 };
 
-std::vector<TListedEntry> ListBook(const std::filesystem::path& book);
+// Visits every directory entry in directory order as the directory is read:
+// only the entry at hand is held, whatever the size of the directory.
+void ListBook(const std::filesystem::path& book, const std::function<void(const TListedEntry&)>& visit);
 
 // Raises the reader's own message when the book does not check out.
 void VerifyBook(const std::filesystem::path& book);
 
-// Writes every named item below dir; returns how many.
+// Writes every named item below dir; returns how many. Every name is
+// checked, against the others and against what is on disk, before the
+// first file is written: a refusal leaves dir as it was.
 int ExtractBook(const std::filesystem::path& book, const std::filesystem::path& dir, unsigned codePage);
 
 // A directory name made safe to write below a folder: relative, "/"

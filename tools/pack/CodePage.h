@@ -9,18 +9,20 @@
 namespace foliant::pack {
 
 // The code pages Windows uses as a system's ANSI code page, the only ones a
-// player's names can be in: 874, 932, 936, 949, 950 and 1250 to 1258. In
-// each, "=", CR, LF and NUL are never part of a double-byte character.
+// player's names can be in: 874, 932, 936, 949, 950, 1250 to 1258, and 65001. In
+// each, "=", CR, LF and NUL are never part of a multi-byte character.
 constexpr bool IsAnsiCodePage(unsigned codePage) {
   switch (codePage) {
-    case 874: case 932: case 936: case 949: case 950: return true;
+    case 874: case 932: case 936: case 949: case 950:
+    case 65001:  // a system set to use UTF-8 for every language
+      return true;
     default: return codePage >= 1250 && codePage <= 1258;
   }
 }
 
 // What --codepage says of any other value, in every command.
 inline constexpr char kAnsiCodePageNeeded[] =
-    "--codepage needs the ANSI code page of a Windows system: 874, 932, 936, 949, 950 or 1250 to 1258";
+    "--codepage needs the ANSI code page of a Windows system: 874, 932, 936, 949, 950, 1250 to 1258 or 65001";
 
 // Nothing when the code page is unknown or lacks one of the characters.
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "tools/pack/Paths.h"
+
 namespace foliant::pack {
 
 namespace {
@@ -60,6 +62,22 @@ std::optional<std::filesystem::path> LinkBelow(const std::filesystem::path& dir,
     if (IsLink(at)) return at;  // a link that points nowhere included
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(at, ec))) break;  // nothing further down exists yet
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ObstacleBelow(const std::filesystem::path& dir, const std::filesystem::path& relative) {
+  namespace fs = std::filesystem;
+  if (relative.empty()) return std::nullopt;
+  fs::path at = dir;
+  const fs::path::iterator last = std::prev(relative.end());
+  for (fs::path::iterator part = relative.begin(); part != relative.end(); ++part) {
+    at /= *part;
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(at, ec);
+    if (!fs::exists(status)) break;  // nothing further down exists yet
+    if (part != last && !fs::is_directory(status)) return Utf8FromPath(at) + " is no folder";
+    if (part == last && fs::is_directory(status)) return Utf8FromPath(at) + " is a folder";
   }
   return std::nullopt;
 }

@@ -36,4 +36,11 @@ bool IsLink(const std::filesystem::path& path);
 std::optional<std::filesystem::path> LinkBelow(const std::filesystem::path& dir,
                                                const std::filesystem::path& relative);
 
+// What already on disk keeps the file dir/relative from being written: a
+// part below dir that exists but is no folder where a folder is needed, or a
+// folder where the file goes. Says which, naming the part; nothing when the
+// way is clear. Links are LinkBelow's matter; a file (a FIFO too) where the
+// file goes is no obstacle: it is replaced.
+std::optional<std::string> ObstacleBelow(const std::filesystem::path& dir, const std::filesystem::path& relative);
+
 }  // namespace foliant::pack

@@ -7,6 +7,7 @@
 #include "tools/pack/CodePage.h"
 #include "tools/pack/Paths.h"
 #include "tools/pack/PlayerChoice.h"
+#include "tools/pack/PrintableText.h"
 
 namespace foliant::pack {
 
@@ -50,13 +51,19 @@ const char* const kBuildUsage =
     "                  lookup (faster start for very large books)\n"
     "  --codepage N    the Windows code page of the names (default 1252); it\n"
     "                  should be the ANSI code page of the readers' systems:\n"
-    "                  874, 932, 936, 949, 950 or 1250 to 1258\n";
+    "                  874, 932, 936, 949, 950, 1250 to 1258 or 65001\n";
 
 const char* const kListUsage =
     "usage: foliant-pack list [--codepage N] BOOK.exe\n"
     "\n"
     "One line per directory entry, in directory order: index, size and name,\n"
-    "separated by tabs. An entry that names no item shows \"-\" as its size.\n";
+    "separated by tabs. An entry that names no item shows \"-\" as its size.\n"
+    "The name is shown in UTF-8, the index as its bytes, each with every\n"
+    "control character escaped, so that a line is always one line of three\n"
+    "columns: \\t, \\n and \\r for tab, line feed and carriage return; \\xHH\n"
+    "for any other character below 20 and for DEL (7F); \\u0080 to \\u009F\n"
+    "for the controls U+0080 to U+009F; \\xHH from 80 for a byte that is no\n"
+    "UTF-8; and \\\\ for a backslash.\n";
 
 const char* const kVerifyUsage =
     "usage: foliant-pack verify BOOK.exe\n"
@@ -69,11 +76,16 @@ const char* const kExtractUsage =
     "\n"
     "Writes every item the directory names into DIR, under its name. Of names\n"
     "that differ only in letter case (by the code page's rules, as the player\n"
-    "compares them) only the first is written. Nothing is written when a name\n"
-    "is no plain relative path, when a link (or on Windows a junction) already\n"
-    "lies on the way to one of the files under DIR, or, on Windows, when a\n"
-    "name cannot be held as written: a device name such as CON or aux.png in\n"
-    "any folder, a name ending in a dot or a blank.\n";
+    "compares them) only the first is written. Every name is checked before\n"
+    "the first file is written, and nothing is written when a name is no\n"
+    "plain relative path; when one name is a file and another needs a folder\n"
+    "of that name (\"x\" and \"x/y.txt\", letter case compared as above); when\n"
+    "a link (or on Windows a junction) already lies on the way to one of the\n"
+    "files under DIR, or anything but a folder where a folder is needed, or a\n"
+    "folder where a file goes; or, on Windows, when a name cannot be held as\n"
+    "written: a device name such as CON or aux.png in any folder, a name\n"
+    "ending in a dot or a blank. A file already at a name (a FIFO, a file\n"
+    "with other hard links) is replaced, never written through.\n";
 
 struct TArgs {
   std::vector<std::string> Positional;
@@ -154,11 +166,12 @@ int Build(const TArgs& a, std::ostream& out) {
 
 int List(const TArgs& a, std::ostream& out) {
   if (a.Positional.size() != 1) throw EUsage("list needs one book");
-  for (const TListedEntry& entry : ListBook(PathFromUtf8(a.Positional[0]))) {
-    const std::string name = CodePageToUtf8(entry.Name, a.CodePage).value_or(entry.Name);
-    out << entry.IndexText << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-")) << '\t'
-        << name << '\n';
-  }
+  // Each line is printed as its entry is read, made printable. The index is
+  // shown as its bytes, as the player reads it; the name in UTF-8.
+  ListBook(PathFromUtf8(a.Positional[0]), [&](const TListedEntry& entry) {
+    out << PrintableText(entry.IndexText) << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-"))
+        << '\t' << PrintableText(CodePageToUtf8(entry.Name, a.CodePage).value_or(std::string(entry.Name))) << '\n';
+  });
   return 0;
 }
 

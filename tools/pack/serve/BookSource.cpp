@@ -27,39 +27,24 @@ struct TLoadedBook {
   TNameTable Names;
 };
 
-// The book's file opened by its name: the one place that opens the book.
-std::shared_ptr<const payload::TReadOnlyFile> OpenBook(const fs::path& Book) {
-  return payload::TReadOnlyFile::OpenPath(Book);
-}
-
 // Reads the book's state: its payload checked by the reader (the digest once
-// per state of the file), its directory read once from the open file. Raises
-// as the reader raises; null when the file is missing or changes while it is
-// read.
+// per state of the file) and its directory, both from the one file the reader
+// opened, which then serves the items. Raises as the reader raises; null when
+// the file is missing or the system cannot tell its identity.
 std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodePage) {
-  auto loaded = std::make_shared<TLoadedBook>();
-  loaded->File = OpenBook(Book);
-  if (!loaded->File) return nullptr;
-  const std::optional<payload::TFileIdentity> identity = loaded->File->Identity();
+  const payload::TExeExtReader reader(Book);
+  if (!reader.File()) return nullptr;
+  const std::optional<payload::TFileIdentity> identity = reader.File()->Identity();
   if (!identity) return nullptr;
+  auto loaded = std::make_shared<TLoadedBook>();
+  loaded->File = reader.File();
   loaded->Identity = *identity;
   loaded->Settled = payload::WallClockNow() - identity->WriteTime >= payload::TVerifiedDigests::kSettleTime;
-
-  const payload::TExeExtReader reader(Utf8FromPath(Book));
   if (reader.Count() == 0) return loaded;
   loaded->Sizes = reader.Sizes();
   loaded->Offsets.resize(loaded->Sizes.size());
-  int64_t at = reader.DataStart();
-  for (size_t i = 0; i < loaded->Sizes.size(); ++i) {
-    loaded->Offsets[i] = at;
-    at += loaded->Sizes[i];
-  }
-  std::string directory(static_cast<size_t>(loaded->Sizes[0]), '\0');
-  if (loaded->File->ReadAt(loaded->Offsets[0], directory.data(), directory.size()) != directory.size()) return nullptr;
-  // The reader opened the name again: it must have read the file held here.
-  const std::optional<TNamedBook> named = LookAtName(Book);
-  if (!named || named->Identity != *identity) return nullptr;
-  loaded->Names = TNameTable(directory, CodePage);
+  for (int32_t i = 0; i < reader.Count(); ++i) loaded->Offsets[static_cast<size_t>(i)] = reader.ItemOffset(i);
+  loaded->Names = TNameTable(reader.ReadItemString(0), CodePage);
   if (!kHoldBookOpen) loaded->File = nullptr;
   return loaded;
 }
