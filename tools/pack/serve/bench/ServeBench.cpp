@@ -177,7 +177,7 @@ void BM_ReadLargeItemFromFile(benchmark::State& state) {
 // socket answers every request with a fixed head and the same number of
 // bytes from memory, in the same pieces; the same client reads them.
 void BM_SendFromMemoryOverLoopback(benchmark::State& state) {
-  const int64_t size = (int64_t(state.range(0)) + 1 << 20) - kSmall - 1024;
+  const int64_t size = ((int64_t(state.range(0)) + 1) << 20) - kSmall - 1024;
   static asio::io_context io;
   static asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address_v4("127.0.0.1"), 0});
   static const bool started = [size] {
