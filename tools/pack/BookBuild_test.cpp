@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "base/testing/FileContents.h"
 #include "payload/ExeItems.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/CodePage.h"
-#include "tools/pack/PackCommand.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/testing/PackRun.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -25,24 +24,16 @@ namespace fs = std::filesystem;
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
 
-struct TRun {
-  int code;
-  std::string out, err;
-};
-
-TRun Pack(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunPackCommand(args, out, err, {});
-  return {code, out.str(), err.str()};
+using TRun = testing::TPackRun;
+TRun Pack(const std::vector<std::string>& args, const fs::path& toolDir = {}) {
+  return testing::RunPack(args, toolDir);
 }
 
 // A scratch folder with a player, a book folder and a folder beside it.
 class BookBuildTest : public ::testing::Test {
  public:
   void SetUp() override {
-    FRoot = fs::temp_directory_path() / ("foliant-build-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FRoot);
+    FRoot = testing::FreshTestFolder("build-test");
     fs::create_directories(FRoot / "book" / "pages");
     fs::create_directories(FRoot / "beside");
     WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");

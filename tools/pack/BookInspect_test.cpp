@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "payload/ItemDirectory.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/PackCommand.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {
 namespace {
@@ -26,24 +25,15 @@ using foliant::payload::testing::NamedBookBytes;
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
 
-struct TRun {
-  int code;
-  std::string out, err;
-};
-
-TRun Pack(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunPackCommand(args, out, err, {});
-  return {code, out.str(), err.str()};
+using TRun = testing::TPackRun;
+TRun Pack(const std::vector<std::string>& args, const fs::path& toolDir = {}) {
+  return testing::RunPack(args, toolDir);
 }
 
 class BookInspectTest : public ::testing::Test {
  public:
   void SetUp() override {
-    FRoot = fs::temp_directory_path() /
-            ("foliant-inspect-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FRoot);
+    FRoot = testing::FreshTestFolder("inspect-test");
     fs::create_directories(FRoot);
   }
   void TearDown() override { fs::remove_all(FRoot); }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tools/pack/Paths.h"
+#include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {
 namespace {
@@ -59,8 +60,7 @@ TEST(WindowsNameProblem, RefusesWhatWindowsCannotHoldAsWritten) {
 class LinkBelowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FRoot = fs::temp_directory_path() / ("foliant-links-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(FRoot);
+    FRoot = testing::FreshTestFolder("links");
     fs::create_directories(FRoot / "out" / "pages");
     fs::create_directories(FRoot / "elsewhere");
   }

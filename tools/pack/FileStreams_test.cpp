@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "base/testing/FileContents.h"
+#include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {
 namespace {
@@ -22,10 +23,7 @@ using foliant::testing::WriteWholeFile;
 class FileStreamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FRoot = fs::temp_directory_path() /
-            ("foliant-filestreams-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(FRoot);
-    fs::create_directories(FRoot);
+    FRoot = testing::FreshTestFolder("filestreams");
     WriteWholeFile(FRoot / "victim.txt", "victim");
   }
   void TearDown() override { fs::remove_all(FRoot); }

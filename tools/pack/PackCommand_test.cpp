@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 
 #include "payload/ExeItems.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/Paths.h"
+#include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {
 namespace {
@@ -19,30 +19,22 @@ namespace fs = std::filesystem;
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
 
-struct TRun {
-  int code;
-  std::string out, err;
-};
-
-TRun Pack(std::vector<std::string> args, const fs::path& toolDir = {}) {
-  std::ostringstream out, err;
-  const int code = RunPackCommand(args, out, err, toolDir);
-  return {code, out.str(), err.str()};
+using TRun = testing::TPackRun;
+TRun Pack(const std::vector<std::string>& args, const fs::path& toolDir = {}) {
+  return testing::RunPack(args, toolDir);
 }
 
 // A scratch folder with a player and a book folder in it.
 class PackTest : public ::testing::Test {
  public:
   void SetUp() override {
-    FRoot = fs::temp_directory_path() / ("foliant-pack-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(FRoot);
+    FRoot = testing::FreshTestFolder("pack-test");
     fs::create_directories(FRoot / "book" / "pages");
-    testing::WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");
-    testing::WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
-    testing::WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
-    testing::WriteWholeFile(FRoot / "book" / "pages" / "p1.png", std::string(3000, 'p'));
-    testing::WriteWholeFile(FRoot / "book" / "empty.txt", "");
+    foliant::testing::WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");
+    foliant::testing::WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
+    foliant::testing::WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
+    foliant::testing::WriteWholeFile(FRoot / "book" / "pages" / "p1.png", std::string(3000, 'p'));
+    foliant::testing::WriteWholeFile(FRoot / "book" / "empty.txt", "");
   }
   void TearDown() override { fs::remove_all(FRoot); }
 
@@ -64,11 +56,11 @@ TEST_F(PackTest, BuildsABookThePlayerCanRead) {
   EXPECT_NE(built.out.find("digest "), std::string::npos);
 
   const std::string book = P("out.exe");
-  EXPECT_EQ(testing::ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
+  EXPECT_EQ(foliant::testing::ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
     auto stream = payload::GetExeItemStream(name, book);
     ASSERT_TRUE(stream) << name;
-    EXPECT_EQ(stream->View(), testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name))) << name;
+    EXPECT_EQ(stream->View(), foliant::testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name))) << name;
   }
 
   const TRun listed = Pack({"list", book});
@@ -85,14 +77,14 @@ TEST_F(PackTest, RebuildingFromABookStripsItsItems) {
   ASSERT_EQ(BuildTo("first.exe").code, 0);
   const TRun again = Pack({"build", "--player", P("first.exe"), "-o", P("second.exe"), P("book")});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(testing::ReadWholeFile(FRoot / "second.exe"), testing::ReadWholeFile(FRoot / "first.exe"));
+  EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "second.exe"), foliant::testing::ReadWholeFile(FRoot / "first.exe"));
 }
 
 TEST_F(PackTest, WithoutDigestTheFlagIsClear) {
   const TRun built = BuildTo("plain.exe", {"--no-digest"});
   ASSERT_EQ(built.code, 0) << built.err;
   EXPECT_NE(built.out.find("no digest"), std::string::npos);
-  const std::string bytes = testing::ReadWholeFile(FRoot / "plain.exe");
+  const std::string bytes = foliant::testing::ReadWholeFile(FRoot / "plain.exe");
   EXPECT_EQ(bytes[bytes.size() - 9], '\0');
   EXPECT_EQ(Pack({"verify", P("plain.exe")}).code, 0);
 }
@@ -119,9 +111,9 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
        },
        nullptr, "is not a folder"},
       {"equals sign in a name", build,
-       [](PackTest& t) { testing::WriteWholeFile(t.FRoot / "book" / "a=b.txt", "x"); }, "cannot carry"},
+       [](PackTest& t) { foliant::testing::WriteWholeFile(t.FRoot / "book" / "a=b.txt", "x"); }, "cannot carry"},
       {"name outside the code page", build,
-       [](PackTest& t) { testing::WriteWholeFile(t.FRoot / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
+       [](PackTest& t) { foliant::testing::WriteWholeFile(t.FRoot / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
        "code page 1252"},
       {"output is the player",
        [](PackTest& t) {
@@ -139,14 +131,14 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
   for (const Case& c : cases) {
     SetUp();
     if (c.prepare) c.prepare(*this);
-    const auto before = testing::ReadWholeFile(FRoot / "player.exe");
+    const auto before = foliant::testing::ReadWholeFile(FRoot / "player.exe");
     const TRun run = Pack(c.args(*this));
     EXPECT_EQ(run.code, 1) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.what;
     for (const fs::directory_entry& e : fs::directory_iterator(FRoot))
       EXPECT_NE(e.path().filename().string().rfind("out.exe", 0), 0u) << c.what << ": " << e.path();
-    EXPECT_EQ(testing::ReadWholeFile(FRoot / "player.exe"), before) << c.what;
+    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "player.exe"), before) << c.what;
   }
 }
 
@@ -168,8 +160,8 @@ TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
   };
   for (const auto& c : cases) {
     SetUp();
-    testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.a), "1");
-    testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.b), "2");
+    foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.a), "1");
+    foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.b), "2");
     const TRun run = BuildTo("out.exe", {"--codepage", c.codePage});
     EXPECT_EQ(run.code, c.refused ? 1 : 0) << c.a << " " << c.b << ": " << run.err;
     if (c.refused) {
@@ -181,7 +173,7 @@ TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
 // A sparse file stands in for a very large page.
 TEST_F(PackTest, RefusesBooksOfTwoGigabytes) {
   const fs::path huge = FRoot / "book" / "huge.bin";
-  testing::WriteWholeFile(huge, "");
+  foliant::testing::WriteWholeFile(huge, "");
   fs::resize_file(huge, 0x7FFFFF00);
   const TRun run = BuildTo("out.exe");
   EXPECT_EQ(run.code, 1);
@@ -191,7 +183,7 @@ TEST_F(PackTest, RefusesBooksOfTwoGigabytes) {
 #endif
 
 TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
-  testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
+  foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
   ASSERT_EQ(BuildTo("out.exe").code, 0);
   auto stream = payload::GetExeItemStream("\xC4pfel.png", P("out.exe"));  // Windows-1252 bytes
   ASSERT_TRUE(stream);
@@ -200,7 +192,7 @@ TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
 
   EXPECT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 1);  // no Ä in 1251
   fs::remove(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"));
-  testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
+  foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
   EXPECT_EQ(BuildTo("latin.exe").code, 1);
   ASSERT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 0);
   auto zhe = payload::GetExeItemStream("\xC6.png", P("cyrillic.exe"));  // Ж in Windows-1251
@@ -210,9 +202,9 @@ TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
 
 TEST_F(PackTest, VerifyReportsTheReadersMessage) {
   ASSERT_EQ(BuildTo("out.exe").code, 0);
-  std::string bytes = testing::ReadWholeFile(FRoot / "out.exe");
+  std::string bytes = foliant::testing::ReadWholeFile(FRoot / "out.exe");
   bytes[30] ^= 1;
-  testing::WriteWholeFile(FRoot / "out.exe", bytes);
+  foliant::testing::WriteWholeFile(FRoot / "out.exe", bytes);
   const TRun damaged = Pack({"verify", P("out.exe")});
   EXPECT_EQ(damaged.code, 1);
   EXPECT_NE(damaged.err.find("Content Valid failed!"), std::string::npos) << damaged.err;
@@ -227,13 +219,13 @@ TEST_F(PackTest, ExtractWritesTheItemsBack) {
   const TRun run = Pack({"extract", P("out.exe"), P("copy")});
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"})
-    EXPECT_EQ(testing::ReadWholeFile(FRoot / "copy" / PathFromUtf8(name)), testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name)))
+    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "copy" / PathFromUtf8(name)), foliant::testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name)))
         << name;
 }
 
 TEST_F(PackTest, ExtractRefusesNamesThatLeaveTheFolder) {
   for (const char* name : {"../evil.txt", "/etc/evil", "a/../../evil", "C:\\evil", "a\\..\\..\\evil", "a//b"}) {
-    testing::WriteWholeFile(FRoot / "bad.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
+    foliant::testing::WriteWholeFile(FRoot / "bad.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
     const TRun run = Pack({"extract", P("bad.exe"), P("out")});
     EXPECT_EQ(run.code, 1) << name;
     EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
@@ -257,14 +249,14 @@ TEST_F(PackTest, ExtractWritesOneFileForNamesThePlayerTakesForOne) {
   };
   for (const auto& c : cases) {
     SetUp();
-    testing::WriteWholeFile(FRoot / "two.exe",
+    foliant::testing::WriteWholeFile(FRoot / "two.exe",
                             foliant::payload::testing::NamedBookBytes({{c.first, "first"}, {c.second, "second"}}));
     const TRun run = Pack({"extract", "--codepage", c.codePage, P("two.exe"), P("out")});
     ASSERT_EQ(run.code, 0) << c.firstUtf8 << ": " << run.err;
     EXPECT_EQ(run.out.substr(0, 2), c.secondUtf8 ? "2 " : "1 ") << c.firstUtf8;
-    EXPECT_EQ(testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.firstUtf8)), "first") << c.firstUtf8;
+    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.firstUtf8)), "first") << c.firstUtf8;
     if (c.secondUtf8) {
-      EXPECT_EQ(testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.secondUtf8)), "second") << c.secondUtf8;
+      EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.secondUtf8)), "second") << c.secondUtf8;
     }
   }
 }
@@ -274,7 +266,7 @@ TEST_F(PackTest, ExtractWritesOneFileForNamesThePlayerTakesForOne) {
 TEST_F(PackTest, ExtractRefusesNamesWindowsCannotHold) {
   for (const char* name : {"aux.png", "pages/CON.txt", "Com1.swf", "p1.png.", "pages /p1.png"}) {
     SetUp();
-    testing::WriteWholeFile(FRoot / "odd.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "odd"}}));
+    foliant::testing::WriteWholeFile(FRoot / "odd.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "odd"}}));
     const TRun run = Pack({"extract", P("odd.exe"), P("out")});
     if (kWindowsFileNames) {
       EXPECT_EQ(run.code, 1) << name;
@@ -282,7 +274,7 @@ TEST_F(PackTest, ExtractRefusesNamesWindowsCannotHold) {
       EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
     } else {
       ASSERT_EQ(run.code, 0) << name << ": " << run.err;
-      EXPECT_EQ(testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(name)), "odd") << name;
+      EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(name)), "odd") << name;
     }
   }
 }
@@ -307,8 +299,8 @@ class OurPlayersTest : public PackTest {
   void SetUp() override {
     PackTest::SetUp();
     fs::create_directories(FRoot / "tool");
-    testing::WriteWholeFile(FRoot / "tool" / "foliant32.exe", "MZ 32-bit player");
-    testing::WriteWholeFile(FRoot / "tool" / "foliant64.exe", "MZ 64-bit player, a longer image");
+    foliant::testing::WriteWholeFile(FRoot / "tool" / "foliant32.exe", "MZ 32-bit player");
+    foliant::testing::WriteWholeFile(FRoot / "tool" / "foliant64.exe", "MZ 64-bit player, a longer image");
   }
   TRun BuildWith(std::vector<std::string> options, const std::string& out) {
     std::vector<std::string> args = {"build"};
@@ -334,8 +326,8 @@ TEST_F(OurPlayersTest, ArchChoosesThePlayerBesideTheTool) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
     const TRun built = BuildWith(c.options, "out.exe");
     ASSERT_EQ(built.code, 0) << built.err;
-    const std::string player = testing::ReadWholeFile(FRoot / c.player);
-    EXPECT_EQ(testing::ReadWholeFile(FRoot / "out.exe").substr(0, player.size()), player);
+    const std::string player = foliant::testing::ReadWholeFile(FRoot / c.player);
+    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out.exe").substr(0, player.size()), player);
     EXPECT_EQ(Pack({"verify", P("out.exe")}).out, "ok\n");
   }
 }
@@ -345,10 +337,10 @@ TEST_F(OurPlayersTest, ArchChoosesThePlayerBesideTheTool) {
 TEST_F(OurPlayersTest, ABookReadsTheSameOnEitherPlayer) {
   ASSERT_EQ(BuildWith({"--arch", "32"}, "book32.exe").code, 0);
   ASSERT_EQ(BuildWith({"--arch", "64"}, "book64.exe").code, 0);
-  const std::string book32 = testing::ReadWholeFile(FRoot / "book32.exe");
-  const std::string book64 = testing::ReadWholeFile(FRoot / "book64.exe");
-  const size_t player32 = testing::ReadWholeFile(FRoot / "tool" / "foliant32.exe").size();
-  const size_t player64 = testing::ReadWholeFile(FRoot / "tool" / "foliant64.exe").size();
+  const std::string book32 = foliant::testing::ReadWholeFile(FRoot / "book32.exe");
+  const std::string book64 = foliant::testing::ReadWholeFile(FRoot / "book64.exe");
+  const size_t player32 = foliant::testing::ReadWholeFile(FRoot / "tool" / "foliant32.exe").size();
+  const size_t player64 = foliant::testing::ReadWholeFile(FRoot / "tool" / "foliant64.exe").size();
   EXPECT_EQ(book32.substr(player32), book64.substr(player64)) << "the payloads differ";
   EXPECT_EQ(Pack({"list", P("book32.exe")}).out, Pack({"list", P("book64.exe")}).out);
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
