@@ -13,30 +13,17 @@ pack=${1:-$here/../../../build/native/tools/pack/foliant-pack}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work" <<'PY'
-import os, struct, sys
-
-def book(path, items, big_last=0):
-    """A stand-in player, then items (the last one big_last zero bytes more,
-    left as a hole), the size table and the trailer; no digest."""
-    sizes = [len(i) for i in items]
-    sizes[-1] += big_last
-    tail = b"".join(struct.pack("<i", s) for s in sizes)
-    length = sum(sizes) + len(tail) + 13
-    tail += struct.pack("<iBiI", len(sizes), 0, length, length ^ 0x12345678)
-    with open(path, "wb") as f:
-        f.write(b"MZ-bench-player")
-        for i in items:
-            f.write(i)
-        f.seek(big_last, os.SEEK_CUR)
-        f.write(tail)
+python3 - "$work" "$here/../testing" <<'PY'
+import os, sys
+sys.path.insert(0, sys.argv[2])
+from book_file import write_book
 
 work = sys.argv[1]
 n = 400000
-book(os.path.join(work, "many.exe"),
-     ["".join("e%d=%d\r\n" % (k, k) for k in range(1, n)).encode()] + [b""] * (n - 1))
-book(os.path.join(work, "big.exe"), [b"big.bin=1\r\n", b""], big_last=1 << 30)
-book(os.path.join(work, "wide.exe"), [b"a=1\n" * 10500000, b"x"])
+write_book(os.path.join(work, "many.exe"),
+           "".join("e%d=%d\r\n" % (k, k) for k in range(1, n)).encode(), [b""] * (n - 1))
+write_book(os.path.join(work, "big.exe"), b"big.bin=1\r\n", [b""], hole=1 << 30)
+write_book(os.path.join(work, "wide.exe"), b"a=1\n" * 10500000, [b"x"])
 PY
 
 run() {  # what, command...: wall time and peak resident memory
