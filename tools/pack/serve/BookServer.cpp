@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -191,8 +192,13 @@ void TBookServer::Run() {
   const auto work = asio::make_work_guard(FState->Io);
   asio::post(FState->AcceptStrand, [state = FState.get()] { state->Accept(); });
   std::vector<std::thread> threads;
-  for (unsigned i = 1; i < FState->Limits.Threads; ++i)
-    threads.emplace_back([state = FState.get()] { state->RunIo(); });
+  for (unsigned i = 1; i < FState->Limits.Threads; ++i) {
+    try {
+      threads.emplace_back([state = FState.get()] { state->RunIo(); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had now: the calling thread serves alone
+    }
+  }
   FState->RunIo();
   for (std::thread& thread : threads) thread.join();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """foliant-pack.exe serve under Wine: it starts, prints its address, serves
 an item of a book folder byte for byte, and refuses another Host and a name
-outside the book.
+outside the book; then the same of the book built from that folder at a path
+no ANSI code page can write (Тест/книга.exe).
 
     serve_win_test.py WINE_RUN PREFIX FOLIANT-PACK.EXE BOOK_DIR
 """
@@ -10,7 +11,9 @@ import os
 import re
 import signal
 import subprocess
+import shutil
 import sys
+import tempfile
 import time
 
 
@@ -28,11 +31,22 @@ def get(port, target, host):
 SKIP = 77  # ctest's skip code, as the Wine wrapper uses it
 
 
-def main():
-    wine_run, prefix, program, book = sys.argv[1:5]
+def windows_path(path):
+    """The Unix path as Wine's drive Z: shows it."""
+    return "Z:" + path.replace("/", "\\")
+
+
+# Wine reads the command line in the locale's encoding.
+ENV = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+
+def serve_and_check(wine_run, prefix, program, book, expected):
+    """Serves the book (a folder or a file) and asks for what must and must
+    not be answered: 0 when every answer is right, 1 when not, SKIP when Wine
+    cannot run here."""
     # A group of its own, so that the server under Wine ends with the test.
     server = subprocess.Popen([wine_run, prefix, program, "serve", book], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, start_new_session=True)
+                              stderr=subprocess.PIPE, start_new_session=True, env=ENV)
     try:
         line = server.stdout.readline().decode("utf-8", "replace").strip()
         match = re.fullmatch(r"http://127\.0\.0\.1:(\d+)/", line)
@@ -43,8 +57,6 @@ def main():
         port = int(match.group(1))
         own = "127.0.0.1:%d" % port
         faults = []
-        with open(os.path.join(book, "pages", "page1.png"), "rb") as f:
-            expected = f.read()
         checks = [
             ("/book/pages/PAGE1.png", own, 200, "image/png", expected),
             ("/book/ExeConfig.xml", "localhost:%d" % port, 200, "text/xml", None),
@@ -58,10 +70,33 @@ def main():
                 faults.append("%s (Host %s): %s %s, %d bytes" % (target, host, got[0], got[1], len(got[2])))
         for fault in faults:
             print("wrong answer:", fault)
-        print("%d of %d requests answered as expected" % (len(checks) - len(faults), len(checks)))
+        print("%s: %d of %d requests answered as expected" % (book, len(checks) - len(faults), len(checks)))
         return 1 if faults else 0
     finally:
         stop(server)
+
+
+def main():
+    wine_run, prefix, program, book = sys.argv[1:5]
+    with open(os.path.join(book, "pages", "page1.png"), "rb") as f:
+        expected = f.read()
+    result = serve_and_check(wine_run, prefix, program, book, expected)
+    if result != 0:
+        return result
+
+    work = tempfile.mkdtemp(prefix="foliant-serve-win-")
+    try:
+        folder = os.path.join(work, "Тест")
+        os.makedirs(folder)
+        built = subprocess.run([wine_run, prefix, program, "build", "--player", windows_path(program), "-o",
+                                windows_path(os.path.join(folder, "книга.exe")), windows_path(book)],
+                               capture_output=True, env=ENV, timeout=240)
+        if built.returncode != 0:
+            print("build failed:", built.returncode, built.stdout, built.stderr)
+            return 1
+        return serve_and_check(wine_run, prefix, program, windows_path(os.path.join(folder, "книга.exe")), expected)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def stop(server):
