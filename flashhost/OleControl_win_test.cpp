@@ -1195,14 +1195,20 @@ struct TResourceCounts {
 };
 
 // The live entries of the process's GDI handle table, which the process
-// environment block maps (64-bit layout: 24-byte entries, the type at byte
-// 14, 0 when free). Wine answers GetGuiResources with 0 but keeps this table.
+// environment block maps (24-byte entries in 32-bit and 64-bit processes
+// alike, the type at byte 14, 0 when free). Wine answers GetGuiResources
+// with 0 but keeps this table.
 DWORD CountGdiHandleTableEntries() {
+#ifdef _WIN64
+  constexpr size_t kTableInPeb = 0xF8;
+#else
+  constexpr size_t kTableInPeb = 0x94;
+#endif
   PROCESS_BASIC_INFORMATION process{};
   if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &process, sizeof process, nullptr) != 0)
     return 0;
   const auto* peb = reinterpret_cast<const unsigned char*>(process.PebBaseAddress);
-  const auto* table = *reinterpret_cast<const unsigned char* const*>(peb + 0xF8);
+  const auto* table = *reinterpret_cast<const unsigned char* const*>(peb + kTableInPeb);
   if (!table) return 0;
   DWORD live = 0;
   for (int i = 0; i < 0x10000; ++i)

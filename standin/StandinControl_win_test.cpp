@@ -467,6 +467,12 @@ TEST_F(StandinControl, RaisesEventsInOrderWithArgumentsLastFirst) {
 // A container whose calls raise instead of answering: the stand-in's own
 // entry answers with a failure, and nothing is left half done.
 TEST_F(StandinControl, AContainerThatRaisesGetsAFailureNotTheException) {
+#ifndef _WIN64
+  // A 32-bit MinGW module unwinds with tables only its own copy of the
+  // runtime knows: an exception thrown in the test program finds no handler
+  // in the control's DLL and ends the process before it gets there.
+  GTEST_SKIP() << "a C++ exception cannot pass from a 32-bit program into a DLL of its own runtime";
+#endif
   Host.Files[kBase + L"book.swf"] = MovieBytes(Recipe({}));
   Activate();
   VARIANT state;

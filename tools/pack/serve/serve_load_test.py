@@ -5,7 +5,10 @@ nor grows a thread per connection nor ends, and answers again once they
 close; a book whose directory is
 tens of megabytes answers an item and a 404 without reading it again.
 
-    serve_load_test.py FOLIANT-PACK
+    serve_load_test.py FOLIANT-PACK [--sanitized]
+
+--sanitized: the program carries AddressSanitizer, which reserves terabytes
+of address space for itself: only the file descriptors are limited then.
 """
 import os
 import re
@@ -56,11 +59,15 @@ def threads(pid):
     return len(os.listdir("/proc/%d/task" % pid))
 
 
+SANITIZED = "--sanitized" in sys.argv[2:]
+
+
 def few_resources():
     """128 file descriptors and 600 MB of address space: a thread for each of
     200 connections would not fit."""
     resource.setrlimit(resource.RLIMIT_NOFILE, (128, 128))
-    resource.setrlimit(resource.RLIMIT_AS, (600_000 << 10, 600_000 << 10))
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (600_000 << 10, 600_000 << 10))
 
 
 def main():
