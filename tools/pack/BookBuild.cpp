@@ -8,9 +8,9 @@
 #include "payload/PayloadWriter.h"
 #include "payload/ReadOnlyFile.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
+#include "base/CodePage.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/PlayerChoice.h"
 
 namespace foliant::pack {

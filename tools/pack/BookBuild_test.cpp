@@ -7,8 +7,8 @@
 #include "base/testing/FileContents.h"
 #include "payload/ExeItems.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
-#include "tools/pack/Paths.h"
+#include "base/CodePage.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/testing/PackRun.h"
 
 #ifndef _WIN32

@@ -5,10 +5,10 @@
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
+#include "base/CodePage.h"
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/PrintableText.h"
 
 namespace foliant::pack {

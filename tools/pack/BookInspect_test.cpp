@@ -12,7 +12,7 @@
 #include "payload/ItemDirectory.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {

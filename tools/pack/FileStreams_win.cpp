@@ -4,7 +4,7 @@
 
 #include "base/Errors.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 
 namespace foliant::pack {
 

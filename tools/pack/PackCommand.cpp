@@ -4,8 +4,8 @@
 
 #include "base/IntegerText.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
-#include "tools/pack/Paths.h"
+#include "base/CodePage.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/PrintableText.h"
 
