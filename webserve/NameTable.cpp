@@ -2,9 +2,9 @@
 
 #include <unordered_set>
 
+#include "base/CodePage.h"
 #include "base/IntegerText.h"
 #include "payload/ItemDirectory.h"
-#include "base/CodePage.h"
 
 namespace foliant::webserve {
 

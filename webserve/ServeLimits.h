@@ -1,5 +1,5 @@
 #pragma once
-// What the server allows each connection, and how many at once: the tool
+// What the server allows each connection, and how many at once: a program
 // serves with the defaults; tests give short limits.
 
 #include <chrono>

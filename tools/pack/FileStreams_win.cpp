@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Errors.h"
-#include "tools/pack/FileStreams.h"
 #include "base/Utf8Path.h"
+#include "tools/pack/FileStreams.h"
 
 namespace foliant::pack {
 
