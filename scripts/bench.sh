@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/configure.sh native
-for bench in build/native/payload/payload_bench build/native/bitmap/bitmap_bench build/native/tools/pack/serve/pack_serve_bench; do  # add new benchmark programs to this list
+for bench in build/native/payload/payload_bench build/native/bitmap/bitmap_bench build/native/webserve/webserve_bench; do  # add new benchmark programs to this list
   echo "=== $bench"
   "$bench" "$@"
 done

@@ -60,5 +60,5 @@ npm_ci_locked() {
   fi
 }
 npm_ci_locked testing/runtime "the runtime tests' npm packages"
-# Ruffle's web build, which foliant-pack serve carries.
-npm_ci_locked tools/pack/serve/web "Ruffle's web build for foliant-pack serve"
+# Ruffle's web build, which the book's server (webserve/) puts into foliant-pack.
+npm_ci_locked webserve/web "Ruffle's web build for serving a book (foliant-pack serve)"

@@ -10,30 +10,41 @@ import re
 import sys
 import tempfile
 
-# Lower layers first; each folder may use itself and every folder before it.
-PRODUCT = ["base", "log", "payload", "ui", "bitmap", "flashhost", "movie", "app"]
+# Lower layers first; each folder may use itself and every folder before it,
+# unless it is restricted below.
+PRODUCT = ["base", "log", "payload", "ui", "bitmap", "flashhost", "movie", "webserve", "app"]
+# Layers that may use only some of the folders before them: the book's web
+# server stays free of the player's window layers, so that the building tool
+# can link it as well as the player.
+RESTRICTED = {
+    "webserve": {"base", "log", "payload"},
+}
 # Folders beside the product, with what they may use.
 SIDE = {
-    "tools/pack": {"base", "payload"},
+    "tools/pack": {"base", "payload", "webserve"},
     "tools/sample": set(),
     "tools/swf": set(),
     "standin": {"base"},
     "sample": set(),
     "testing": set(),
 }
-# Subfolders of a layer that a folder beside the product may use as well:
-# the building tool serves books by the player's own name rules.
-SIDE_SUBFOLDERS = {
+# Subfolders of a layer that a restricted layer or a folder beside the
+# product may use as well: the server and the building tool find books'
+# names by the player's own name rules.
+SUBFOLDERS = {
+    "webserve": {"movie/binding"},
     "tools/pack": {"movie/binding"},
 }
 
 
 def uses_subfolder(here, path):
     """True when `path` (a file or a folder) lies in a subfolder `here` may use."""
-    return any(path == sub or path.startswith(sub + "/") for sub in SIDE_SUBFOLDERS.get(here, ()))
+    return any(path == sub or path.startswith(sub + "/") for sub in SUBFOLDERS.get(here, ()))
 
 
 def allowed_uses(folder):
+    if folder in RESTRICTED:
+        return RESTRICTED[folder] | {folder}
     if folder in PRODUCT:
         return set(PRODUCT[: PRODUCT.index(folder) + 1])
     return SIDE[folder] | {folder}
@@ -165,6 +176,18 @@ def self_test():
                                        "target_link_libraries(foliant_pack_lib PUBLIC foliant_bind_names foliant_movie)\n",
           "movie/binding/CMakeLists.txt": "add_library(foliant_bind_names STATIC B.cpp)\n",
           "movie/CMakeLists.txt": "add_library(foliant_movie STATIC M.cpp)\n"}, 2),
+        ("server using the name rules and the book format, not the player",
+         {"webserve/S.cpp": '#include "movie/binding/BindNames.h"\n#include "payload/ExeItems.h"\n'
+                            '#include "movie/FlashPlayer.h"\n#include "ui/Form.h"\n',
+          "webserve/CMakeLists.txt": "add_library(foliant_webserve STATIC S.cpp)\n"
+                                     "target_link_libraries(foliant_webserve PUBLIC foliant_bind_names foliant_flashhost)\n",
+          "movie/binding/CMakeLists.txt": "add_library(foliant_bind_names STATIC B.cpp)\n",
+          "flashhost/CMakeLists.txt": "add_library(foliant_flashhost STATIC H.cpp)\n"}, 3),
+        ("server reaching into the tool", {"webserve/S.cpp": '#include "tools/pack/BookPacker.h"\n'}, 1),
+        ("tool and player using the server",
+         {"tools/pack/serve/C.cpp": '#include "webserve/BookServer.h"\n',
+          "app/A.cpp": '#include "webserve/BookServer.h"\n'}, 0),
+        ("player's layers using the server", {"movie/M.cpp": '#include "webserve/BookServer.h"\n'}, 1),
         ("link upwards",
          {"ui/CMakeLists.txt": "add_library(foliant_ui STATIC A.cpp)\ntarget_link_libraries(foliant_ui PUBLIC foliant_log foliant_movie)\n",
           "movie/CMakeLists.txt": "add_library(foliant_movie STATIC M.cpp)\n",

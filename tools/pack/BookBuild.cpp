@@ -3,14 +3,14 @@
 #include <map>
 #include <string_view>
 
+#include "base/CodePage.h"
+#include "base/Utf8Path.h"
 #include "payload/BookFiles.h"
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
 #include "payload/ReadOnlyFile.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
 #include "tools/pack/PlayerChoice.h"
 
 namespace foliant::pack {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "base/CodePage.h"
+#include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
 #include "payload/ExeItems.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
-#include "tools/pack/Paths.h"
 #include "tools/pack/testing/PackRun.h"
 
 #ifndef _WIN32

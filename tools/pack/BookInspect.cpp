@@ -1,14 +1,14 @@
 #include <map>
 #include <set>
 
+#include "base/CodePage.h"
 #include "base/IntegerText.h"
+#include "base/Utf8Path.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
 #include "tools/pack/PrintableText.h"
 
 namespace foliant::pack {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <map>
 
+#include "base/Utf8Path.h"
 #include "payload/ItemDirectory.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/Paths.h"
 #include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {

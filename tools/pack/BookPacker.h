@@ -26,6 +26,11 @@ class EPackError : public Exception {
 
 constexpr unsigned kDefaultCodePage = 1252;
 
+// What --codepage says of a code page that is no system's ANSI code page
+// (IsAnsiCodePage), in every command.
+inline constexpr char kAnsiCodePageNeeded[] =
+    "--codepage needs the ANSI code page of a Windows system: 874, 932, 936, 949, 950, 1250 to 1258 or 65001";
+
 struct TBuildOptions {
   std::filesystem::path Player;
   std::filesystem::path Output;

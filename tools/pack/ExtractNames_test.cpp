@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {

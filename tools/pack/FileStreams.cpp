@@ -3,7 +3,7 @@
 #include <random>
 
 #include "base/Errors.h"
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 
 namespace foliant::pack {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "base/Errors.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
 
 namespace foliant::pack {
 

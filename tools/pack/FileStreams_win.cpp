@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/Errors.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/FileStreams.h"
-#include "tools/pack/Paths.h"
 
 namespace foliant::pack {
 

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "base/CodePage.h"
 #include "base/IntegerText.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
-#include "tools/pack/Paths.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/PrintableText.h"
 

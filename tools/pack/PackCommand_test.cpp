@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/Utf8Path.h"
 #include "payload/ExeItems.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/ExtractNames.h"
-#include "tools/pack/Paths.h"
 #include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack {

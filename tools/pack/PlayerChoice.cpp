@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "tools/pack/Paths.h"
+#include "base/Utf8Path.h"
 
 namespace foliant::pack {
 

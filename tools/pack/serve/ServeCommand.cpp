@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
+#include "base/CodePage.h"
 #include "base/IntegerText.h"
+#include "base/Utf8Path.h"
 #include "tools/pack/BookPacker.h"
-#include "tools/pack/CodePage.h"
-#include "tools/pack/Paths.h"
-#include "tools/pack/serve/BookServer.h"
-#include "tools/pack/serve/EmbeddedFiles.h"
+#include "tools/pack/serve/BookFolder.h"
 #include "tools/pack/serve/OpenBrowser.h"
+#include "webserve/BookServer.h"
+#include "webserve/EmbeddedFiles.h"
 
 namespace foliant::pack::serve {
 
@@ -74,12 +75,13 @@ int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
 
   try {
-    if (!FindEmbeddedFile("ruffle/ruffle.js"))
+    if (!webserve::FindEmbeddedFile("ruffle/ruffle.js"))
       throw EPackError("this foliant-pack was built without Ruffle's files (scripts/install-deps.sh installs them)");
     const std::filesystem::path path = PathFromUtf8(book);
     std::error_code ec;
-    TBookServer server(std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : OpenBookFile(path, codePage),
-                       codePage, port);
+    webserve::TBookServer server(
+        std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : webserve::OpenBookFile(path, codePage),
+        codePage, port);
     out << server.Url() << std::endl;
     err << "foliant-pack serve: serving " << book << " until stopped (Ctrl+C)" << std::endl;
     if (open && !OpenBrowser(server.Url())) err << "foliant-pack serve: could not open a browser" << std::endl;

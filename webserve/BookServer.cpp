@@ -1,0 +1,214 @@
+#include "webserve/BookServer.h"
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "base/CodePage.h"
+#include "webserve/ContentTypes.h"
+#include "webserve/EmbeddedFiles.h"
+#include "webserve/HostCheck.h"
+#include "webserve/RequestRoute.h"
+#include "webserve/ServeSession.h"
+
+namespace foliant::webserve {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
+
+std::optional<TBody> EmbeddedBody(const char* prefix, const std::string& name, std::string_view typeName) {
+  const TEmbeddedFile* file = FindEmbeddedFile(prefix + name);
+  if (!file) return std::nullopt;
+  TBody body;
+  body.Size = static_cast<int64_t>(file->Size);
+  body.ContentType = ContentTypeOf(typeName);
+  body.ReadAt = [file](int64_t at, void* buffer, size_t count) {
+    const size_t n = std::min(count, file->Size - static_cast<size_t>(at));
+    std::copy_n(file->Data + at, n, static_cast<unsigned char*>(buffer));
+    return n;
+  };
+  return body;
+}
+
+TReply TextReply(http::status status, std::string text) {
+  TReply reply;
+  reply.Status = status;
+  reply.Text = std::move(text);
+  return reply;
+}
+
+}  // namespace
+
+struct TBookServer::TState {
+  // Declared before the I/O context: sessions still waiting when it is
+  // destroyed end then, and report it here.
+  std::mutex Lock;
+  size_t Open = 0;
+  bool Paused = false;  // at the cap: no accept waits until a connection ends
+  bool Stopped = false;
+  std::unique_ptr<TBookSource> Book;
+  unsigned CodePage = 0;
+  TServeLimits Limits;
+
+  asio::io_context Io;
+  asio::strand<asio::io_context::executor_type> AcceptStrand{Io.get_executor()};
+  tcp::acceptor Acceptor{AcceptStrand};
+  asio::steady_timer Retry{AcceptStrand};
+  std::chrono::milliseconds RetryDelay{0};
+
+  std::optional<TBody> BookItem(const std::string& utf8Name) const {
+    const std::optional<std::string> narrow = Utf8ToCodePage(utf8Name, CodePage);
+    if (!narrow) return std::nullopt;
+    std::optional<payload::TExeItemRegion> region = Book->Find(*narrow);
+    if (!region) return std::nullopt;
+    TBody body;
+    body.Size = region->Size;
+    body.ContentType = ContentTypeOf(utf8Name);
+    body.ReadAt = [region = std::move(*region)](int64_t at, void* buffer, size_t count) {
+      return region.File->ReadAt(region.Offset + at, buffer, count);
+    };
+    return body;
+  }
+
+  TReply Answer(const TRequest& req, uint16_t port) const {
+    if (!IsOwnHost(View(req[http::field::host]), port))
+      return TextReply(http::status::forbidden, "This server answers only its own address.\n");
+    if (req.method() != http::verb::get && req.method() != http::verb::head)
+      return TextReply(http::status::method_not_allowed, "Only GET and HEAD are answered.\n");
+    const TRoute route = RouteRequest(View(req.target()));
+    TReply reply;
+    switch (route.Kind) {
+      case TRouteKind::Page: reply.Body = EmbeddedBody("page/", route.Name, route.Name); break;
+      case TRouteKind::Ruffle: reply.Body = EmbeddedBody("ruffle/", route.Name, route.Name); break;
+      case TRouteKind::Resource: reply.Body = EmbeddedBody("movies/", route.Name, route.Name); break;
+      case TRouteKind::BookItem: reply.Body = BookItem(route.Name); break;
+      case TRouteKind::NotFound: break;
+    }
+    if (!reply.Body) return TextReply(http::status::not_found, "Not found.\n");
+    return reply;
+  }
+
+  // On AcceptStrand. At the cap nothing is accepted: new connections wait in
+  // the listen queue until a session ends and accepting resumes.
+  void Accept() {
+    {
+      std::lock_guard lock(Lock);
+      if (Open >= Limits.MaxConnections) {
+        Paused = true;
+        return;
+      }
+    }
+    Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code ec, TConnectionSocket socket) {
+      if (ec == asio::error::operation_aborted) return;
+      if (ec) {
+        // Out of file descriptors, say: the connection stays queued. Waiting
+        // before the next try keeps the loop from spinning on it.
+        RetryDelay = std::clamp(RetryDelay * 2, Limits.AcceptRetryFirst, Limits.AcceptRetryLast);
+        Retry.expires_after(RetryDelay);
+        Retry.async_wait([this](beast::error_code waitEc) {
+          if (!waitEc) Accept();
+        });
+        return;
+      }
+      RetryDelay = std::chrono::milliseconds(0);
+      const std::function<void()> ended = Opened();
+      bool made = false;
+      try {
+        auto session = std::make_shared<TServeSession>(
+            std::move(socket), Limits, [this](const TRequest& req, uint16_t port) { return Answer(req, port); },
+            ended);
+        made = true;
+        session->Start();
+      } catch (...) {
+        // No memory for one more session: this connection closes, the next
+        // is accepted. A session made counts itself out as it goes.
+        if (!made) ended();
+      }
+      Accept();
+    });
+  }
+
+  // Counts a session in; the function it is given counts it out.
+  std::function<void()> Opened() {
+    {
+      std::lock_guard lock(Lock);
+      ++Open;
+    }
+    return [this] {
+      std::lock_guard lock(Lock);
+      --Open;
+      if (Paused && !Stopped) {
+        Paused = false;
+        asio::post(AcceptStrand, [this] { Accept(); });
+      }
+    };
+  }
+
+  void RunIo() {
+    for (;;) {
+      try {
+        Io.run();
+        return;
+      } catch (...) {
+        // A handler threw past its session's own guard: that session is gone
+        // with the handler; the others go on.
+      }
+    }
+  }
+};
+
+TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, unsigned CodePage, uint16_t Port,
+                         const TServeLimits& Limits)
+    : FState(std::make_unique<TState>()) {
+  FState->Book = std::move(Book);
+  FState->CodePage = CodePage;
+  FState->Limits = Limits;
+  FState->Limits.MaxConnections = std::max<size_t>(Limits.MaxConnections, 1);
+  FState->Limits.Threads = std::max(Limits.Threads, 1u);
+  const tcp::endpoint endpoint{asio::ip::make_address_v4("127.0.0.1"), Port};
+  FState->Acceptor.open(endpoint.protocol());
+  FState->Acceptor.bind(endpoint);
+  FState->Acceptor.listen();
+}
+
+TBookServer::~TBookServer() { Stop(); }
+
+uint16_t TBookServer::Port() const { return FState->Acceptor.local_endpoint().port(); }
+
+void TBookServer::Run() {
+  const auto work = asio::make_work_guard(FState->Io);
+  asio::post(FState->AcceptStrand, [state = FState.get()] { state->Accept(); });
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < FState->Limits.Threads; ++i) {
+    try {
+      threads.emplace_back([state = FState.get()] { state->RunIo(); });
+    } catch (const std::system_error&) {
+      break;  // no thread to be had now: the calling thread serves alone
+    }
+  }
+  FState->RunIo();
+  for (std::thread& thread : threads) thread.join();
+}
+
+void TBookServer::Stop() {
+  {
+    std::lock_guard lock(FState->Lock);
+    FState->Stopped = true;
+  }
+  FState->Io.stop();
+}
+
+}  // namespace foliant::webserve

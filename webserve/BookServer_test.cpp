@@ -1,0 +1,249 @@
+// The server on 127.0.0.1 with short limits, driven by a plain socket client.
+#include "webserve/BookServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include "payload/testing/BookBuilder.h"
+
+namespace foliant::webserve {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+constexpr unsigned kCodePage = 1252;  // Windows Latin 1
+
+// Every limit short, so that a connection that waits is seen closed at once.
+TServeLimits ShortLimits() {
+  TServeLimits limits;
+  limits.Idle = 200ms;
+  limits.RequestRead = 200ms;
+  limits.WriteStall = 200ms;
+  return limits;
+}
+
+// Longer than any short limit and the time a closed connection takes to be
+// seen: what waits this long is never closed.
+constexpr auto kPatience = 5s;
+
+// A server on its own thread for the test's length.
+class TRunningServer {
+ public:
+  TRunningServer(std::unique_ptr<TBookSource> book, const TServeLimits& limits)
+      : FServer(std::move(book), kCodePage, 0, limits), FThread([this] { FServer.Run(); }) {}
+  ~TRunningServer() {
+    FServer.Stop();
+    FThread.join();
+  }
+  uint16_t Port() const { return FServer.Port(); }
+  std::string Host() const { return "127.0.0.1:" + std::to_string(Port()); }
+
+ private:
+  TBookServer FServer;
+  std::thread FThread;
+};
+
+// One connection; every read waits at most the time it is given.
+class TClient {
+ public:
+  explicit TClient(uint16_t port, int receiveBuffer = 0) : FSocket(FIo) {
+    FSocket.open(tcp::v4());
+    if (receiveBuffer) FSocket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
+    FSocket.connect({asio::ip::make_address_v4("127.0.0.1"), port});
+  }
+  void Send(const std::string& bytes) { asio::write(FSocket, asio::buffer(bytes)); }
+
+  // Everything that arrives until the server closes the connection or the
+  // time is up; Closed() tells which.
+  std::string ReadUntilClosed(std::chrono::steady_clock::duration wait) {
+    return Read(wait, [](const std::string&) { return false; });
+  }
+  // One answer: its header and a body of its Content-Length.
+  std::string ReadAnswer(std::chrono::steady_clock::duration wait = kPatience) {
+    return Read(wait, [](const std::string& got) {
+      const size_t end = got.find("\r\n\r\n");
+      if (end == std::string::npos) return false;
+      const size_t at = got.find("Content-Length: ");
+      const size_t length = at < end ? std::stoul(got.substr(at + 16)) : 0;
+      return got.size() >= end + 4 + length;
+    });
+  }
+  bool Closed() const { return FClosed; }
+
+ private:
+  template <class Done>
+  std::string Read(std::chrono::steady_clock::duration wait, Done done) {
+    std::string got;
+    char piece[64 * 1024];
+    std::function<void(boost::system::error_code, size_t)> onRead = [&](boost::system::error_code ec, size_t n) {
+      got.append(piece, n);
+      if (ec) FClosed = ec != asio::error::operation_aborted;
+      if (ec || done(got)) return;
+      FSocket.async_read_some(asio::buffer(piece), onRead);
+    };
+    FSocket.async_read_some(asio::buffer(piece), onRead);
+    FIo.restart();
+    FIo.run_for(wait);
+    if (!FIo.stopped()) {
+      FSocket.cancel();
+      FIo.restart();
+      FIo.run();
+    }
+    return got;
+  }
+
+  asio::io_context FIo;
+  tcp::socket FSocket;
+  bool FClosed = false;
+};
+
+std::string Get(const std::string& target, const std::string& host, const std::string& more = "") {
+  return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + more + "\r\n";
+}
+
+std::unique_ptr<TBookSource> SmallBook(const payload::testing::TTempFile& file) {
+  return OpenBookFile(file.FsPath(), kCodePage);
+}
+
+TEST(BookServer, ConnectionsThatWaitAreClosedWithinTheLimits) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  TRunningServer server(SmallBook(book), ShortLimits());
+  const struct {
+    const char* what;
+    std::string sent;  // before the client waits
+    bool answered;
+  } cases[] = {
+      {"a connection that sends nothing", "", false},
+      {"a request that never ends its header", "GET /book/page.png HTTP/1.1\r\nHost: " + server.Host(), false},
+      {"a connection kept alive after its answer", Get("/book/page.png", server.Host()), true},
+  };
+  for (const auto& c : cases) {
+    TClient client(server.Port());
+    if (!c.sent.empty()) client.Send(c.sent);
+    if (c.answered) {
+      EXPECT_NE(client.ReadAnswer().find("picture"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(client.ReadUntilClosed(kPatience), "") << c.what;
+    EXPECT_TRUE(client.Closed()) << c.what << " stays open";
+  }
+}
+
+TEST(BookServer, AReaderThatStopsReadingIsCutOff) {
+  const std::string movie(32 << 20, 'm');
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"movie.flv", movie}}));
+  TRunningServer server(SmallBook(book), ShortLimits());
+  TClient client(server.Port(), 64 * 1024);
+  client.Send(Get("/book/movie.flv", server.Host()));
+  std::this_thread::sleep_for(1s);  // the server's writes stall meanwhile
+  const std::string got = client.ReadUntilClosed(kPatience);
+  EXPECT_TRUE(client.Closed());
+  EXPECT_LT(got.size(), movie.size()) << "the whole item arrived after the reader stalled";
+}
+
+TEST(BookServer, MalformedRequestsAreAnsweredWithTheirStatusAndClosed) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  TRunningServer server(SmallBook(book), ShortLimits());
+  const std::string host = server.Host();
+  std::string manyFields;
+  for (int i = 0; i < 1000; ++i) manyFields += "X-Field-" + std::to_string(i) + ": value\r\n";
+  const struct {
+    const char* what;
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {"no request line", "GARBAGE\r\n\r\n", "400"},
+      {"a field without a colon", Get("/", host, "No colon here\r\n"), "400"},
+      {"an unknown HTTP version", "GET / HTTP/9.x\r\nHost: " + host + "\r\n\r\n", "400"},
+      {"a broken chunked body", Get("/", host, "Transfer-Encoding: chunked\r\n") + "zz\r\n", "400"},
+      {"a target over 8 KiB", Get("/book/" + std::string(9000, 'a') + ".png", host), "414"},
+      {"a request line over the header limit", Get("/book/" + std::string(20000, 'a') + ".png", host), "414"},
+      {"one field over the header limit", Get("/", host, "X-Big: " + std::string(20000, 'b') + "\r\n"), "431"},
+      {"too many fields", Get("/", host, manyFields), "431"},
+      {"a body over its limit", Get("/", host, "Content-Length: 1000000\r\n"), "413"},
+  };
+  for (const auto& c : cases) {
+    TClient client(server.Port());
+    client.Send(c.request);
+    const std::string answer = client.ReadUntilClosed(kPatience);
+    EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.what;
+    EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << c.what;
+    EXPECT_TRUE(client.Closed()) << c.what;
+  }
+}
+
+TEST(BookServer, EveryAnswerForbidsFraming) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  TRunningServer server(SmallBook(book), ShortLimits());
+  const struct {
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {Get("/", server.Host()), "200"},
+      {Get("/book/page.png", server.Host()), "200"},
+      {Get("/book/page.png", server.Host(), "Range: bytes=1-2\r\n"), "206"},
+      {Get("/book/page.png", server.Host(), "Range: bytes=100-\r\n"), "416"},
+      {Get("/book/missing.png", server.Host()), "404"},
+      {Get("/", "example.com"), "403"},
+      {"POST / HTTP/1.1\r\nHost: " + server.Host() + "\r\nContent-Length: 0\r\n\r\n", "405"},
+      {"GARBAGE\r\n\r\n", "400"},
+  };
+  for (const auto& c : cases) {
+    TClient client(server.Port());
+    client.Send(c.request);
+    const std::string answer = client.ReadAnswer();
+    EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.request;
+    EXPECT_NE(answer.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos) << c.request;
+    EXPECT_NE(answer.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << c.request;
+  }
+}
+
+TEST(BookServer, BeyondTheCapANewConnectionWaitsUntilOneEnds) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  TServeLimits limits;  // idle connections stay while the test needs them
+  limits.MaxConnections = 2;
+  TRunningServer server(SmallBook(book), limits);
+  auto first = std::make_unique<TClient>(server.Port());
+  TClient second(server.Port());
+  for (TClient* client : {first.get(), &second}) {
+    client->Send(Get("/book/page.png", server.Host()));
+    EXPECT_NE(client->ReadAnswer().find("picture"), std::string::npos);
+  }
+  TClient third(server.Port());  // the system takes it into the listen queue
+  third.Send(Get("/book/page.png", server.Host()));
+  EXPECT_EQ(third.ReadAnswer(500ms), "") << "a third connection was served beyond the cap of two";
+  first.reset();
+  EXPECT_NE(third.ReadAnswer().find("picture"), std::string::npos);
+}
+
+// A source that fails as a session's work may fail: out of memory.
+class TFailingSource : public TBookSource {
+ public:
+  std::optional<payload::TExeItemRegion> Find(const std::string& Name) const override {
+    if (Name == "fail.png") throw std::bad_alloc();
+    return std::nullopt;
+  }
+};
+
+TEST(BookServer, AFailureInOneSessionClosesThatConnectionOnly) {
+  TRunningServer server(std::make_unique<TFailingSource>(), ShortLimits());
+  TClient failing(server.Port());
+  failing.Send(Get("/book/fail.png", server.Host()));
+  EXPECT_EQ(failing.ReadUntilClosed(kPatience), "");
+  EXPECT_TRUE(failing.Closed());
+  TClient next(server.Port());
+  next.Send(Get("/book/other.png", server.Host()));
+  EXPECT_EQ(next.ReadAnswer().substr(0, 12), "HTTP/1.1 404");
+}
+
+}  // namespace
+}  // namespace foliant::webserve

@@ -1,0 +1,129 @@
+#include "webserve/BookSource.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "base/testing/FileContents.h"
+#include "payload/testing/BookBuilder.h"
+
+namespace foliant::webserve {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned kCodePage = 1252;  // Windows Latin 1
+
+std::string BytesOf(const std::optional<payload::TExeItemRegion>& region) {
+  if (!region) return "<none>";
+  std::string bytes(static_cast<size_t>(region->Size), '\0');
+  bytes.resize(region->File->ReadAt(region->Offset, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+TEST(BookSource, ABookFileGivesItsItemsRegionsByTheDirectory) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes(
+      {{"book.swf", "movie"}, {"pages/P\xC9.png", "picture"}}));
+  const auto source = OpenBookFile(book.FsPath(), kCodePage);
+  EXPECT_EQ(BytesOf(source->Find("book.swf")), "movie");
+  EXPECT_EQ(BytesOf(source->Find("PAGES/p\xE9.PNG")), "picture");  // letter case by code page 1252
+  EXPECT_EQ(BytesOf(source->Find("pages/p1.png")), "<none>");
+  EXPECT_EQ(BytesOf(source->Find("book.exe")), "<none>");
+}
+
+TEST(BookSource, ADamagedBookIsRefusedWithTheReadersMessage) {
+  std::string bytes = payload::testing::NamedBookBytes({{"book.swf", "movie"}});
+  bytes[bytes.size() - 13 - 8 - 16 - 1] ^= 1;  // the last byte of the last item
+  const payload::testing::TTempFile damaged(bytes);
+  try {
+    OpenBookFile(damaged.FsPath(), kCodePage);
+    FAIL() << "a damaged book was opened";
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Content Valid failed!");
+  }
+  const payload::testing::TTempFile plain("MZ-no-payload-here");
+  EXPECT_THROW(OpenBookFile(plain.FsPath(), kCodePage), std::exception);
+  EXPECT_THROW(OpenBookFile(damaged.FsPath().parent_path() / "missing.exe", kCodePage), EServeError);
+}
+
+// Code page 932: a double-byte character is no letter to fold, even where its
+// second byte is an ASCII letter (\x83\x41 katakana A, \x83\x61 katakana DI);
+// the single-byte Latin letters still fold.
+TEST(BookSource, NamesCompareByTheBooksCodePage) {
+  const struct {
+    const char* asked;
+    const char* expected;
+  } cases[] = {
+      {"\x83\x41.png", "katakana a"},
+      {"\x83\x61.png", "katakana di"},
+      {"\x83\x61.PNG", "katakana di"},
+      {"LATIN.png", "latin"},
+      {"\x83\x41\x83\x41.png", "<none>"},
+  };
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes(
+      {{"\x83\x41.png", "katakana a"}, {"\x83\x61.png", "katakana di"}, {"latin.png", "latin"}}));
+  const auto source = OpenBookFile(book.FsPath(), 932);
+  for (const auto& c : cases)
+    EXPECT_EQ(BytesOf(source->Find(c.asked)), c.expected) << ::testing::PrintToString(c.asked);
+}
+
+// The book is written an hour back, as a book copied onto the machine long
+// before it is served: a file written within the last moments is read again
+// at every request, since a second write could leave its identity unchanged.
+void BackDate(const fs::path& path) {
+  fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+}
+
+// The bytes this process has read so far (Linux); nothing elsewhere.
+std::optional<int64_t> BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return std::nullopt;
+}
+
+TEST(BookSource, TheDirectoryIsReadOnceNotPerRequest) {
+  if (!BytesReadByProcess()) GTEST_SKIP() << "this system does not count the bytes a process reads";
+  std::string directory;
+  for (int i = 0; i < 400'000; ++i) directory += "zzzzzzzz=0\r\n";  // 4.8 MB that name nothing
+  directory += "a.txt=1\r\n";
+  const payload::testing::TTempFile book(payload::testing::BookBytes({directory, "item"}));
+  BackDate(book.FsPath());
+  const auto source = OpenBookFile(book.FsPath(), kCodePage);
+
+  const int64_t before = *BytesReadByProcess();
+  constexpr int kRequests = 20;
+  for (int i = 0; i < kRequests; ++i) {
+    EXPECT_EQ(BytesOf(source->Find("A.TXT")), "item");
+    EXPECT_EQ(BytesOf(source->Find("missing.txt")), "<none>");
+  }
+  const int64_t perRequest = (*BytesReadByProcess() - before) / (2 * kRequests);
+  EXPECT_LT(perRequest, 64 * 1024) << "bytes read per request, against a directory of " << directory.size();
+}
+
+TEST(BookSource, ABookRebuiltWhileServedIsReadAgain) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "old"}}));
+  BackDate(book.FsPath());
+  const auto source = OpenBookFile(book.FsPath(), kCodePage);
+  EXPECT_EQ(BytesOf(source->Find("page.png")), "old");
+
+  // Rebuilt as build writes it: a new file put in the old one's place.
+  const fs::path fresh = book.FsPath().parent_path() / "fresh.exe";
+  testing::WriteWholeFile(fresh, payload::testing::NamedBookBytes({{"other.png", "x"}, {"page.png", "new!"}}));
+  BackDate(fresh);
+  fs::rename(fresh, book.FsPath());
+  EXPECT_EQ(BytesOf(source->Find("page.png")), "new!");
+  EXPECT_EQ(BytesOf(source->Find("other.png")), "x");
+
+  // Rewritten in place, damaged: nothing is served from it.
+  std::string damaged = payload::testing::NamedBookBytes({{"page.png", "new!"}});
+  damaged[damaged.size() - 13 - 8 - 16 - 1] ^= 1;
+  testing::WriteWholeFile(book.FsPath(), damaged);
+  EXPECT_EQ(BytesOf(source->Find("page.png")), "<none>");
+}
+
+}  // namespace
+}  // namespace foliant::webserve
