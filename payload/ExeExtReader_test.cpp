@@ -329,10 +329,11 @@ TEST(ExeExtReader, TheDigestIsCheckedOncePerStateOfTheFile) {
   };
   for (const Case& c : cases) {
     TTempFile book(clean);
-    if (c.settled) {
-      const auto hourAgo = std::chrono::floor<std::chrono::seconds>(fs::last_write_time(book.FsPath()) - std::chrono::hours(1));
-      fs::last_write_time(book.FsPath(), hourAgo);
-    }
+    // Settled: written an hour back. Fresh: an hour ahead, so that it stays
+    // fresh however slowly a loaded machine runs the case.
+    const auto shift = c.settled ? -std::chrono::hours(1) : std::chrono::hours(1);
+    fs::last_write_time(book.FsPath(),
+                        std::chrono::floor<std::chrono::seconds>(fs::last_write_time(book.FsPath()) + shift));
     ASSERT_EQ(lookUp(book), "page") << c.what;
     ASSERT_EQ(lookUp(book), "page") << c.what;
     c.change(book.FsPath());
