@@ -93,21 +93,29 @@ const SAMPLE_POINTS = [
   { what: 'stage below the page', x: 300, y: 460, colour: BACKGROUND },
 ];
 
-for (const from of ['executable', 'folder']) {
-  test(`the sample book served from its ${from} shows its page, titled with its caption`, async (t) => {
+// The browser window as large as the book's window, and larger: the
+// book's window is then centred in it.
+for (const { from, view } of [
+  { from: 'executable', view: [800, 580] },
+  { from: 'folder', view: [800, 580] },
+  { from: 'folder', view: [1000, 700] },
+]) {
+  test(`the sample book served from its ${from} in a ${view.join(' x ')} page shows its page, titled with its caption`, async (t) => {
     const target = from === 'folder' ? SAMPLE : buildBook(tempDir(t), SAMPLE);
     const { url } = await serve(t, target);
     // ExeConfig.xml: mode 1, 800 x 580; the movie's 760 x 500 stage is shown
     // whole in it and centred, as the control shows it in the window.
-    const page = await openUrl(url, { width: 800, height: 580 });
+    const page = await openUrl(url, { width: view[0], height: view[1] });
     t.after(() => page.close());
     const metadata = await page.waitUntilRunning();
     assert.deepEqual([metadata.width, metadata.height], [760, 500]);
     assert.equal(await page.page.title(), 'Foliant Sample Book');
 
     const box = await page.page.locator('#player').boundingBox();
-    assert.deepEqual([box.width, box.height], [800, 580]);
+    const left = (view[0] - 800) / 2, top = (view[1] - 580) / 2;
+    assert.deepEqual([box.x, box.y, box.width, box.height], [left, top, 800, 580]);
     const scale = Math.min(800 / 760, 580 / 500);
+    // Screenshots hold the player's box alone.
     const at = (p) => [Math.round(p.x * scale + (800 - 760 * scale) / 2), Math.round(p.y * scale + (580 - 500 * scale) / 2)];
     const wrong = (shot) => SAMPLE_POINTS.filter((p) => !near(shot.pixel(...at(p)), p.colour, 12));
     await page.waitForPicture(`the sample page served from its ${from}`, (s) => wrong(s).length === 0)
