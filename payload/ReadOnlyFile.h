@@ -57,6 +57,11 @@ bool FileExists(const std::string& fileName);
 // The same for a path of any characters.
 bool FileExistsAt(const std::filesystem::path& path);
 
+// The identity of the plain file the name points to now, as Identity tells
+// it for an open file; none when there is no such file or the system cannot
+// tell. Where the system can, without opening the file (one stat).
+std::optional<TFileIdentity> IdentityOfName(const std::filesystem::path& path);
+
 // Another process may hold a file exclusively for a moment (right after
 // writing it, say): tries every 100 ms until 5 s have passed since the first
 // attempt. The clock and the pause are parameters so that tests can drive it.

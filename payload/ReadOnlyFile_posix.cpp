@@ -42,15 +42,29 @@ size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
   return done;
 }
 
-std::optional<TFileIdentity> TReadOnlyFile::Identity() const {
-  struct stat st {};
-  if (::fstat(static_cast<int>(FHandle), &st) != 0) return std::nullopt;
+namespace {
+
+TFileIdentity IdentityOf(const struct stat& st) {
   TFileIdentity identity;
   identity.Volume = static_cast<uint64_t>(st.st_dev);
   identity.FileId = static_cast<uint64_t>(st.st_ino);
   identity.Size = st.st_size;
   identity.WriteTime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return identity;
+}
+
+}  // namespace
+
+std::optional<TFileIdentity> TReadOnlyFile::Identity() const {
+  struct stat st {};
+  if (::fstat(static_cast<int>(FHandle), &st) != 0) return std::nullopt;
+  return IdentityOf(st);
+}
+
+std::optional<TFileIdentity> IdentityOfName(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return IdentityOf(st);
 }
 
 bool FileExists(const std::string& fileName) {

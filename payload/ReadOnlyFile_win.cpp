@@ -84,4 +84,12 @@ bool FileExists(const std::string& fileName) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The volume's serial number and the file's index come only from an open
+// handle.
+std::optional<TFileIdentity> IdentityOfName(const std::filesystem::path& path) {
+  const std::unique_ptr<TReadOnlyFile> file = TReadOnlyFile::OpenPath(path);
+  if (!file) return std::nullopt;
+  return file->Identity();
+}
+
 }  // namespace foliant::payload

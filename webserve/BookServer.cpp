@@ -104,26 +104,46 @@ struct TBookServer::TState {
   // On AcceptStrand. At the cap nothing is accepted: new connections wait in
   // the listen queue until a session ends and accepting resumes.
   void Accept() {
-    {
-      std::lock_guard lock(Lock);
-      if (Open >= Limits.MaxConnections) {
-        Paused = true;
-        return;
+    try {
+      {
+        std::lock_guard lock(Lock);
+        if (Open >= Limits.MaxConnections) {
+          Paused = true;
+          return;
+        }
       }
+      Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code ec, TConnectionSocket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+          // Out of file descriptors, say: the connection stays queued.
+          // Waiting before the next try keeps the loop from spinning on it.
+          AcceptLater();
+          return;
+        }
+        RetryDelay = std::chrono::milliseconds(0);
+        Serve(std::move(socket));
+        Accept();
+      });
+    } catch (...) {
+      // No memory to wait for the next connection with: try again shortly
+      // rather than stop accepting for good.
+      AcceptLater();
     }
-    Acceptor.async_accept(asio::make_strand(Io), [this](beast::error_code ec, TConnectionSocket socket) {
-      if (ec == asio::error::operation_aborted) return;
-      if (ec) {
-        // Out of file descriptors, say: the connection stays queued. Waiting
-        // before the next try keeps the loop from spinning on it.
-        RetryDelay = std::clamp(RetryDelay * 2, Limits.AcceptRetryFirst, Limits.AcceptRetryLast);
-        Retry.expires_after(RetryDelay);
-        Retry.async_wait([this](beast::error_code waitEc) {
-          if (!waitEc) Accept();
-        });
-        return;
-      }
-      RetryDelay = std::chrono::milliseconds(0);
+  }
+
+  void AcceptLater() {
+    RetryDelay = std::clamp(RetryDelay * 2, Limits.AcceptRetryFirst, Limits.AcceptRetryLast);
+    Retry.expires_after(RetryDelay);
+    Retry.async_wait([this](beast::error_code waitEc) {
+      if (!waitEc) Accept();
+    });
+  }
+
+  // A session for the connection. With no memory for one more, this
+  // connection closes and the next is accepted; a session made counts itself
+  // out as it goes.
+  void Serve(TConnectionSocket socket) noexcept {
+    try {
       const std::function<void()> ended = Opened();
       bool made = false;
       try {
@@ -133,21 +153,17 @@ struct TBookServer::TState {
         made = true;
         session->Start();
       } catch (...) {
-        // No memory for one more session: this connection closes, the next
-        // is accepted. A session made counts itself out as it goes.
         if (!made) ended();
       }
-      Accept();
-    });
+    } catch (...) {
+    }
   }
 
   // Counts a session in; the function it is given counts it out.
   std::function<void()> Opened() {
-    {
-      std::lock_guard lock(Lock);
-      ++Open;
-    }
-    return [this] {
+    // Made before the count goes up, so that failing to make it leaves the
+    // count as it was.
+    std::function<void()> ended = [this] {
       std::lock_guard lock(Lock);
       --Open;
       if (Paused && !Stopped) {
@@ -155,6 +171,9 @@ struct TBookServer::TState {
         asio::post(AcceptStrand, [this] { Accept(); });
       }
     };
+    std::lock_guard lock(Lock);
+    ++Open;
+    return ended;
   }
 
   void RunIo() {

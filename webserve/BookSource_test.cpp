@@ -15,21 +15,15 @@ namespace fs = std::filesystem;
 
 constexpr unsigned kCodePage = 1252;  // Windows Latin 1
 
-std::string BytesOf(const std::optional<payload::TExeItemRegion>& region) {
-  if (!region) return "<none>";
-  std::string bytes(static_cast<size_t>(region->Size), '\0');
-  bytes.resize(region->File->ReadAt(region->Offset, bytes.data(), bytes.size()));
-  return bytes;
-}
 
 TEST(BookSource, ABookFileGivesItsItemsRegionsByTheDirectory) {
   const payload::testing::TTempFile book(payload::testing::NamedBookBytes(
       {{"book.swf", "movie"}, {"pages/P\xC9.png", "picture"}}));
   const auto source = OpenBookFile(book.FsPath(), kCodePage);
-  EXPECT_EQ(BytesOf(source->Find("book.swf")), "movie");
-  EXPECT_EQ(BytesOf(source->Find("PAGES/p\xE9.PNG")), "picture");  // letter case by code page 1252
-  EXPECT_EQ(BytesOf(source->Find("pages/p1.png")), "<none>");
-  EXPECT_EQ(BytesOf(source->Find("book.exe")), "<none>");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("book.swf")), "movie");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("PAGES/p\xE9.PNG")), "picture");  // letter case by code page 1252
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("pages/p1.png")), "<none>");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("book.exe")), "<none>");
 }
 
 TEST(BookSource, ADamagedBookIsRefusedWithTheReadersMessage) {
@@ -65,7 +59,7 @@ TEST(BookSource, NamesCompareByTheBooksCodePage) {
       {{"\x83\x41.png", "katakana a"}, {"\x83\x61.png", "katakana di"}, {"latin.png", "latin"}}));
   const auto source = OpenBookFile(book.FsPath(), 932);
   for (const auto& c : cases)
-    EXPECT_EQ(BytesOf(source->Find(c.asked)), c.expected) << ::testing::PrintToString(c.asked);
+    EXPECT_EQ(payload::testing::RegionBytes(source->Find(c.asked)), c.expected) << ::testing::PrintToString(c.asked);
 }
 
 // The book is written an hour back, as a book copied onto the machine long
@@ -97,8 +91,8 @@ TEST(BookSource, TheDirectoryIsReadOnceNotPerRequest) {
   const int64_t before = *BytesReadByProcess();
   constexpr int kRequests = 20;
   for (int i = 0; i < kRequests; ++i) {
-    EXPECT_EQ(BytesOf(source->Find("A.TXT")), "item");
-    EXPECT_EQ(BytesOf(source->Find("missing.txt")), "<none>");
+    EXPECT_EQ(payload::testing::RegionBytes(source->Find("A.TXT")), "item");
+    EXPECT_EQ(payload::testing::RegionBytes(source->Find("missing.txt")), "<none>");
   }
   const int64_t perRequest = (*BytesReadByProcess() - before) / (2 * kRequests);
   EXPECT_LT(perRequest, 64 * 1024) << "bytes read per request, against a directory of " << directory.size();
@@ -108,21 +102,21 @@ TEST(BookSource, ABookRebuiltWhileServedIsReadAgain) {
   const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "old"}}));
   BackDate(book.FsPath());
   const auto source = OpenBookFile(book.FsPath(), kCodePage);
-  EXPECT_EQ(BytesOf(source->Find("page.png")), "old");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), "old");
 
   // Rebuilt as build writes it: a new file put in the old one's place.
   const fs::path fresh = book.FsPath().parent_path() / "fresh.exe";
   testing::WriteWholeFile(fresh, payload::testing::NamedBookBytes({{"other.png", "x"}, {"page.png", "new!"}}));
   BackDate(fresh);
   fs::rename(fresh, book.FsPath());
-  EXPECT_EQ(BytesOf(source->Find("page.png")), "new!");
-  EXPECT_EQ(BytesOf(source->Find("other.png")), "x");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), "new!");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("other.png")), "x");
 
   // Rewritten in place, damaged: nothing is served from it.
   std::string damaged = payload::testing::NamedBookBytes({{"page.png", "new!"}});
   damaged[damaged.size() - 13 - 8 - 16 - 1] ^= 1;
   testing::WriteWholeFile(book.FsPath(), damaged);
-  EXPECT_EQ(BytesOf(source->Find("page.png")), "<none>");
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), "<none>");
 }
 
 }  // namespace

@@ -57,7 +57,12 @@ TServeSession::TServeSession(TConnectionSocket Socket, const TServeLimits& Limit
 
 TServeSession::~TServeSession() {
   Close();
-  if (FEnded) FEnded();
+  try {
+    if (FEnded) FEnded();
+  } catch (...) {
+    // Nothing may leave a destructor; the count is only as wrong as the
+    // memory that was lacking.
+  }
 }
 
 // A completion handler that keeps the session alive while it waits, and

@@ -45,4 +45,11 @@ TTempFile::~TTempFile() {
   std::filesystem::remove_all(FDir, ignored);
 }
 
+std::string RegionBytes(const std::optional<TExeItemRegion>& region) {
+  if (!region) return "<none>";
+  std::string bytes(static_cast<size_t>(region->Size), '\0');
+  bytes.resize(region->File->ReadAt(region->Offset, bytes.data(), bytes.size()));
+  return bytes;
+}
+
 }  // namespace foliant::payload::testing

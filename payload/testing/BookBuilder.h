@@ -3,11 +3,13 @@
 // written by the same writer the building tool uses, or a damaged one.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/testing/FileContents.h"
+#include "payload/ExeItems.h"
 
 namespace foliant::payload::testing {
 
@@ -18,6 +20,9 @@ std::string BookBytes(const std::vector<std::string>& items, bool withDigest = t
 // A payload whose item 0 names the given files as items 1, 2, ...
 std::string NamedBookBytes(const std::vector<std::pair<std::string, std::string>>& files,
                            bool withDigest = true);
+
+// The bytes an item's region holds, read from its file; "<none>" for no region.
+std::string RegionBytes(const std::optional<TExeItemRegion>& region);
 
 // A file in a fresh temporary directory, removed with the object.
 class TTempFile {

@@ -24,10 +24,8 @@ namespace fs = std::filesystem;
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
 
-using TRun = testing::TPackRun;
-TRun Pack(const std::vector<std::string>& args, const fs::path& toolDir = {}) {
-  return testing::RunPack(args, toolDir);
-}
+using testing::RunPack;
+using testing::TPackRun;
 
 // A scratch folder with a player, a book folder and a folder beside it.
 class BookBuildTest : public ::testing::Test {
@@ -45,11 +43,11 @@ class BookBuildTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(FRoot); }
 
   std::string P(const fs::path& relative) const { return Utf8FromPath(FRoot / relative); }
-  TRun Build(const std::vector<std::string>& extra = {}, const fs::path& player = "player.exe") {
+  TPackRun Build(const std::vector<std::string>& extra = {}, const fs::path& player = "player.exe") {
     std::vector<std::string> args = {"build", "--player", P(player), "-o", P("out.exe")};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(P("book"));
-    return Pack(args);
+    return RunPack(args);
   }
   // False when this system makes no symbolic links here.
   bool Link(const fs::path& target, const fs::path& at) {
@@ -85,7 +83,7 @@ TEST_F(BookBuildTest, PacksWhatALinkLeadsToUnderTheLinksName) {
     SCOPED_TRACE(c.link);
     SetUp();
     if (!Link(c.target, c.link)) GTEST_SKIP() << "this system makes no links here";
-    const TRun run = Build();
+    const TPackRun run = Build();
     EXPECT_EQ(run.code, 0) << run.err;
     auto item = payload::GetExeItemStream(c.item, P("out.exe"));
     EXPECT_EQ(item ? std::string(item->View()) : "(no item)", c.holds);
@@ -114,7 +112,7 @@ TEST_F(BookBuildTest, RefusesLinksThatLeadNowhereOrLoop) {
     SCOPED_TRACE(c.link);
     SetUp();
     if (!Link(c.target, c.link)) GTEST_SKIP() << "this system makes no links here";
-    const TRun run = Build();
+    const TPackRun run = Build();
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
@@ -146,7 +144,7 @@ TEST_F(BookBuildTest, ThePlayerIsANonEmptyRegularFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path player = FRoot / c.player;  // an absolute one stays as it is
-    const TRun run = Build({}, player);
+    const TPackRun run = Build({}, player);
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("the player " + Utf8FromPath(player) + " " + c.says), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
@@ -158,7 +156,7 @@ TEST_F(BookBuildTest, ThePlayerIsANonEmptyRegularFile) {
   std::error_code ec;
   fs::create_symlink(FRoot / "player.exe", FRoot / "linked.exe", ec);
   if (!ec) {
-    const TRun linked = Build({}, "linked.exe");
+    const TPackRun linked = Build({}, "linked.exe");
     EXPECT_EQ(linked.code, 0) << "a link to a player will do: " << linked.err;
   }
 }
@@ -172,7 +170,7 @@ TEST(CodePageOption, EveryCommandTakesOnlyAnAnsiCodePage) {
     for (const char* page : {"500", "875", "1026", "437", "20127", "0", "-1252"}) {
       std::vector<std::string> args = command;
       args.insert(args.begin() + 1, {"--codepage", page});
-      const TRun run = Pack(args);
+      const TPackRun run = RunPack(args);
       EXPECT_EQ(run.code, 2) << command[0] << " " << page;
       EXPECT_NE(run.err.find(kAnsiCodePageNeeded), std::string::npos) << command[0] << " " << page << ": " << run.err;
     }
@@ -180,7 +178,7 @@ TEST(CodePageOption, EveryCommandTakesOnlyAnAnsiCodePage) {
   for (unsigned page : {874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
     EXPECT_TRUE(IsAnsiCodePage(page)) << page;
     EXPECT_TRUE(Utf8ToCodePage("a", page)) << page << " is unknown to this system";
-    const TRun run = Pack({"list", "--codepage", std::to_string(page), "missing.exe"});
+    const TPackRun run = RunPack({"list", "--codepage", std::to_string(page), "missing.exe"});
     EXPECT_EQ(run.code, 1) << page << ": " << run.err;  // past the option, failing on the book
   }
 }
@@ -204,7 +202,7 @@ TEST_F(BookBuildTest, RefusesNamesThePlayerCannotLookUp) {
     SCOPED_TRACE(c.name);
     SetUp();
     WriteWholeFile(FRoot / "book" / PathFromUtf8(c.name), "x");
-    const TRun run = Build({"--codepage", c.codePage});
+    const TPackRun run = Build({"--codepage", c.codePage});
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
@@ -242,12 +240,12 @@ TEST_F(BookBuildTest, DoubleByteNamesEndingIn5CBuild) {
     SCOPED_TRACE(c.utf8);
     SetUp();
     WriteWholeFile(FRoot / "book" / PathFromUtf8(c.utf8), "double");
-    const TRun run = Build({"--codepage", c.codePage});
+    const TPackRun run = Build({"--codepage", c.codePage});
     ASSERT_EQ(run.code, 0) << run.err;
     auto item = payload::GetExeItemStream(c.narrow, P("out.exe"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->View(), "double");
-    EXPECT_NE(Pack({"list", "--codepage", c.codePage, P("out.exe")}).out.find(c.utf8), std::string::npos);
+    EXPECT_NE(RunPack({"list", "--codepage", c.codePage, P("out.exe")}).out.find(c.utf8), std::string::npos);
   }
 }
 

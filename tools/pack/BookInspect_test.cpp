@@ -25,10 +25,8 @@ using foliant::payload::testing::NamedBookBytes;
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
 
-using TRun = testing::TPackRun;
-TRun Pack(const std::vector<std::string>& args, const fs::path& toolDir = {}) {
-  return testing::RunPack(args, toolDir);
-}
+using testing::RunPack;
+using testing::TPackRun;
 
 class BookInspectTest : public ::testing::Test {
  public:
@@ -76,11 +74,11 @@ TEST_F(BookInspectTest, ListShowsEveryControlCharacterAsAnEscape) {
   };
   for (const auto& c : cases) {
     WriteWholeFile(FRoot / "odd.exe", BookBytes({c.directory, "x"}));
-    const TRun run = Pack({"list", "--codepage", c.codePage, P("odd.exe")});
+    const TPackRun run = RunPack({"list", "--codepage", c.codePage, P("odd.exe")});
     EXPECT_EQ(run.code, 0) << c.what << ": " << run.err;
     EXPECT_EQ(run.out, c.line) << c.what;
   }
-  EXPECT_NE(Pack({"list", "--help"}).out.find("escaped"), std::string::npos);
+  EXPECT_NE(RunPack({"list", "--help"}).out.find("escaped"), std::string::npos);
 }
 
 // The directory is read in pieces of 1 MiB: lines and CR LF pairs that span
@@ -125,10 +123,10 @@ TEST_F(BookInspectTest, ReadsABookAtAPathOfAnyCharacters) {
   WriteWholeFile(folder / PathFromUtf8("\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0.exe"),  // книга.exe
                  NamedBookBytes({{"book.swf", "FWS"}, {"pages/p1.png", "png"}}));
   const std::string book = Utf8FromPath(folder / PathFromUtf8("\xD0\xBA\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0.exe"));
-  const TRun listed = Pack({"list", book});
+  const TPackRun listed = RunPack({"list", book});
   EXPECT_EQ(listed.out, "1\t3\tbook.swf\n2\t3\tpages/p1.png\n") << listed.err;
-  EXPECT_EQ(Pack({"verify", book}).out, "ok\n");
-  const TRun extracted = Pack({"extract", book, Utf8FromPath(folder / "out")});
+  EXPECT_EQ(RunPack({"verify", book}).out, "ok\n");
+  const TPackRun extracted = RunPack({"extract", book, Utf8FromPath(folder / "out")});
   EXPECT_EQ(extracted.code, 0) << extracted.err;
   EXPECT_EQ(ReadWholeFile(folder / "out" / "pages" / "p1.png"), "png");
 }
@@ -173,7 +171,7 @@ TEST_F(BookInspectTest, ExtractRefusesClashesBeforeWritingAnything) {
     const std::string outBytes = fs::is_regular_file(out) ? ReadWholeFile(out) : "";
     WriteWholeFile(FRoot / "clash.exe", NamedBookBytes(c.files));
 
-    const TRun run = Pack({"extract", P("clash.exe"), P("out")});
+    const TPackRun run = RunPack({"extract", P("clash.exe"), P("out")});
     EXPECT_EQ(run.code, 1) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
     EXPECT_EQ(Tree(out), before) << c.what;
@@ -187,7 +185,7 @@ TEST_F(BookInspectTest, ExtractWritesNamesThatDoNotClash) {
   WriteWholeFile(FRoot / "fine.exe",
                  NamedBookBytes({{"x.txt", "1"}, {"x/y.txt", "2"}, {"x/z/w.txt", "3"}, {"xy/a", "4"}}));
   fs::create_directories(FRoot / "out" / "x" / "z");
-  const TRun run = Pack({"extract", P("fine.exe"), P("out")});
+  const TPackRun run = RunPack({"extract", P("fine.exe"), P("out")});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, 2), "4 ");
   EXPECT_EQ(ReadWholeFile(FRoot / "out" / "x.txt"), "1");
@@ -210,7 +208,7 @@ TEST_F(BookInspectTest, ExtractReplacesWhatLiesAtATarget) {
   ASSERT_EQ(mkfifo((out / "book.swf").c_str(), 0600), 0);
 #endif
 
-  const TRun run = Pack({"extract", P("book.exe"), P("out")});
+  const TPackRun run = RunPack({"extract", P("book.exe"), P("out")});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_TRUE(fs::is_regular_file(out / "book.swf"));
   EXPECT_EQ(ReadWholeFile(out / "book.swf"), "FWS movie");

@@ -19,10 +19,8 @@ namespace fs = std::filesystem;
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
 
-using TRun = testing::TPackRun;
-TRun Pack(const std::vector<std::string>& args, const fs::path& toolDir = {}) {
-  return testing::RunPack(args, toolDir);
-}
+using testing::RunPack;
+using testing::TPackRun;
 
 // A scratch folder with a player and a book folder in it.
 class PackTest : public ::testing::Test {
@@ -30,63 +28,63 @@ class PackTest : public ::testing::Test {
   void SetUp() override {
     FRoot = testing::FreshTestFolder("pack-test");
     fs::create_directories(FRoot / "book" / "pages");
-    foliant::testing::WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");
-    foliant::testing::WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
-    foliant::testing::WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
-    foliant::testing::WriteWholeFile(FRoot / "book" / "pages" / "p1.png", std::string(3000, 'p'));
-    foliant::testing::WriteWholeFile(FRoot / "book" / "empty.txt", "");
+    WriteWholeFile(FRoot / "player.exe", "MZ player image bytes");
+    WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
+    WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption>Sample</ExeCaption></ExeConfig>");
+    WriteWholeFile(FRoot / "book" / "pages" / "p1.png", std::string(3000, 'p'));
+    WriteWholeFile(FRoot / "book" / "empty.txt", "");
   }
   void TearDown() override { fs::remove_all(FRoot); }
 
   std::string P(const fs::path& relative) const { return Utf8FromPath(FRoot / relative); }
-  TRun BuildTo(const std::string& out, std::vector<std::string> extra = {}) {
+  TPackRun BuildTo(const std::string& out, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"build", "--player", P("player.exe"), "-o", P(out)};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(P("book"));
-    return Pack(args);
+    return RunPack(args);
   }
 
   fs::path FRoot;
 };
 
 TEST_F(PackTest, BuildsABookThePlayerCanRead) {
-  const TRun built = BuildTo("out.exe");
+  const TPackRun built = BuildTo("out.exe");
   ASSERT_EQ(built.code, 0) << built.err;
   EXPECT_NE(built.out.find(": 5 items, "), std::string::npos) << built.out;
   EXPECT_NE(built.out.find("digest "), std::string::npos);
 
   const std::string book = P("out.exe");
-  EXPECT_EQ(foliant::testing::ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
+  EXPECT_EQ(ReadWholeFile(book).substr(0, 21), "MZ player image bytes");
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
     auto stream = payload::GetExeItemStream(name, book);
     ASSERT_TRUE(stream) << name;
-    EXPECT_EQ(stream->View(), foliant::testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name))) << name;
+    EXPECT_EQ(stream->View(), ReadWholeFile(FRoot / "book" / PathFromUtf8(name))) << name;
   }
 
-  const TRun listed = Pack({"list", book});
+  const TPackRun listed = RunPack({"list", book});
   EXPECT_EQ(listed.code, 0);
   EXPECT_EQ(listed.out,
             "1\t9\tbook.swf\n"
             "2\t54\tExeConfig.xml\n"
             "3\t0\tempty.txt\n"
             "4\t3000\tpages/p1.png\n");
-  EXPECT_EQ(Pack({"verify", book}).out, "ok\n");
+  EXPECT_EQ(RunPack({"verify", book}).out, "ok\n");
 }
 
 TEST_F(PackTest, RebuildingFromABookStripsItsItems) {
   ASSERT_EQ(BuildTo("first.exe").code, 0);
-  const TRun again = Pack({"build", "--player", P("first.exe"), "-o", P("second.exe"), P("book")});
+  const TPackRun again = RunPack({"build", "--player", P("first.exe"), "-o", P("second.exe"), P("book")});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "second.exe"), foliant::testing::ReadWholeFile(FRoot / "first.exe"));
+  EXPECT_EQ(ReadWholeFile(FRoot / "second.exe"), ReadWholeFile(FRoot / "first.exe"));
 }
 
 TEST_F(PackTest, WithoutDigestTheFlagIsClear) {
-  const TRun built = BuildTo("plain.exe", {"--no-digest"});
+  const TPackRun built = BuildTo("plain.exe", {"--no-digest"});
   ASSERT_EQ(built.code, 0) << built.err;
   EXPECT_NE(built.out.find("no digest"), std::string::npos);
-  const std::string bytes = foliant::testing::ReadWholeFile(FRoot / "plain.exe");
+  const std::string bytes = ReadWholeFile(FRoot / "plain.exe");
   EXPECT_EQ(bytes[bytes.size() - 9], '\0');
-  EXPECT_EQ(Pack({"verify", P("plain.exe")}).code, 0);
+  EXPECT_EQ(RunPack({"verify", P("plain.exe")}).code, 0);
 }
 
 TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
@@ -111,9 +109,9 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
        },
        nullptr, "is not a folder"},
       {"equals sign in a name", build,
-       [](PackTest& t) { foliant::testing::WriteWholeFile(t.FRoot / "book" / "a=b.txt", "x"); }, "cannot carry"},
+       [](PackTest& t) { WriteWholeFile(t.FRoot / "book" / "a=b.txt", "x"); }, "cannot carry"},
       {"name outside the code page", build,
-       [](PackTest& t) { foliant::testing::WriteWholeFile(t.FRoot / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
+       [](PackTest& t) { WriteWholeFile(t.FRoot / "book" / PathFromUtf8("\xE6\x97\xA5.txt"), "x"); },
        "code page 1252"},
       {"output is the player",
        [](PackTest& t) {
@@ -131,14 +129,14 @@ TEST_F(PackTest, RefusesBadInputAndWritesNothing) {
   for (const Case& c : cases) {
     SetUp();
     if (c.prepare) c.prepare(*this);
-    const auto before = foliant::testing::ReadWholeFile(FRoot / "player.exe");
-    const TRun run = Pack(c.args(*this));
+    const auto before = ReadWholeFile(FRoot / "player.exe");
+    const TPackRun run = RunPack(c.args(*this));
     EXPECT_EQ(run.code, 1) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.what;
     for (const fs::directory_entry& e : fs::directory_iterator(FRoot))
       EXPECT_NE(e.path().filename().string().rfind("out.exe", 0), 0u) << c.what << ": " << e.path();
-    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "player.exe"), before) << c.what;
+    EXPECT_EQ(ReadWholeFile(FRoot / "player.exe"), before) << c.what;
   }
 }
 
@@ -160,9 +158,9 @@ TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
   };
   for (const auto& c : cases) {
     SetUp();
-    foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.a), "1");
-    foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8(c.b), "2");
-    const TRun run = BuildTo("out.exe", {"--codepage", c.codePage});
+    WriteWholeFile(FRoot / "book" / PathFromUtf8(c.a), "1");
+    WriteWholeFile(FRoot / "book" / PathFromUtf8(c.b), "2");
+    const TPackRun run = BuildTo("out.exe", {"--codepage", c.codePage});
     EXPECT_EQ(run.code, c.refused ? 1 : 0) << c.a << " " << c.b << ": " << run.err;
     if (c.refused) {
       EXPECT_NE(run.err.find("differ only in letter case"), std::string::npos) << run.err;
@@ -173,9 +171,9 @@ TEST_F(PackTest, RefusesNamesThatDifferOnlyInLetterCase) {
 // A sparse file stands in for a very large page.
 TEST_F(PackTest, RefusesBooksOfTwoGigabytes) {
   const fs::path huge = FRoot / "book" / "huge.bin";
-  foliant::testing::WriteWholeFile(huge, "");
+  WriteWholeFile(huge, "");
   fs::resize_file(huge, 0x7FFFFF00);
-  const TRun run = BuildTo("out.exe");
+  const TPackRun run = BuildTo("out.exe");
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("2 GiB"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
@@ -183,16 +181,16 @@ TEST_F(PackTest, RefusesBooksOfTwoGigabytes) {
 #endif
 
 TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
-  foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
+  WriteWholeFile(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"), "apple");  // Äpfel
   ASSERT_EQ(BuildTo("out.exe").code, 0);
   auto stream = payload::GetExeItemStream("\xC4pfel.png", P("out.exe"));  // Windows-1252 bytes
   ASSERT_TRUE(stream);
   EXPECT_EQ(stream->View(), "apple");
-  EXPECT_NE(Pack({"list", P("out.exe")}).out.find("\xC3\x84pfel.png"), std::string::npos);
+  EXPECT_NE(RunPack({"list", P("out.exe")}).out.find("\xC3\x84pfel.png"), std::string::npos);
 
   EXPECT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 1);  // no Ä in 1251
   fs::remove(FRoot / "book" / PathFromUtf8("\xC3\x84pfel.png"));
-  foliant::testing::WriteWholeFile(FRoot / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
+  WriteWholeFile(FRoot / "book" / PathFromUtf8("\xD0\x96.png"), "zhe");  // Ж, not in 1252
   EXPECT_EQ(BuildTo("latin.exe").code, 1);
   ASSERT_EQ(BuildTo("cyrillic.exe", {"--codepage", "1251"}).code, 0);
   auto zhe = payload::GetExeItemStream("\xC6.png", P("cyrillic.exe"));  // Ж in Windows-1251
@@ -202,31 +200,31 @@ TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
 
 TEST_F(PackTest, VerifyReportsTheReadersMessage) {
   ASSERT_EQ(BuildTo("out.exe").code, 0);
-  std::string bytes = foliant::testing::ReadWholeFile(FRoot / "out.exe");
+  std::string bytes = ReadWholeFile(FRoot / "out.exe");
   bytes[30] ^= 1;
-  foliant::testing::WriteWholeFile(FRoot / "out.exe", bytes);
-  const TRun damaged = Pack({"verify", P("out.exe")});
+  WriteWholeFile(FRoot / "out.exe", bytes);
+  const TPackRun damaged = RunPack({"verify", P("out.exe")});
   EXPECT_EQ(damaged.code, 1);
   EXPECT_NE(damaged.err.find("Content Valid failed!"), std::string::npos) << damaged.err;
 
-  const TRun plain = Pack({"verify", P("player.exe")});
+  const TPackRun plain = RunPack({"verify", P("player.exe")});
   EXPECT_EQ(plain.code, 1);
   EXPECT_NE(plain.err.find("Can not find extent section"), std::string::npos) << plain.err;
 }
 
 TEST_F(PackTest, ExtractWritesTheItemsBack) {
   ASSERT_EQ(BuildTo("out.exe").code, 0);
-  const TRun run = Pack({"extract", P("out.exe"), P("copy")});
+  const TPackRun run = RunPack({"extract", P("out.exe"), P("copy")});
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"})
-    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "copy" / PathFromUtf8(name)), foliant::testing::ReadWholeFile(FRoot / "book" / PathFromUtf8(name)))
+    EXPECT_EQ(ReadWholeFile(FRoot / "copy" / PathFromUtf8(name)), ReadWholeFile(FRoot / "book" / PathFromUtf8(name)))
         << name;
 }
 
 TEST_F(PackTest, ExtractRefusesNamesThatLeaveTheFolder) {
   for (const char* name : {"../evil.txt", "/etc/evil", "a/../../evil", "C:\\evil", "a\\..\\..\\evil", "a//b"}) {
-    foliant::testing::WriteWholeFile(FRoot / "bad.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
-    const TRun run = Pack({"extract", P("bad.exe"), P("out")});
+    WriteWholeFile(FRoot / "bad.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "evil"}}));
+    const TPackRun run = RunPack({"extract", P("bad.exe"), P("out")});
     EXPECT_EQ(run.code, 1) << name;
     EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
     EXPECT_FALSE(fs::exists(FRoot / "evil.txt")) << name;
@@ -249,14 +247,14 @@ TEST_F(PackTest, ExtractWritesOneFileForNamesThePlayerTakesForOne) {
   };
   for (const auto& c : cases) {
     SetUp();
-    foliant::testing::WriteWholeFile(FRoot / "two.exe",
+    WriteWholeFile(FRoot / "two.exe",
                             foliant::payload::testing::NamedBookBytes({{c.first, "first"}, {c.second, "second"}}));
-    const TRun run = Pack({"extract", "--codepage", c.codePage, P("two.exe"), P("out")});
+    const TPackRun run = RunPack({"extract", "--codepage", c.codePage, P("two.exe"), P("out")});
     ASSERT_EQ(run.code, 0) << c.firstUtf8 << ": " << run.err;
     EXPECT_EQ(run.out.substr(0, 2), c.secondUtf8 ? "2 " : "1 ") << c.firstUtf8;
-    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.firstUtf8)), "first") << c.firstUtf8;
+    EXPECT_EQ(ReadWholeFile(FRoot / "out" / PathFromUtf8(c.firstUtf8)), "first") << c.firstUtf8;
     if (c.secondUtf8) {
-      EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(c.secondUtf8)), "second") << c.secondUtf8;
+      EXPECT_EQ(ReadWholeFile(FRoot / "out" / PathFromUtf8(c.secondUtf8)), "second") << c.secondUtf8;
     }
   }
 }
@@ -266,15 +264,15 @@ TEST_F(PackTest, ExtractWritesOneFileForNamesThePlayerTakesForOne) {
 TEST_F(PackTest, ExtractRefusesNamesWindowsCannotHold) {
   for (const char* name : {"aux.png", "pages/CON.txt", "Com1.swf", "p1.png.", "pages /p1.png"}) {
     SetUp();
-    foliant::testing::WriteWholeFile(FRoot / "odd.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "odd"}}));
-    const TRun run = Pack({"extract", P("odd.exe"), P("out")});
+    WriteWholeFile(FRoot / "odd.exe", foliant::payload::testing::NamedBookBytes({{"ok.txt", "fine"}, {name, "odd"}}));
+    const TPackRun run = RunPack({"extract", P("odd.exe"), P("out")});
     if (kWindowsFileNames) {
       EXPECT_EQ(run.code, 1) << name;
       EXPECT_NE(run.err.find("Windows"), std::string::npos) << name << ": " << run.err;
       EXPECT_FALSE(fs::exists(FRoot / "out" / "ok.txt")) << name;  // nothing written at all
     } else {
       ASSERT_EQ(run.code, 0) << name << ": " << run.err;
-      EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out" / PathFromUtf8(name)), "odd") << name;
+      EXPECT_EQ(ReadWholeFile(FRoot / "out" / PathFromUtf8(name)), "odd") << name;
     }
   }
 }
@@ -286,7 +284,7 @@ TEST_F(PackTest, ExtractNeverWritesThroughALink) {
   std::error_code ec;
   fs::create_directory_symlink(FRoot / "elsewhere", FRoot / "copy" / "pages", ec);
   if (ec || !IsLink(FRoot / "copy" / "pages")) GTEST_SKIP() << "this system makes no links here";
-  const TRun run = Pack({"extract", P("out.exe"), P("copy")});
+  const TPackRun run = RunPack({"extract", P("out.exe"), P("copy")});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("is a link"), std::string::npos) << run.err;
   EXPECT_TRUE(fs::is_empty(FRoot / "elsewhere"));
@@ -299,14 +297,14 @@ class OurPlayersTest : public PackTest {
   void SetUp() override {
     PackTest::SetUp();
     fs::create_directories(FRoot / "tool");
-    foliant::testing::WriteWholeFile(FRoot / "tool" / "foliant32.exe", "MZ 32-bit player");
-    foliant::testing::WriteWholeFile(FRoot / "tool" / "foliant64.exe", "MZ 64-bit player, a longer image");
+    WriteWholeFile(FRoot / "tool" / "foliant32.exe", "MZ 32-bit player");
+    WriteWholeFile(FRoot / "tool" / "foliant64.exe", "MZ 64-bit player, a longer image");
   }
-  TRun BuildWith(std::vector<std::string> options, const std::string& out) {
+  TPackRun BuildWith(std::vector<std::string> options, const std::string& out) {
     std::vector<std::string> args = {"build"};
     args.insert(args.end(), options.begin(), options.end());
     for (const std::string& a : {std::string("-o"), P(out), P("book")}) args.push_back(a);
-    return Pack(args, FRoot / "tool");
+    return RunPack(args, FRoot / "tool");
   }
 };
 
@@ -324,11 +322,11 @@ TEST_F(OurPlayersTest, ArchChoosesThePlayerBesideTheTool) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
-    const TRun built = BuildWith(c.options, "out.exe");
+    const TPackRun built = BuildWith(c.options, "out.exe");
     ASSERT_EQ(built.code, 0) << built.err;
-    const std::string player = foliant::testing::ReadWholeFile(FRoot / c.player);
-    EXPECT_EQ(foliant::testing::ReadWholeFile(FRoot / "out.exe").substr(0, player.size()), player);
-    EXPECT_EQ(Pack({"verify", P("out.exe")}).out, "ok\n");
+    const std::string player = ReadWholeFile(FRoot / c.player);
+    EXPECT_EQ(ReadWholeFile(FRoot / "out.exe").substr(0, player.size()), player);
+    EXPECT_EQ(RunPack({"verify", P("out.exe")}).out, "ok\n");
   }
 }
 
@@ -337,12 +335,12 @@ TEST_F(OurPlayersTest, ArchChoosesThePlayerBesideTheTool) {
 TEST_F(OurPlayersTest, ABookReadsTheSameOnEitherPlayer) {
   ASSERT_EQ(BuildWith({"--arch", "32"}, "book32.exe").code, 0);
   ASSERT_EQ(BuildWith({"--arch", "64"}, "book64.exe").code, 0);
-  const std::string book32 = foliant::testing::ReadWholeFile(FRoot / "book32.exe");
-  const std::string book64 = foliant::testing::ReadWholeFile(FRoot / "book64.exe");
-  const size_t player32 = foliant::testing::ReadWholeFile(FRoot / "tool" / "foliant32.exe").size();
-  const size_t player64 = foliant::testing::ReadWholeFile(FRoot / "tool" / "foliant64.exe").size();
+  const std::string book32 = ReadWholeFile(FRoot / "book32.exe");
+  const std::string book64 = ReadWholeFile(FRoot / "book64.exe");
+  const size_t player32 = ReadWholeFile(FRoot / "tool" / "foliant32.exe").size();
+  const size_t player64 = ReadWholeFile(FRoot / "tool" / "foliant64.exe").size();
   EXPECT_EQ(book32.substr(player32), book64.substr(player64)) << "the payloads differ";
-  EXPECT_EQ(Pack({"list", P("book32.exe")}).out, Pack({"list", P("book64.exe")}).out);
+  EXPECT_EQ(RunPack({"list", P("book32.exe")}).out, RunPack({"list", P("book64.exe")}).out);
   for (const char* name : {"book.swf", "ExeConfig.xml", "pages/p1.png", "empty.txt"}) {
     auto on32 = payload::GetExeItemStream(name, P("book32.exe"));
     auto on64 = payload::GetExeItemStream(name, P("book64.exe"));
@@ -370,7 +368,7 @@ TEST_F(OurPlayersTest, RefusesWhatItCannotChoose) {
   for (const auto& c : cases) {
     SetUp();
     if (c.prepare) c.prepare(*this);
-    const TRun run = BuildWith(c.options, "out.exe");
+    const TPackRun run = BuildWith(c.options, "out.exe");
     EXPECT_EQ(run.code, c.code) << c.what;
     EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
     EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.what;
@@ -379,16 +377,16 @@ TEST_F(OurPlayersTest, RefusesWhatItCannotChoose) {
 
 TEST(PackCommand, EveryVerbHasHelp) {
   for (const char* verb : {"build", "list", "verify", "extract"}) {
-    const TRun run = Pack({verb, "--help"});
+    const TPackRun run = RunPack({verb, "--help"});
     EXPECT_EQ(run.code, 0) << verb;
     EXPECT_NE(run.out.find(std::string("usage: foliant-pack ") + verb), std::string::npos) << verb;
   }
-  EXPECT_EQ(Pack({"--help"}).code, 0);
-  EXPECT_EQ(Pack({}).code, 2);
-  EXPECT_EQ(Pack({"frobnicate"}).code, 2);
-  EXPECT_EQ(Pack({"build", "--colour"}).code, 2);
-  EXPECT_EQ(Pack({"list"}).code, 2);
-  EXPECT_EQ(Pack({"list", "--codepage", "99999", "x.exe"}).code, 2);
+  EXPECT_EQ(RunPack({"--help"}).code, 0);
+  EXPECT_EQ(RunPack({}).code, 2);
+  EXPECT_EQ(RunPack({"frobnicate"}).code, 2);
+  EXPECT_EQ(RunPack({"build", "--colour"}).code, 2);
+  EXPECT_EQ(RunPack({"list"}).code, 2);
+  EXPECT_EQ(RunPack({"list", "--codepage", "99999", "x.exe"}).code, 2);
 }
 
 TEST(SafeRelativeName, KeepsPlainRelativePathsOnly) {
