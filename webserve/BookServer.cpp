@@ -60,6 +60,7 @@ struct TBookServer::TState {
   bool Paused = false;  // at the cap: no accept waits until a connection ends
   bool Stopped = false;
   std::unique_ptr<TBookSource> Book;
+  std::shared_ptr<const TWebReader> Web;
   unsigned CodePage = 0;
   TServeLimits Limits;
 
@@ -189,10 +190,11 @@ struct TBookServer::TState {
   }
 };
 
-TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, unsigned CodePage, uint16_t Port,
-                         const TServeLimits& Limits)
+TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, std::shared_ptr<const TWebReader> Web, unsigned CodePage,
+                         uint16_t Port, const TServeLimits& Limits)
     : FState(std::make_unique<TState>()) {
   FState->Book = std::move(Book);
+  FState->Web = std::move(Web);
   FState->CodePage = CodePage;
   FState->Limits = Limits;
   FState->Limits.MaxConnections = std::max<size_t>(Limits.MaxConnections, 1);

@@ -10,15 +10,17 @@
 
 #include "webserve/BookSource.h"
 #include "webserve/ServeLimits.h"
+#include "webserve/WebReader.h"
 
 namespace foliant::webserve {
 
 class TBookServer {
  public:
   // Listens on 127.0.0.1 at once (Port 0: a port the system picks); raises
-  // when it cannot. CodePage: the one the book's names are written in.
-  TBookServer(std::unique_ptr<TBookSource> Book, unsigned CodePage, uint16_t Port,
-              const TServeLimits& Limits = TServeLimits());
+  // when it cannot. Web: the page, Ruffle and the player's movies (none
+  // served without it). CodePage: the one the book's names are written in.
+  TBookServer(std::unique_ptr<TBookSource> Book, std::shared_ptr<const TWebReader> Web, unsigned CodePage,
+              uint16_t Port, const TServeLimits& Limits = TServeLimits());
   ~TBookServer();
   TBookServer(const TBookServer&) = delete;
   TBookServer& operator=(const TBookServer&) = delete;

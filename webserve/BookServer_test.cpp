@@ -40,7 +40,7 @@ constexpr auto kPatience = 5s;
 class TRunningServer {
  public:
   TRunningServer(std::unique_ptr<TBookSource> book, const TServeLimits& limits)
-      : FServer(std::move(book), kCodePage, 0, limits), FThread([this] { FServer.Run(); }) {}
+      : FServer(std::move(book), nullptr, kCodePage, 0, limits), FThread([this] { FServer.Run(); }) {}
   ~TRunningServer() {
     FServer.Stop();
     FThread.join();

@@ -97,7 +97,7 @@ struct TServedBook {
   TBigBook Book;
   uint16_t Port = 0;
   TServedBook(int megabytes, bool withDigest, bool filled) : Book(megabytes, withDigest, filled) {
-    auto server = std::make_shared<webserve::TBookServer>(webserve::OpenBookFile(Book.Path(), 1252), 1252, 0);
+    auto server = std::make_shared<webserve::TBookServer>(webserve::OpenBookFile(Book.Path(), 1252), nullptr, 1252, 0);
     Port = server->Port();
     std::thread([server] { server->Run(); }).detach();
   }

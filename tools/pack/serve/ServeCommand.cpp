@@ -81,7 +81,7 @@ int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std
     std::error_code ec;
     webserve::TBookServer server(
         std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : webserve::OpenBookFile(path, codePage),
-        codePage, port);
+        nullptr, codePage, port);
     out << server.Url() << std::endl;
     err << "foliant-pack serve: serving " << book << " until stopped (Ctrl+C)" << std::endl;
     if (open && !OpenBrowser(server.Url())) err << "foliant-pack serve: could not open a browser" << std::endl;
