@@ -46,8 +46,9 @@ function differs(a, b, tolerance = 8) {
  * the time it was drawn) while it opens `address`. Once the player element
  * is in place, the frames are read in order at the point `stagePoint` of
  * the stage (default the sample's title bar): the first frame is the first
- * that differs from the page's background after one that showed it. Answers { ms, beforeMs } from the moment the page was
- * asked for: the frame's time and that of the frame before it.
+ * that differs from the page's background after one that showed it.
+ * Answers { ms, beforeMs } from the moment the page was asked for: the
+ * frame's time and that of the frame before it.
  */
 async function firstFrameOnce(browser, address, { width = 1000, height = 700, stagePoint = TITLE_BAR, timeout = 30000 } = {}) {
   const origin = new URL(address).origin;
