@@ -7,7 +7,7 @@ namespace {
 
 class TFileRegionStream final : public TReadOnlyStream {
  public:
-  TFileRegionStream(std::shared_ptr<const payload::TReadOnlyFile> file, uint64_t offset, uint64_t size)
+  TFileRegionStream(std::shared_ptr<const TReadOnlyFile> file, uint64_t offset, uint64_t size)
       : TReadOnlyStream(size), FFile(std::move(file)), FOffset(offset) {}
 
  private:
@@ -18,18 +18,18 @@ class TFileRegionStream final : public TReadOnlyStream {
   // Shares the open file.
   TReadOnlyStream* NewClone() const override { return new TFileRegionStream(FFile, FOffset, Size()); }
 
-  std::shared_ptr<const payload::TReadOnlyFile> FFile;
+  std::shared_ptr<const TReadOnlyFile> FFile;
   uint64_t FOffset;
 };
 
 }  // namespace
 
-IStream* NewFileRegionStream(std::shared_ptr<const payload::TReadOnlyFile> File, uint64_t Offset, uint64_t Size) {
+IStream* NewFileRegionStream(std::shared_ptr<const TReadOnlyFile> File, uint64_t Offset, uint64_t Size) {
   return new TFileRegionStream(std::move(File), Offset, Size);
 }
 
 IStream* OpenFileStream(const std::string& FileName) {
-  std::shared_ptr<const payload::TReadOnlyFile> file = payload::TReadOnlyFile::Open(FileName);
+  std::shared_ptr<const TReadOnlyFile> file = TReadOnlyFile::Open(FileName);
   if (!file) return nullptr;
   const int64_t size = file->Size();
   return NewFileRegionStream(std::move(file), 0, static_cast<uint64_t>(size));

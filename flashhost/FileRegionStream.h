@@ -10,13 +10,13 @@
 #include <memory>
 #include <string>
 
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::flashhost {
 
 // A new stream at position 0 over Size bytes from Offset, one reference
 // held by the caller.
-IStream* NewFileRegionStream(std::shared_ptr<const payload::TReadOnlyFile> File, uint64_t Offset, uint64_t Size);
+IStream* NewFileRegionStream(std::shared_ptr<const TReadOnlyFile> File, uint64_t Offset, uint64_t Size);
 
 // The whole of the named file (a narrow name, in the ANSI code page); null
 // when it cannot be opened.

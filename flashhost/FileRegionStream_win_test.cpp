@@ -10,19 +10,19 @@
 #include <string>
 
 #include "base/testing/FileContents.h"
-#include "payload/testing/BookBuilder.h"
+#include "base/testing/FileContents.h"
 
 namespace foliant::flashhost {
 namespace {
 
 using Microsoft::WRL::ComPtr;
-using payload::testing::TTempFile;
+using foliant::testing::TTempFile;
 
 const std::string kFile = "0123456789abcdefghij";
 
 ComPtr<IStream> Region(const TTempFile& file, uint64_t offset, uint64_t size) {
   ComPtr<IStream> stream;
-  stream.Attach(NewFileRegionStream(payload::TReadOnlyFile::Open(file.Path()), offset, size));
+  stream.Attach(NewFileRegionStream(TReadOnlyFile::Open(file.Path()), offset, size));
   return stream;
 }
 

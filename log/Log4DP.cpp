@@ -5,6 +5,7 @@
 #include "log/LogText.h"
 #include "base/Errors.h"
 #include "base/AppPath.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::log {
 
@@ -28,11 +29,6 @@ class TFileHandle {
  private:
   HANDLE FHandle;
 };
-
-bool FileExists(const std::string& name) {
-  const DWORD attrs = GetFileAttributesA(name.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool DirectoryExists(const std::string& name) {
   const DWORD attrs = GetFileAttributesA(name.c_str());

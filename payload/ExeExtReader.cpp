@@ -7,7 +7,7 @@
 #include "base/AppPath.h"
 #include "payload/PayloadDigest.h"
 #include "payload/PayloadFormat.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 #include "payload/VerifiedDigests.h"
 
 namespace foliant::payload {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/Stream.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::payload {
 

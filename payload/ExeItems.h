@@ -8,7 +8,7 @@
 
 #include "base/Stream.h"
 #include "payload/ExeExtReader.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::payload {
 

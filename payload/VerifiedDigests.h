@@ -11,7 +11,7 @@
 #include <mutex>
 #include <utility>
 
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::payload {
 

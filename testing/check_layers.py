@@ -13,10 +13,12 @@ import tempfile
 # Lower layers first; each folder may use itself and every folder before it,
 # unless it is restricted below.
 PRODUCT = ["base", "log", "payload", "ui", "bitmap", "flashhost", "movie", "webserve", "app"]
-# Layers that may use only some of the folders before them: the book's web
-# server stays free of the player's window layers, so that the building tool
-# can link it as well as the player.
+# Layers that may use only some of the folders before them: the generic
+# control host knows nothing of books (files come to it through base); the
+# book's web server stays free of the player's window layers, so that the
+# building tool can link it as well as the player.
 RESTRICTED = {
+    "flashhost": {"base", "log", "ui", "bitmap"},
     "webserve": {"base", "log", "payload"},
 }
 # Folders beside the product, with what they may use.
@@ -161,6 +163,7 @@ def self_test():
         ("clean tree", {"payload/A.cpp": '#include "base/B.h"\n', "movie/M.cpp": '#include "flashhost/H.h"\n'}, 0),
         ("include upwards", {"ui/A.cpp": '#include "payload/P.h"\n#include "movie/M.h"\n'}, 1),
         ("host reaching into the movie", {"flashhost/H.cpp": '#include "movie/binding/B.h"\n'}, 1),
+        ("host reaching into the book format", {"flashhost/H.cpp": '#include "payload/ExeItems.h"\n'}, 1),
         ("stand-in using the product", {"standin/S.cpp": '#include "flashhost/H.h"\n'}, 1),
         ("product using a test helper", {"movie/M.cpp": '#include "payload/testing/BookBuilder.h"\n'}, 1),
         ("test using lower helpers and the stand-in's",

@@ -13,13 +13,13 @@
 #include <memory>
 #include <optional>
 
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::webserve {
 
 struct TNamedBook {
-  payload::TFileIdentity Identity;
-  std::shared_ptr<const payload::TReadOnlyFile> File;  // null where the held file serves
+  TFileIdentity Identity;
+  std::shared_ptr<const TReadOnlyFile> File;  // null where the held file serves
 };
 
 // None when there is no such file or the system cannot tell.

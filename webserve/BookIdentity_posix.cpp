@@ -6,7 +6,7 @@ const bool kHoldBookOpen = true;
 
 // One stat, no descriptor.
 std::optional<TNamedBook> LookAtName(const std::filesystem::path& Path) {
-  const std::optional<payload::TFileIdentity> identity = payload::IdentityOfName(Path);
+  const std::optional<TFileIdentity> identity = IdentityOfName(Path);
   if (!identity) return std::nullopt;
   return TNamedBook{*identity, nullptr};
 }

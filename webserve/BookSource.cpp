@@ -18,8 +18,8 @@ namespace {
 // One state of a book file, read whole but for its items: the open file
 // (where it may stay open, BookIdentity.h), its identity when read, where each item lies and the names of its directory.
 struct TLoadedBook {
-  std::shared_ptr<const payload::TReadOnlyFile> File;
-  payload::TFileIdentity Identity;
+  std::shared_ptr<const TReadOnlyFile> File;
+  TFileIdentity Identity;
   bool Settled = false;  // written long enough before it was read for its identity to tell every write
   std::vector<int64_t> Offsets;
   std::vector<int32_t> Sizes;
@@ -33,7 +33,7 @@ struct TLoadedBook {
 std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodePage) {
   const payload::TExeExtReader reader(Book);
   if (!reader.File()) return nullptr;
-  const std::optional<payload::TFileIdentity> identity = reader.File()->Identity();
+  const std::optional<TFileIdentity> identity = reader.File()->Identity();
   if (!identity) return nullptr;
   auto loaded = std::make_shared<TLoadedBook>();
   loaded->File = reader.File();
@@ -73,7 +73,7 @@ class TBookFile : public TBookSource {
   // The state read last while the name (Named: what it points to now) still
   // points to that same file, unchanged; else the file read again (once,
   // whichever request comes first).
-  std::shared_ptr<const TLoadedBook> Current(const payload::TFileIdentity& Named) const {
+  std::shared_ptr<const TLoadedBook> Current(const TFileIdentity& Named) const {
     std::lock_guard lock(FLock);
     if (FLoaded && FLoaded->Settled && FLoaded->Identity == Named) return FLoaded;
     try {

@@ -125,7 +125,7 @@ std::shared_ptr<const TWebReader> WebReaderInMemory(const unsigned char* Data, s
       static_cast<int64_t>(Size));
 }
 
-int64_t WebReaderSizeEndingAt(const payload::TReadOnlyFile& File, int64_t End) {
+int64_t WebReaderSizeEndingAt(const TReadOnlyFile& File, int64_t End) {
   if (End < static_cast<int64_t>(kWebReaderFooterSize)) return 0;
   uint8_t footer[kWebReaderFooterSize];
   if (File.ReadAt(End - static_cast<int64_t>(kWebReaderFooterSize), footer, sizeof footer) != sizeof footer ||
@@ -139,7 +139,7 @@ std::shared_ptr<const TWebReader> OpenBookWebReader(const std::filesystem::path&
   try {
     const payload::TExeExtReader book(Book);
     if (!book.File() || book.Count() == 0) return nullptr;
-    const std::shared_ptr<const payload::TReadOnlyFile> file = book.File();
+    const std::shared_ptr<const TReadOnlyFile> file = book.File();
     // The block ends where the payload starts.
     const int64_t end = book.ItemOffset(0);
     const int64_t size = WebReaderSizeEndingAt(*file, end);

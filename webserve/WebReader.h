@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::webserve {
 
@@ -64,7 +64,7 @@ std::shared_ptr<const TWebReader> WebReaderInMemory(const unsigned char* Data, s
 
 // The size of the block whose footer ends at End in File (a book's payload
 // start), by its marker and its stated size; 0 when none ends there.
-int64_t WebReaderSizeEndingAt(const payload::TReadOnlyFile& File, int64_t End);
+int64_t WebReaderSizeEndingAt(const TReadOnlyFile& File, int64_t End);
 
 // The block a book carries right before its payload, read from the book's
 // file where it is; null when the book carries none, or its block does not

@@ -16,7 +16,7 @@
 #include "movie/binding/UrlResolution.h"
 #include "movie/binding/VirtualBase.h"
 #include "payload/ExeItems.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 namespace foliant::movie::binding {
 
@@ -37,7 +37,7 @@ HRESULT PushBytes(IBindStatusCallback* callback, std::shared_ptr<const std::stri
 // beside the book, say) is still served: as a stream over the whole file.
 HRESULT PushLocalFile(IBindStatusCallback* callback, const std::string& name) {
   const std::string path = NormalisedLocalName(name);
-  if (!payload::FileExists(path)) return E_FAIL;  // the caller checked that it stays local
+  if (!FileExists(path)) return E_FAIL;  // the caller checked that it stays local
   Microsoft::WRL::ComPtr<IStream> stream;
   stream.Attach(flashhost::OpenFileStream(path));
   if (!stream) return E_FAIL;

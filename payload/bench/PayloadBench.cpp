@@ -21,7 +21,7 @@
 #include "payload/PayloadDigest.h"
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 #include "payload/testing/BookBuilder.h"
 
 namespace {
@@ -146,7 +146,7 @@ void BM_ReadFileInPiecesAndDigest(benchmark::State& state) {
   const TBigBook& book = Book(static_cast<int>(state.range(0)), true);
   std::vector<uint8_t> piece(1 << 20);
   for (auto _ : state) {
-    auto file = foliant::payload::TReadOnlyFile::Open(book.Path());
+    auto file = foliant::TReadOnlyFile::Open(book.Path());
     foliant::payload::TPayloadDigester digester;
     for (int64_t at = 0, size = file->Size(); at < size; at += static_cast<int64_t>(piece.size()))
       digester.Update(piece.data(), file->ReadAt(at, piece.data(), piece.size()));

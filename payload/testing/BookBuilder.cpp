@@ -30,21 +30,6 @@ std::string NamedBookBytes(const std::vector<std::pair<std::string, std::string>
   return BookBytes(items, withDigest);
 }
 
-TTempFile::TTempFile(const std::string& bytes, const std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  std::random_device random;
-  FDir = std::filesystem::temp_directory_path() /
-         ("foliant-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
-  std::filesystem::create_directories(FDir);
-  FPath = FDir / name;
-  foliant::testing::WriteWholeFile(FPath, bytes);
-}
-
-TTempFile::~TTempFile() {
-  std::error_code ignored;
-  std::filesystem::remove_all(FDir, ignored);
-}
-
 std::string RegionBytes(const std::optional<TExeItemRegion>& region) {
   if (!region) return "<none>";
   std::string bytes(static_cast<size_t>(region->Size), '\0');

@@ -24,19 +24,7 @@ std::string NamedBookBytes(const std::vector<std::pair<std::string, std::string>
 // The bytes an item's region holds, read from its file; "<none>" for no region.
 std::string RegionBytes(const std::optional<TExeItemRegion>& region);
 
-// A file in a fresh temporary directory, removed with the object.
-class TTempFile {
- public:
-  explicit TTempFile(const std::string& bytes, const std::string& name = "book.exe");
-  ~TTempFile();
-  TTempFile(const TTempFile&) = delete;
-  TTempFile& operator=(const TTempFile&) = delete;
-  std::string Path() const { return FPath.string(); }
-  const std::filesystem::path& FsPath() const { return FPath; }
-
- private:
-  std::filesystem::path FDir;
-  std::filesystem::path FPath;
-};
+// Scratch files of the tests (base/testing).
+using foliant::testing::TTempFile;
 
 }  // namespace foliant::payload::testing

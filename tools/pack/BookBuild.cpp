@@ -8,7 +8,7 @@
 #include "payload/BookFiles.h"
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PlayerChoice.h"
@@ -27,14 +27,14 @@ int Rank(const std::string& name) {
   return 2;
 }
 
-std::unique_ptr<payload::TReadOnlyFile> OpenInput(const fs::path& path) {
+std::unique_ptr<TReadOnlyFile> OpenInput(const fs::path& path) {
   std::string reason;
-  auto file = payload::TReadOnlyFile::OpenPath(path, &reason);
+  auto file = TReadOnlyFile::OpenPath(path, &reason);
   if (!file) throw EPackError("cannot read " + Utf8FromPath(path) + ": " + reason);
   return file;
 }
 
-void CopyBytes(const payload::TReadOnlyFile& from, int64_t count, const fs::path& name,
+void CopyBytes(const TReadOnlyFile& from, int64_t count, const fs::path& name,
                const std::function<void(const void*, size_t)>& sink) {
   std::vector<char> chunk(1 << 20);
   for (int64_t at = 0; at < count;) {
@@ -162,7 +162,7 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
   return files;
 }
 
-int64_t PlayerImageSize(const payload::TReadOnlyFile& file) {
+int64_t PlayerImageSize(const TReadOnlyFile& file) {
   const int64_t size = file.Size();
   if (size < payload::kTailSize) return size;
   uint8_t tail[payload::kTailSize];

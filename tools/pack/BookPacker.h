@@ -12,7 +12,7 @@
 #include "base/Errors.h"
 #include "payload/PayloadDigest.h"
 
-namespace foliant::payload {
+namespace foliant {
 class TReadOnlyFile;
 }
 
@@ -66,7 +66,7 @@ std::vector<TSourceFile> CollectSourceFiles(const std::filesystem::path& dir, un
 
 // The bytes of the player without any payload or web reader it may already
 // carry.
-int64_t PlayerImageSize(const payload::TReadOnlyFile& player);
+int64_t PlayerImageSize(const TReadOnlyFile& player);
 
 TBuildSummary BuildBook(const TBuildOptions& options);
 

@@ -27,7 +27,7 @@
 #include "payload/PayloadDigest.h"
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 #include "webserve/BookServer.h"
 
 namespace {
@@ -162,7 +162,7 @@ void BM_ServeLargeItem(benchmark::State& state) {
 // The yardstick: the same bytes read from the file in the same pieces.
 void BM_ReadLargeItemFromFile(benchmark::State& state) {
   TServedBook& served = Served(static_cast<int>(state.range(0)) + 1, true, true);
-  const auto file = payload::TReadOnlyFile::OpenPath(served.Book.Path());
+  const auto file = TReadOnlyFile::OpenPath(served.Book.Path());
   std::vector<char> piece(256 * 1024);
   for (auto _ : state) {
     for (int64_t at = 0; at < served.Book.MovieSize();)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "base/Utf8Path.h"
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 #include "tools/pack/BookPacker.h"
 #include "webserve/NameTable.h"
 
@@ -22,8 +22,8 @@ class TBookFolder : public webserve::TBookSource {
   std::optional<payload::TExeItemRegion> Find(const std::string& Name) const override {
     const int32_t index = FNames.Find(Name);
     if (index <= 0 || static_cast<size_t>(index) > FFiles.size()) return std::nullopt;
-    std::shared_ptr<const payload::TReadOnlyFile> file =
-        payload::TReadOnlyFile::OpenPath(FFiles[static_cast<size_t>(index) - 1].Path);
+    std::shared_ptr<const TReadOnlyFile> file =
+        TReadOnlyFile::OpenPath(FFiles[static_cast<size_t>(index) - 1].Path);
     if (!file) return std::nullopt;
     payload::TExeItemRegion region;
     region.Size = file->Size();

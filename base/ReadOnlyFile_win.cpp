@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
-namespace foliant::payload {
+namespace foliant {
 
 namespace {
 HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
@@ -92,4 +92,4 @@ std::optional<TFileIdentity> IdentityOfName(const std::filesystem::path& path) {
   return file->Identity();
 }
 
-}  // namespace foliant::payload
+}  // namespace foliant

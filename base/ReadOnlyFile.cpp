@@ -1,8 +1,8 @@
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 #include <thread>
 
-namespace foliant::payload {
+namespace foliant {
 
 std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName) {
   return OpenWithRetry([&] { return TReadOnlyFile::Open(fileName); },
@@ -22,4 +22,4 @@ bool FileExistsAt(const std::filesystem::path& path) {
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
-}  // namespace foliant::payload
+}  // namespace foliant

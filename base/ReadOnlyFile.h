@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace foliant::payload {
+namespace foliant {
 
 // What tells one state of a file from another without reading it: the
 // volume and the file's number on it, its size and its last write time
@@ -79,4 +79,4 @@ auto OpenWithRetry(OpenFn open, NowFn now, SleepFn sleep) -> decltype(open()) {
 std::unique_ptr<TReadOnlyFile> OpenReadOnlyWithRetry(const std::string& fileName);
 std::unique_ptr<TReadOnlyFile> OpenReadOnlyPathWithRetry(const std::filesystem::path& path);
 
-}  // namespace foliant::payload
+}  // namespace foliant

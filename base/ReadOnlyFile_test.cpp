@@ -1,10 +1,10 @@
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
 #include <gtest/gtest.h>
 
-#include "payload/testing/BookBuilder.h"
+#include "base/testing/FileContents.h"
 
-namespace foliant::payload {
+namespace foliant {
 namespace {
 
 using namespace std::chrono_literals;
@@ -52,8 +52,9 @@ TEST(OpenWithRetry, TriesEvery100msForFiveSeconds) {
 }
 
 TEST(ReadOnlyFile, ReadsAtOffsetsAndShortAtTheEnd) {
-  testing::TTempFile file("0123456789");
+  const testing::TTempFile file("0123456789");
   auto f = TReadOnlyFile::Open(file.Path());
+
   ASSERT_TRUE(f);
   EXPECT_EQ(f->Size(), 10);
   char buffer[8] = {};
@@ -71,4 +72,4 @@ TEST(ReadOnlyFile, OpenFailureCarriesTheSystemsReason) {
 }
 
 }  // namespace
-}  // namespace foliant::payload
+}  // namespace foliant

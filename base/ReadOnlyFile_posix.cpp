@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "payload/ReadOnlyFile.h"
+#include "base/ReadOnlyFile.h"
 
-namespace foliant::payload {
+namespace foliant {
 
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,4 +72,4 @@ bool FileExists(const std::string& fileName) {
   return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-}  // namespace foliant::payload
+}  // namespace foliant
