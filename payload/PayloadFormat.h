@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "payload/PayloadDigest.h"
 
 namespace foliant::payload {
@@ -24,12 +25,8 @@ constexpr int64_t kTailSize = 13;    // count, flag, length, check value
 constexpr int64_t kDigestSize = 16;
 constexpr int64_t kMaxFileSize = 0x7FFFFFFF;
 
-inline uint32_t LoadLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-inline void StoreLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using foliant::LoadLe32;
+using foliant::StoreLe32;
 
 // The last 13 bytes of a file, as read from it.
 struct TTrailer {

@@ -13,8 +13,8 @@
 #include <boost/asio/strand.hpp>
 
 #include "base/CodePage.h"
+#include "webserve/AcceptEncoding.h"
 #include "webserve/ContentTypes.h"
-#include "webserve/EmbeddedFiles.h"
 #include "webserve/HostCheck.h"
 #include "webserve/RequestRoute.h"
 #include "webserve/ServeSession.h"
@@ -29,17 +29,29 @@ namespace {
 
 std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
 
-std::optional<TBody> EmbeddedBody(const char* prefix, const std::string& name, std::string_view typeName) {
-  const TEmbeddedFile* file = FindEmbeddedFile(prefix + name);
+// A file of the web reader: sent as stored (gzip) to a client that takes
+// it, else inflated here.
+std::optional<TBody> WebBody(const std::shared_ptr<const TWebReader>& web, const std::string& name, bool gzip) {
+  const TWebFile* file = web ? web->Find(name) : nullptr;
   if (!file) return std::nullopt;
   TBody body;
-  body.Size = static_cast<int64_t>(file->Size);
-  body.ContentType = ContentTypeOf(typeName);
-  body.ReadAt = [file](int64_t at, void* buffer, size_t count) {
-    const size_t n = std::min(count, file->Size - static_cast<size_t>(at));
-    std::copy_n(file->Data + at, n, static_cast<unsigned char*>(buffer));
-    return n;
-  };
+  body.ContentType = ContentTypeOf(name);
+  body.VaryByEncoding = true;
+  if (gzip) {
+    body.Size = file->Size;
+    body.ContentEncoding = "gzip";
+    body.ReadAt = [web, offset = file->Offset](int64_t at, void* buffer, size_t count) {
+      return web->ReadAt(offset + at, buffer, count);
+    };
+  } else {
+    auto raw = std::make_shared<const std::string>(web->Inflate(*file));
+    body.Size = static_cast<int64_t>(raw->size());
+    body.ReadAt = [raw](int64_t at, void* buffer, size_t count) {
+      const size_t n = std::min(count, raw->size() - static_cast<size_t>(at));
+      std::copy_n(raw->data() + at, n, static_cast<char*>(buffer));
+      return n;
+    };
+  }
   return body;
 }
 
@@ -90,11 +102,12 @@ struct TBookServer::TState {
     if (req.method() != http::verb::get && req.method() != http::verb::head)
       return TextReply(http::status::method_not_allowed, "Only GET and HEAD are answered.\n");
     const TRoute route = RouteRequest(View(req.target()));
+    const bool gzip = AcceptsGzip(View(req[http::field::accept_encoding]));
     TReply reply;
     switch (route.Kind) {
-      case TRouteKind::Page: reply.Body = EmbeddedBody("page/", route.Name, route.Name); break;
-      case TRouteKind::Ruffle: reply.Body = EmbeddedBody("ruffle/", route.Name, route.Name); break;
-      case TRouteKind::Resource: reply.Body = EmbeddedBody("movies/", route.Name, route.Name); break;
+      case TRouteKind::Page: reply.Body = WebBody(Web, "page/" + route.Name, gzip); break;
+      case TRouteKind::Ruffle: reply.Body = WebBody(Web, "ruffle/" + route.Name, gzip); break;
+      case TRouteKind::Resource: reply.Body = WebBody(Web, "movies/" + route.Name, gzip); break;
       case TRouteKind::BookItem: reply.Body = BookItem(route.Name); break;
       case TRouteKind::NotFound: break;
     }

@@ -13,6 +13,7 @@
 #include <boost/asio/write.hpp>
 
 #include "payload/testing/BookBuilder.h"
+#include "webserve/testing/WebReaderBytes.h"
 
 namespace foliant::webserve {
 namespace {
@@ -36,11 +37,21 @@ TServeLimits ShortLimits() {
 // seen: what waits this long is never closed.
 constexpr auto kPatience = 5s;
 
+const std::string kPage = "<!doctype html><title>the page</title>" + std::string(2000, ' ');
+const std::string kScript = "'use strict'; // Ruffle";
+
+// The web reader every test server serves its page and Ruffle from.
+std::shared_ptr<const TWebReader> TestWebReader() {
+  static const std::string block =
+      testing::WebReaderBytes({{"page/index.html", kPage}, {"ruffle/ruffle.js", kScript}});
+  return WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
+}
+
 // A server on its own thread for the test's length.
 class TRunningServer {
  public:
   TRunningServer(std::unique_ptr<TBookSource> book, const TServeLimits& limits)
-      : FServer(std::move(book), nullptr, kCodePage, 0, limits), FThread([this] { FServer.Run(); }) {}
+      : FServer(std::move(book), TestWebReader(), kCodePage, 0, limits), FThread([this] { FServer.Run(); }) {}
   ~TRunningServer() {
     FServer.Stop();
     FThread.join();
@@ -233,6 +244,42 @@ class TFailingSource : public TBookSource {
     return std::nullopt;
   }
 };
+
+// The web reader's files go out as stored to a browser that takes gzip,
+// whole whatever range it asks for; inflated to one that does not. The
+// book's items are never encoded.
+TEST(BookServer, WebReaderFilesAreSentCompressedToThoseWhoTakeIt) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  TRunningServer server(SmallBook(book), ShortLimits());
+  const std::string host = server.Host();
+  const struct {
+    const char* what;
+    std::string request;
+    std::string status, body;
+    bool gzip;
+  } cases[] = {
+      {"the page, gzip taken", Get("/", host, "Accept-Encoding: gzip, deflate, br\r\n"), "200", testing::Gzip(kPage), true},
+      {"Ruffle, gzip taken, a range asked", Get("/ruffle/ruffle.js", host, "Accept-Encoding: gzip\r\nRange: bytes=2-5\r\n"),
+       "200", testing::Gzip(kScript), true},
+      {"the page, gzip refused", Get("/", host, "Accept-Encoding: gzip;q=0\r\n"), "200", kPage, false},
+      {"Ruffle, no Accept-Encoding", Get("/ruffle/ruffle.js", host), "200", kScript, false},
+      {"a book item, gzip taken", Get("/book/page.png", host, "Accept-Encoding: gzip\r\n"), "200", "picture", false},
+      {"a file the web reader lacks", Get("/ruffle/other.wasm", host, "Accept-Encoding: gzip\r\n"), "404", "", false},
+  };
+  for (const auto& c : cases) {
+    TClient client(server.Port());
+    client.Send(c.request);
+    const std::string answer = client.ReadAnswer();
+    const size_t end = answer.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos) << c.what;
+    const std::string header = answer.substr(0, end);
+    EXPECT_EQ(header.substr(9, 3), c.status) << c.what;
+    EXPECT_EQ(header.find("Content-Encoding: gzip") != std::string::npos, c.gzip) << c.what;
+    if (c.status != "200") continue;
+    EXPECT_EQ(answer.substr(end + 4), c.body) << c.what;
+    if (c.gzip) EXPECT_NE(header.find("Vary: Accept-Encoding"), std::string::npos) << c.what;
+  }
+}
 
 TEST(BookServer, AFailureInOneSessionClosesThatConnectionOnly) {
   TRunningServer server(std::make_unique<TFailingSource>(), ShortLimits());

@@ -1,8 +1,7 @@
 #pragma once
-// The files a program that serves a book carries: the page and its script,
-// Ruffle's web build, the player's own movies. They are put into the program
-// when it is built (webserve/CMakeLists.txt), so that it stays one file and
-// downloads nothing.
+// Files a program carries in itself, put in when it is built
+// (embed_files.py), so that it stays one file and downloads nothing:
+// foliant-pack's web reader block (EmbeddedWebReader.h).
 
 #include <cstddef>
 #include <string_view>
@@ -10,7 +9,7 @@
 namespace foliant::webserve {
 
 struct TEmbeddedFile {
-  const char* Name;  // "page/index.html", "ruffle/ruffle.js", "movies/steel.swf"
+  const char* Name;  // "web-reader"
   const unsigned char* Data;
   size_t Size;
 };

@@ -153,11 +153,17 @@ void TServeSession::SendText(http::status Status, const std::string& Text, unsig
 }
 
 void TServeSession::SendBody(const TBody& Body, const TRequest& Request) {
-  const TByteRange range = ByteRangeOf(View(Request[http::field::range]), Body.Size);
+  // A body sent as it is stored (compressed) is sent whole: a range would
+  // count bytes of the encoding, which no client asks for.
+  const bool encoded = !Body.ContentEncoding.empty();
+  const TByteRange range =
+      encoded ? TByteRange{TRangeOutcome::Whole, 0, Body.Size} : ByteRangeOf(View(Request[http::field::range]), Body.Size);
   FBodyResponse = std::make_unique<http::response<http::buffer_body>>(http::status::ok, Request.version());
   http::response<http::buffer_body>& res = *FBodyResponse;
   res.set(http::field::content_type, std::string(Body.ContentType));
-  res.set(http::field::accept_ranges, "bytes");
+  res.set(http::field::accept_ranges, encoded ? "none" : "bytes");
+  if (encoded) res.set(http::field::content_encoding, std::string(Body.ContentEncoding));
+  if (Body.VaryByEncoding) res.set(http::field::vary, "Accept-Encoding");
   SetCommonFields(res);
   // Pages of other sites may not take the book's bytes into their own
   // documents (as a script, a picture) even where they cannot read them.

@@ -34,6 +34,10 @@ struct TBody {
   int64_t Size = 0;
   std::string_view ContentType;
   std::function<size_t(int64_t, void*, size_t)> ReadAt;
+  // "gzip" for bytes sent as they are stored; such a body is sent whole.
+  std::string_view ContentEncoding;
+  // The answer depends on the request's Accept-Encoding.
+  bool VaryByEncoding = false;
 };
 
 // What a request is answered with: a body (200, 206 or 416 by its Range

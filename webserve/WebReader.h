@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "payload/ReadOnlyFile.h"
+
 namespace foliant::webserve {
 
 inline constexpr std::string_view kWebReaderMarker = "FLNTWEB1";
@@ -59,6 +61,10 @@ class TWebReader {
 
 // A block held in memory (foliant-pack's own); raises as the constructor.
 std::shared_ptr<const TWebReader> WebReaderInMemory(const unsigned char* Data, size_t Size);
+
+// The size of the block whose footer ends at End in File (a book's payload
+// start), by its marker and its stated size; 0 when none ends there.
+int64_t WebReaderSizeEndingAt(const payload::TReadOnlyFile& File, int64_t End);
 
 // The block a book carries right before its payload, read from the book's
 // file where it is; null when the book carries none, or its block does not

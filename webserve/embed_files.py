@@ -47,7 +47,10 @@ def main():
     for i, (name, _) in enumerate(pairs):
         lines.append(f'    {{"{name}", foliant_webserve_file_{i}, '
                      f"static_cast<size_t>(foliant_webserve_file_{i}_end - foliant_webserve_file_{i})}},")
-    lines += ["};", "const size_t kEmbeddedFileCount = sizeof kEmbeddedFiles / sizeof kEmbeddedFiles[0];", "",
+    if not pairs:
+        lines.append("    {nullptr, nullptr, 0},  // none carried: an array may not be empty")
+    count = "sizeof kEmbeddedFiles / sizeof kEmbeddedFiles[0]" if pairs else "0"
+    lines += ["};", f"const size_t kEmbeddedFileCount = {count};", "",
               "}  // namespace foliant::webserve", ""]
     text = "\n".join(lines)
     try:

@@ -12,6 +12,7 @@
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PlayerChoice.h"
+#include "webserve/WebReader.h"
 
 namespace foliant::pack {
 
@@ -167,8 +168,11 @@ int64_t PlayerImageSize(const payload::TReadOnlyFile& file) {
   uint8_t tail[payload::kTailSize];
   file.ReadAt(size - payload::kTailSize, tail, sizeof tail);
   const auto trailer = payload::TTrailer::Parse(tail);
-  if (trailer.HasMarker() && trailer.length >= payload::kTailSize && trailer.length <= size)
-    return size - trailer.length;  // a book: rebuild from its player
+  if (trailer.HasMarker() && trailer.length >= payload::kTailSize && trailer.length <= size) {
+    // A book: rebuild from its player, without the web reader it carries.
+    const int64_t payloadStart = size - trailer.length;
+    return payloadStart - webserve::WebReaderSizeEndingAt(file, payloadStart);
+  }
   return size;
 }
 
@@ -196,7 +200,8 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
   const std::string directory = payload::BuildDirectoryText(names);
   sizes[0] = static_cast<int32_t>(std::min<size_t>(directory.size(), payload::kMaxFileSize));
   const int64_t payloadBytes = payload::PayloadLength(sizes, options.WithDigest);
-  if (payloadBytes < 0 || playerBytes + payloadBytes > payload::kMaxFileSize)
+  const auto webBytes = static_cast<int64_t>(options.WebReader.size());
+  if (payloadBytes < 0 || playerBytes + webBytes + payloadBytes > payload::kMaxFileSize)
     throw EPackError("player and items together would pass 2 GiB, more than a book can hold");
 
   // Written under a fresh name beside the output and renamed at the end, so
@@ -206,6 +211,9 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
     TReplacingFile output(options.Output);
     TFileWriteStream& out = output.Stream();
     CopyBytes(*player, playerBytes, options.Player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
+    // Before the payload, which the player finds from the file's end: the
+    // payload and its items are the same with or without it.
+    out.WriteBuffer(options.WebReader.data(), options.WebReader.size());
     payload::TPayloadWriter writer(out, options.WithDigest);
     writer.AddItem(directory);
     for (const TSourceFile& file : files) {
@@ -220,7 +228,8 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
 
     TBuildSummary summary;
     summary.Items = static_cast<int32_t>(sizes.size());
-    summary.FileBytes = playerBytes + payloadBytes;
+    summary.FileBytes = playerBytes + webBytes + payloadBytes;
+    summary.WebReaderBytes = webBytes;
     if (options.WithDigest) summary.Digest = writer.Digest();
     return summary;
   } catch (const fs::filesystem_error& e) {

@@ -37,11 +37,15 @@ struct TBuildOptions {
   std::filesystem::path SourceDir;
   bool WithDigest = true;
   unsigned CodePage = kDefaultCodePage;
+  // The web reader block, written between the player and the payload;
+  // empty for a book without one.
+  std::string_view WebReader;
 };
 
 struct TBuildSummary {
   int32_t Items = 0;       // the directory included
   int64_t FileBytes = 0;   // the whole book
+  int64_t WebReaderBytes = 0;
   std::optional<payload::TDigest> Digest;
 };
 
@@ -60,7 +64,8 @@ struct TSourceFile {
 // folder they lie in.
 std::vector<TSourceFile> CollectSourceFiles(const std::filesystem::path& dir, unsigned codePage);
 
-// The bytes of the player without any payload it may already carry.
+// The bytes of the player without any payload or web reader it may already
+// carry.
 int64_t PlayerImageSize(const payload::TReadOnlyFile& player);
 
 TBuildSummary BuildBook(const TBuildOptions& options);

@@ -29,7 +29,8 @@ const char* const kUsage =
     "foliant-pack <command> --help tells more.\n";
 
 const char* const kBuildUsage =
-    "usage: foliant-pack build [--player PLAYER.exe | --arch 32|64] -o BOOK.exe [--no-digest] [--codepage N] DIR\n"
+    "usage: foliant-pack build [--player PLAYER.exe | --arch 32|64] -o BOOK.exe [--no-digest]\n"
+    "                          [--no-web-reader] [--codepage N] DIR\n"
     "\n"
     "Appends every file under DIR to a copy of PLAYER.exe, each named by its\n"
     "path relative to DIR with \"/\" separators. DIR should hold book.swf and\n"
@@ -49,6 +50,9 @@ const char* const kBuildUsage =
     "  -o FILE         the book to write\n"
     "  --no-digest     leave out the digest that the player checks on every\n"
     "                  lookup (faster start for very large books)\n"
+    "  --no-web-reader leave out the web reader (the page and Ruffle, about\n"
+    "                  5 MB) with which the book opens in the reader's browser\n"
+    "                  where the Flash control is missing\n"
     "  --codepage N    the Windows code page of the names (default 1252); it\n"
     "                  should be the ANSI code page of the readers' systems:\n"
     "                  874, 932, 936, 949, 950, 1250 to 1258 or 65001\n";
@@ -93,6 +97,8 @@ struct TArgs {
   std::optional<int> Arch;
   std::filesystem::path ToolDir;
   bool NoDigest = false;
+  bool NoWebReader = false;
+  std::string_view WebReader;
   unsigned CodePage = kDefaultCodePage;
   bool Help = false;
 };
@@ -129,6 +135,8 @@ TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
       parsed.Output = value();
     } else if (allowBuildOptions && a == "--no-digest") {
       parsed.NoDigest = true;
+    } else if (allowBuildOptions && a == "--no-web-reader") {
+      parsed.NoWebReader = true;
     } else if (a.size() > 1 && a[0] == '-') {
       throw EUsage("unknown option " + a);
     } else {
@@ -148,7 +156,7 @@ std::string Hex(const payload::TDigest& digest) {
   return s;
 }
 
-int Build(const TArgs& a, std::ostream& out) {
+int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
   if (!a.Output || a.Positional.size() != 1) throw EUsage("build needs -o and one folder");
   if (a.Player && a.Arch) throw EUsage("--player and --arch exclude each other");
   TBuildOptions options;
@@ -158,13 +166,19 @@ int Build(const TArgs& a, std::ostream& out) {
   options.SourceDir = PathFromUtf8(a.Positional[0]);
   options.WithDigest = !a.NoDigest;
   options.CodePage = a.CodePage;
+  if (!a.NoWebReader) options.WebReader = a.WebReader;
   const TBuildSummary summary = BuildBook(options);
   out << *a.Output << ": " << summary.Items << " items, " << summary.FileBytes << " bytes, "
-      << (summary.Digest ? "digest " + Hex(*summary.Digest) : std::string("no digest")) << "\n";
+      << (summary.Digest ? "digest " + Hex(*summary.Digest) : std::string("no digest")) << ", "
+      << (summary.WebReaderBytes ? "web reader " + std::to_string(summary.WebReaderBytes) + " bytes"
+                                 : std::string("no web reader"))
+      << "\n";
+  if (!a.NoWebReader && a.WebReader.empty())
+    err << "foliant-pack build: this foliant-pack carries no web reader (it was built without Ruffle's files)\n";
   return 0;
 }
 
-int List(const TArgs& a, std::ostream& out) {
+int List(const TArgs& a, std::ostream& out, std::ostream&) {
   if (a.Positional.size() != 1) throw EUsage("list needs one book");
   // Each line is printed as its entry is read, made printable. The index is
   // shown as its bytes, as the player reads it; the name in UTF-8.
@@ -175,14 +189,14 @@ int List(const TArgs& a, std::ostream& out) {
   return 0;
 }
 
-int Verify(const TArgs& a, std::ostream& out) {
+int Verify(const TArgs& a, std::ostream& out, std::ostream&) {
   if (a.Positional.size() != 1) throw EUsage("verify needs one book");
   VerifyBook(PathFromUtf8(a.Positional[0]));
   out << "ok\n";
   return 0;
 }
 
-int Extract(const TArgs& a, std::ostream& out) {
+int Extract(const TArgs& a, std::ostream& out, std::ostream&) {
   if (a.Positional.size() != 2) throw EUsage("extract needs a book and a folder");
   const int count = ExtractBook(PathFromUtf8(a.Positional[0]), PathFromUtf8(a.Positional[1]), a.CodePage);
   out << count << " items written to " << a.Positional[1] << "\n";
@@ -192,7 +206,7 @@ int Extract(const TArgs& a, std::ostream& out) {
 }  // namespace
 
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   const std::filesystem::path& ToolDir) {
+                   const std::filesystem::path& ToolDir, std::string_view WebReader) {
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     (args.empty() ? err : out) << kUsage;
     return args.empty() ? 2 : 0;
@@ -200,7 +214,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   struct TVerb {
     const char* Name;
     const char* Usage;
-    int (*Run)(const TArgs&, std::ostream&);
+    int (*Run)(const TArgs&, std::ostream&, std::ostream&);
   };
   static const TVerb verbs[] = {
       {"build", kBuildUsage, Build},
@@ -213,11 +227,12 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
     try {
       TArgs parsed = ParseArgs(args, verb.Run == Build);
       parsed.ToolDir = ToolDir;
+      parsed.WebReader = WebReader;
       if (parsed.Help) {
         out << verb.Usage;
         return 0;
       }
-      return verb.Run(parsed, out);
+      return verb.Run(parsed, out, err);
     } catch (const EUsage& e) {
       err << "foliant-pack " << verb.Name << ": " << e.what() << "\n\n" << verb.Usage;
       return 2;

@@ -11,6 +11,8 @@
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/testing/PackRun.h"
+#include "webserve/WebReader.h"
+#include "webserve/testing/WebReaderBytes.h"
 
 namespace foliant::pack {
 namespace {
@@ -37,11 +39,12 @@ class PackTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(FRoot); }
 
   std::string P(const fs::path& relative) const { return Utf8FromPath(FRoot / relative); }
-  TPackRun BuildTo(const std::string& out, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"build", "--player", P("player.exe"), "-o", P(out)};
+  TPackRun BuildTo(const std::string& out, std::vector<std::string> extra = {}, std::string_view webReader = {},
+                   const std::string& player = "player.exe") {
+    std::vector<std::string> args = {"build", "--player", P(player), "-o", P(out)};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back(P("book"));
-    return RunPack(args);
+    return RunPack(args, {}, webReader);
   }
 
   fs::path FRoot;
@@ -69,6 +72,46 @@ TEST_F(PackTest, BuildsABookThePlayerCanRead) {
             "3\t0\tempty.txt\n"
             "4\t3000\tpages/p1.png\n");
   EXPECT_EQ(RunPack({"verify", book}).out, "ok\n");
+}
+
+// The web reader lies between the player and the payload: the payload, and
+// so everything list, verify and extract see, is the same without it, and a
+// book rebuilt from a book carries it once.
+TEST_F(PackTest, TheWebReaderTravelsBeforeThePayloadWhichStaysTheSame) {
+  const std::string block = webserve::testing::WebReaderBytes({{"page/index.html", "<p>read me</p>"}});
+  const std::string player = ReadWholeFile(FRoot / "player.exe");
+
+  const TPackRun with = BuildTo("with.exe", {}, block);
+  ASSERT_EQ(with.code, 0) << with.err;
+  EXPECT_NE(with.out.find("web reader " + std::to_string(block.size()) + " bytes"), std::string::npos) << with.out;
+  const TPackRun without = BuildTo("without.exe", {"--no-web-reader"}, block);
+  ASSERT_EQ(without.code, 0) << without.err;
+  EXPECT_NE(without.out.find("no web reader"), std::string::npos) << without.out;
+
+  const std::string withBytes = ReadWholeFile(FRoot / "with.exe"), withoutBytes = ReadWholeFile(FRoot / "without.exe");
+  EXPECT_EQ(withBytes, player + block + withoutBytes.substr(player.size()));
+  const auto reader = webserve::OpenBookWebReader(FRoot / "with.exe");
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->Inflate(*reader->Find("page/index.html")), "<p>read me</p>");
+  EXPECT_EQ(webserve::OpenBookWebReader(FRoot / "without.exe"), nullptr);
+  for (const char* verb : {"list", "verify"}) {
+    const TPackRun a = RunPack({verb, P("with.exe")}), b = RunPack({verb, P("without.exe")});
+    EXPECT_EQ(a.code, 0) << verb << a.err;
+    EXPECT_EQ(a.out, b.out) << verb;
+  }
+
+  const TPackRun again = BuildTo("again.exe", {}, block, "with.exe");
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(ReadWholeFile(FRoot / "again.exe"), withBytes);
+  const TPackRun stripped = BuildTo("stripped.exe", {"--no-web-reader"}, block, "with.exe");
+  ASSERT_EQ(stripped.code, 0) << stripped.err;
+  EXPECT_EQ(ReadWholeFile(FRoot / "stripped.exe"), withoutBytes);
+
+  // A tool built without Ruffle says so and builds the book without.
+  const TPackRun bare = BuildTo("bare.exe");
+  ASSERT_EQ(bare.code, 0) << bare.err;
+  EXPECT_NE(bare.err.find("carries no web reader"), std::string::npos) << bare.err;
+  EXPECT_EQ(ReadWholeFile(FRoot / "bare.exe"), withoutBytes);
 }
 
 TEST_F(PackTest, RebuildingFromABookStripsItsItems) {

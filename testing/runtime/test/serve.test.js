@@ -243,8 +243,10 @@ test('names outside the book, other hosts and a damaged book are refused', async
     assert.equal(connected, false, address);
   }
 
+  // A byte of the payload (it starts the trailer's length before the end;
+  // the web reader lies before it).
   const bytes = fs.readFileSync(book);
-  bytes[30] ^= 1;
+  bytes[bytes.length - bytes.readInt32LE(bytes.length - 8) + 2] ^= 1;
   const damaged = path.join(dir, 'damaged.exe');
   fs.writeFileSync(damaged, bytes);
   const run = spawnSync(PACK, ['serve', damaged], { encoding: 'utf8', timeout: 10000 });

@@ -9,7 +9,7 @@
 #include "tools/pack/serve/BookFolder.h"
 #include "tools/pack/serve/OpenBrowser.h"
 #include "webserve/BookServer.h"
-#include "webserve/EmbeddedFiles.h"
+#include "webserve/EmbeddedWebReader.h"
 
 namespace foliant::pack::serve {
 
@@ -75,13 +75,14 @@ int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
 
   try {
-    if (!webserve::FindEmbeddedFile("ruffle/ruffle.js"))
+    std::shared_ptr<const webserve::TWebReader> web = webserve::EmbeddedWebReader();
+    if (!web)
       throw EPackError("this foliant-pack was built without Ruffle's files (scripts/install-deps.sh installs them)");
     const std::filesystem::path path = PathFromUtf8(book);
     std::error_code ec;
     webserve::TBookServer server(
         std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : webserve::OpenBookFile(path, codePage),
-        nullptr, codePage, port);
+        std::move(web), codePage, port);
     out << server.Url() << std::endl;
     err << "foliant-pack serve: serving " << book << " until stopped (Ctrl+C)" << std::endl;
     if (open && !OpenBrowser(server.Url())) err << "foliant-pack serve: could not open a browser" << std::endl;

@@ -8,9 +8,10 @@
 
 namespace foliant::pack::testing {
 
-TPackRun RunPack(const std::vector<std::string>& args, const std::filesystem::path& toolDir) {
+TPackRun RunPack(const std::vector<std::string>& args, const std::filesystem::path& toolDir,
+                 std::string_view webReader) {
   std::ostringstream out, err;
-  const int code = RunPackCommand(args, out, err, toolDir);
+  const int code = RunPackCommand(args, out, err, toolDir, webReader);
   return {code, out.str(), err.str()};
 }
 

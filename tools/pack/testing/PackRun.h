@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace foliant::pack::testing {
@@ -14,8 +15,10 @@ struct TPackRun {
 };
 
 // Runs foliant-pack with these arguments; toolDir stands for the folder the
-// program lies in (where it looks for its players).
-TPackRun RunPack(const std::vector<std::string>& args, const std::filesystem::path& toolDir = {});
+// program lies in (where it looks for its players), webReader for the web
+// reader block it carries (none by default).
+TPackRun RunPack(const std::vector<std::string>& args, const std::filesystem::path& toolDir = {},
+                 std::string_view webReader = {});
 
 // An empty folder under the system's temporary folder, named after the
 // running test (and the run's random seed, so that runs side by side do not
