@@ -276,6 +276,15 @@ std::string Get(int port, const std::string& host) {
   return answer;
 }
 
+// Whether connecting to the port fails within that time.
+bool RefusedWithin(int port, int milliseconds) {
+  return WaitFor([&] {
+    const SOCKET s = Connect(port);
+    if (s != INVALID_SOCKET) closesocket(s);
+    return s == INVALID_SOCKET;
+  }, milliseconds);
+}
+
 std::string Status(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
 std::string Body(const std::string& answer) {
   const size_t end = answer.find("\r\n\r\n");
@@ -371,11 +380,7 @@ TEST(WebReaderWithoutControl, TheButtonServesTheBookOpensTheBrowserAgainAndClosi
   EXPECT_EQ(Status(Get(port, "127.0.0.1:" + std::to_string(port))), "HTTP/1.1 200 OK") << "served by the same server";
 
   PostMessageA(window, WM_CLOSE, 0, 0);
-  EXPECT_TRUE(WaitFor([&] {
-    const SOCKET s = Connect(port);
-    if (s != INVALID_SOCKET) closesocket(s);
-    return s == INVALID_SOCKET;
-  }, 1000)) << "the port still answers a second after the window closed";
+  EXPECT_TRUE(RefusedWithin(port, 1000)) << "the port still answers a second after the window closed";
   EXPECT_EQ(running.Wait(10000), std::optional<uint32_t>(0));
 }
 
@@ -434,6 +439,39 @@ TEST(WebReaderWithControl, DashWServesTheBookAtStartUp) {
     EXPECT_EQ(WindowText(notice.Button), kButtonCaption);
   }
   EXPECT_THAT(ReadShared(log), Not(HasSubstr("Loading book.swf..."))) << "the movie played as well";
+}
+
+// The Windows half of web_reader_sample_test.js: the sample book made by
+// foliant-pack, where the control is missing. Enter serves it; the address
+// goes to the script, which opens it in Chromium and says when it has seen
+// the book's page; then the window closes and serving ends. Skipped unless
+// the script runs it.
+TEST(WebReaderSampleBook, EnterServesItUntilTheBrowserHasSeenIt) {
+  char book[MAX_PATH] = {}, urlFile[MAX_PATH] = {}, seenFile[MAX_PATH] = {};
+  if (!GetEnvironmentVariableA("FOLIANT_SAMPLE_BOOK", book, MAX_PATH) ||
+      !GetEnvironmentVariableA("FOLIANT_SAMPLE_URL", urlFile, MAX_PATH) ||
+      !GetEnvironmentVariableA("FOLIANT_SAMPLE_SEEN", seenFile, MAX_PATH))
+    GTEST_SKIP() << "run by web_reader_sample_test.js";
+  TMissingControl missing;
+  TRecordingBrowser browser;
+  TRunningBook running(book, "");
+  const HWND window = running.Window();
+  BringForward(window);
+  TNotice notice;
+  ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; })) << "the button has no keyboard focus";
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "Enter opened no browser";
+  const std::string url = browser.Addresses()[0];
+  const std::smatch served = Served(url);
+  ASSERT_FALSE(served.empty()) << url;
+  foliant::testing::WriteWholeFile(urlFile, url + "\n");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(seenFile); }, 240000)) << "the script never saw the page";
+
+  const int port = std::stoi(served[1]);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(RefusedWithin(port, 1000)) << "the port still answers a second after the window closed";
+  EXPECT_EQ(running.Wait(10000), std::optional<uint32_t>(0));
 }
 
 }  // namespace
