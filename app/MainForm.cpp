@@ -19,8 +19,10 @@ constexpr LONG kFullScreenStyle = 0x00010000;  // WS_MAXIMIZEBOX alone: no capti
 constexpr LONG kFramedStyle = 0x00CF0000;      // WS_OVERLAPPEDWINDOW
 
 std::string ServedText(const std::string& Url, bool Opened) {
-  if (!Opened) return "Open this address in your web browser to read the book:\r\n" + Url + "\r\n\r\nClosing this window ends it.";
-  return "This book is open in your web browser at\r\n" + Url + "\r\n\r\nClosing this window ends it.";
+  // The address on a line of its own, so that it can be read off whole.
+  const std::string where = Opened ? "This book is open in your web browser at\r\n"
+                                   : "Open this address in your web browser to read the book:\r\n";
+  return where + Url + "\r\n\r\nClosing this window ends it.";
 }
 
 }  // namespace
@@ -69,7 +71,11 @@ void TfrmMain::FormCreate(ui::TObject*) {
   const bool missing = Player->CreateFailed();
   if (missing) log::TLog4DP::Log(Player->CreateFailureLine());
   if (missing || WebReaderAtStart) {
-    FWebReader = webserve::OpenBookWebReader(OwnExePath());
+    try {
+      FWebReader = webserve::OpenBookWebReader(OwnExePath());
+    } catch (const std::exception&) {
+      FWebReader = nullptr;  // out of memory, say: the book is read as if it had none
+    }
     if (!FWebReader) log::TLog4DP::Log("This book has no web reader");
   }
   if (FWebReader) {
