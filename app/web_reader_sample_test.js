@@ -19,7 +19,8 @@ const path = require('node:path');
 const { execFileSync, spawn } = require('node:child_process');
 
 const ROOT = path.resolve(__dirname, '..');
-const { openUrl, near, waitFor } = require(path.join(ROOT, 'testing/runtime/lib/harness'));
+const { openUrl, waitFor } = require(path.join(ROOT, 'testing/runtime/lib/harness'));
+const { wrongPoints } = require(path.join(ROOT, 'testing/runtime/lib/sample_page'));
 
 const env = (name) => {
   const value = process.env[name];
@@ -34,21 +35,6 @@ if (!fs.existsSync(PACK)) {
 
 // Wine sees the Linux file system as drive Z:.
 const windowsPath = (p) => 'Z:' + p.replace(/\//g, '\\');
-
-// The sample page's colours at points of its movie's 760 x 500 stage, as
-// serve.test.js reads them; the book's window is 800 x 580.
-const TITLE = [0xb0, 0x3a, 0x2e];
-const PAPER = [0xfb, 0xf5, 0xe6];
-const TEXT = [0x80, 0x80, 0x80];
-const BACKGROUND = [0x2b, 0x3a, 0x55];
-const SAMPLE_POINTS = [
-  { what: 'title bar', x: 300, y: 30, colour: TITLE },
-  { what: 'first text line', x: 100, y: 93, colour: TEXT },
-  { what: 'paper between lines', x: 100, y: 105, colour: PAPER },
-  { what: 'paper below the text', x: 300, y: 390, colour: PAPER },
-  { what: 'stage right of the page', x: 680, y: 200, colour: BACKGROUND },
-  { what: 'stage below the page', x: 300, y: 460, colour: BACKGROUND },
-];
 
 test('the sample book without the control opens in the browser from its own window and stops with it', async (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-web-reader-'));
@@ -84,13 +70,11 @@ test('the sample book without the control opens in the browser from its own wind
     const metadata = await page.waitUntilRunning();
     assert.deepEqual([metadata.width, metadata.height], [760, 500]);
     assert.equal(await page.page.title(), 'Foliant Sample Book');
-    const scale = Math.min(800 / 760, 580 / 500);
-    const at = (p) => [Math.round(p.x * scale + (800 - 760 * scale) / 2), Math.round(p.y * scale + (580 - 500 * scale) / 2)];
-    const wrong = (shot) => SAMPLE_POINTS.filter((p) => !near(shot.pixel(...at(p)), p.colour, 12));
-    await page.waitForPicture('the sample page served by the book', (s) => wrong(s).length === 0)
+    // The book's window is 800 x 580, and so is the page: screenshots hold
+    // the player's box alone.
+    await page.waitForPicture('the sample page served by the book', (s) => wrongPoints(s, 12).length === 0)
       .catch(async (e) => {
-        const last = await page.screenshot();
-        e.message += '\n' + wrong(last).map((p) => `${p.what} at ${at(p)}: ${last.pixel(...at(p))}`).join('\n');
+        e.message += '\n' + wrongPoints(await page.screenshot(), 12).join('\n');
         throw e;
       });
     if (process.env.FOLIANT_WEB_READER_SHOT) {

@@ -14,6 +14,7 @@ for bench in build/native/payload/payload_bench build/native/bitmap/bitmap_bench
 done
 echo "=== tools/pack/serve/bench/serve_load_bench.py" && python3 -B tools/pack/serve/bench/serve_load_bench.py build/native/tools/pack/foliant-pack
 echo "=== tools/pack/bench/inspect_bench.sh" && tools/pack/bench/inspect_bench.sh build/native/tools/pack/foliant-pack
+echo "=== testing/runtime/bench/first_frame.js" && node testing/runtime/bench/first_frame.js --pack build/native/tools/pack/foliant-pack sample/book
 
 if [ -d build/windows ]; then
   cmake --build build/windows -j2 --target flashhost_paint_bench movie_delivery_bench

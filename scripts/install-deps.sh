@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine64 xvfb xauth x11-utils x11-apps imagemagick
-  chromium ffmpeg nodejs
+  chromium firefox-esr ffmpeg nodejs
   libboost-dev xdg-utils curl wrk time
 )
 
@@ -59,6 +59,8 @@ npm_ci_locked() {
     echo "$want" >"$stamp"
   fi
 }
-npm_ci_locked testing/runtime "the runtime tests' npm packages"
+# puppeteer-core drives Debian's firefox-esr and fetches no browser; no
+# install script runs, and none would download one.
+PUPPETEER_SKIP_DOWNLOAD=1 npm_ci_locked testing/runtime "the runtime tests' npm packages"
 # Ruffle's web build, which the book's server (webserve/) puts into foliant-pack.
 npm_ci_locked webserve/web "Ruffle's web build for serving a book (foliant-pack serve)"

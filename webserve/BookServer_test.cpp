@@ -277,7 +277,9 @@ TEST(BookServer, WebReaderFilesAreSentCompressedToThoseWhoTakeIt) {
     EXPECT_EQ(header.find("Content-Encoding: gzip") != std::string::npos, c.gzip) << c.what;
     if (c.status != "200") continue;
     EXPECT_EQ(answer.substr(end + 4), c.body) << c.what;
-    if (c.gzip) EXPECT_NE(header.find("Vary: Accept-Encoding"), std::string::npos) << c.what;
+    if (c.gzip) {
+      EXPECT_NE(header.find("Vary: Accept-Encoding"), std::string::npos) << c.what;
+    }
   }
 }
 

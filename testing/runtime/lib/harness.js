@@ -5,15 +5,19 @@
 // page, Ruffle's own files and the movie's files; the browser is the
 // machine's Debian Chromium with a new empty profile, and every request it
 // makes elsewhere is refused and remembered. Nothing but the loopback
-// server is contacted.
+// server is contacted. What does not depend on the browser (waiting, reading
+// screenshots, probes run in the page) is in wait.js, picture.js and
+// ruffle_probes.js, which firefox.js uses too.
 
 const fs = require('node:fs');
 const fsp = require('node:fs/promises');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
-const { PNG } = require('pngjs');
 const { chromium } = require('playwright-core');
+const { waitFor } = require('./wait');
+const { decodePng, near, waitForPicture } = require('./picture');
+const { runningMovie } = require('./ruffle_probes');
 
 const RUFFLE_DIR = path.dirname(require.resolve('@ruffle-rs/ruffle/package.json'));
 const CHROMIUM = process.env.FOLIANT_CHROMIUM || '/usr/bin/chromium';
@@ -42,29 +46,6 @@ const CONTENT_TYPES = {
 
 function contentType(name) {
   return CONTENT_TYPES[path.extname(name).toLowerCase()] || 'application/octet-stream';
-}
-
-/**
- * Waits until `probe()` returns a truthy value and returns it; fails after
- * `timeout` ms with `what` and the last error or value in the message.
- */
-async function waitFor(what, probe, { timeout = 15000, interval = 100 } = {}) {
-  const deadline = Date.now() + timeout;
-  let last;
-  for (;;) {
-    try {
-      const value = await probe();
-      if (value) return value;
-      last = value;
-    } catch (e) {
-      last = e;
-    }
-    if (Date.now() >= deadline) {
-      const detail = last instanceof Error ? last.message : JSON.stringify(last);
-      throw new Error(`timed out after ${timeout} ms waiting for ${what} (last: ${detail})`);
-    }
-    await new Promise((r) => setTimeout(r, interval));
-  }
 }
 
 function pageHtml({ movieUrl, width, height, config, pageFunctions }) {
@@ -188,28 +169,6 @@ async function startServer({ movie, files, width, height, config = {}, pageFunct
   };
 }
 
-/** Decoded screenshot: `pixel(x, y)` answers [r, g, b, a]. */
-function decodePng(buffer) {
-  const png = PNG.sync.read(buffer);
-  return {
-    width: png.width,
-    height: png.height,
-    png: buffer,
-    pixel(x, y) {
-      if (x < 0 || y < 0 || x >= png.width || y >= png.height) {
-        throw new RangeError(`pixel ${x},${y} outside ${png.width}x${png.height}`);
-      }
-      const i = (png.width * y + x) * 4;
-      return [png.data[i], png.data[i + 1], png.data[i + 2], png.data[i + 3]];
-    },
-  };
-}
-
-/** True when every channel of `actual` is within `tolerance` of `expected` ([r, g, b]). */
-function near(actual, expected, tolerance = 8) {
-  return expected.every((v, i) => Math.abs(actual[i] - v) <= tolerance);
-}
-
 /**
  * Opens `url` in a new headless browser with an empty profile. Requests
  * anywhere but `origin` are refused and remembered; `initScript` runs in
@@ -259,11 +218,7 @@ async function openPage({ url, origin, width, height, initScript, onClose = asyn
       close,
       /** Waits until Ruffle has loaded the movie and it runs; answers its metadata. */
       async waitUntilRunning(timeout = 20000) {
-        return waitFor('the movie to run', () => page.evaluate(() => {
-          const p = document.getElementById('player');
-          const r = p && (p.ruffle ? p.ruffle() : p);
-          return r && r.readyState === 2 && r.metadata ? r.metadata : null;
-        }), { timeout });
+        return waitFor('the movie to run', () => page.evaluate(runningMovie), { timeout });
       },
       /** Screenshot of the player element, decoded. */
       async screenshot() {
@@ -271,22 +226,7 @@ async function openPage({ url, origin, width, height, initScript, onClose = asyn
       },
       /** Waits until `check(shot)` holds for a screenshot; returns that shot. */
       async waitForPicture(what, check, timeout = 15000) {
-        let last;
-        try {
-          return await waitFor(what, async () => {
-            last = await api.screenshot();
-            return check(last) ? last : false;
-          }, { timeout, interval: 200 });
-        } catch (e) {
-          if (last && process.env.FOLIANT_RUNTIME_SHOTS) {
-            const file = path.join(process.env.FOLIANT_RUNTIME_SHOTS, `${what.replace(/[^\w.-]+/g, '_')}.png`);
-            fs.mkdirSync(path.dirname(file), { recursive: true });
-            fs.writeFileSync(file, last.png);
-            e.message += ` (last screenshot: ${file})`;
-          }
-          e.message += `\npage console:\n  ${console_.join('\n  ')}`;
-          throw e;
-        }
+        return waitForPicture({ what, check, timeout, screenshot: api.screenshot, console: console_ });
       },
       async stagePoint(x, y) {
         const box = await player.boundingBox();
@@ -364,4 +304,4 @@ async function openUrl(url, { width, height, initScript } = {}) {
   return openPage({ url, origin: new URL(url).origin, width, height, initScript });
 }
 
-module.exports = { openMovie, openUrl, startServer, waitFor, decodePng, near, CHROMIUM_ARGS, RUFFLE_DIR };
+module.exports = { openMovie, openUrl, startServer, waitFor, decodePng, near, CHROMIUM, CHROMIUM_ARGS, RUFFLE_DIR };

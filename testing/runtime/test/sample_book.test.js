@@ -6,26 +6,10 @@
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const { openMovie, near } = require('../lib/harness');
+const { openMovie } = require('../lib/harness');
+const { wrongPoints } = require('../lib/sample_page');
 
 const BOOK = path.resolve(__dirname, '../../../sample/book');
-const BACKGROUND = [0x2b, 0x3a, 0x55];
-const TITLE = [0xb0, 0x3a, 0x2e];
-const PAPER = [0xfb, 0xf5, 0xe6];
-const TEXT = [0x80, 0x80, 0x80];
-
-// Points inside plain areas of the picture (600 x 400 at the stage's top
-// left) and of the stage around it (760 x 500), away from every edge.
-const POINTS = [
-  { what: 'title bar', x: 300, y: 30, colour: TITLE },
-  { what: 'first text line', x: 100, y: 93, colour: TEXT },
-  { what: 'paper between lines', x: 100, y: 105, colour: PAPER },
-  { what: 'paper right of a short line', x: 520, y: 141, colour: PAPER },
-  { what: 'paper below the text', x: 300, y: 390, colour: PAPER },
-  { what: 'stage right of the page', x: 680, y: 200, colour: BACKGROUND },
-  { what: 'stage below the page', x: 300, y: 460, colour: BACKGROUND },
-];
-
 test('the sample book shows its page where the movie loads it', async (t) => {
   const movie = await openMovie({
     movie: 'book.swf',
@@ -41,12 +25,9 @@ test('the sample book shows its page where the movie loads it', async (t) => {
   const metadata = await movie.waitUntilRunning();
   assert.deepEqual([metadata.width, metadata.height, metadata.swfVersion], [760, 500, 8]);
 
-  const wrong = (shot) => POINTS.filter((p) => !near(shot.pixel(p.x, p.y), p.colour));
-  const shot = await movie.waitForPicture('the sample page', (s) => wrong(s).length === 0)
+  const shot = await movie.waitForPicture('the sample page', (s) => wrongPoints(s).length === 0)
     .catch(async (e) => {
-      const last = await movie.screenshot();
-      const detail = wrong(last).map((p) => `${p.what} at ${p.x},${p.y}: ${last.pixel(p.x, p.y)}`);
-      e.message += `\n${detail.join('\n')}\nasked for: ${movie.server.requests.join(', ')}` +
+      e.message += `\n${wrongPoints(await movie.screenshot()).join('\n')}\nasked for: ${movie.server.requests.join(', ')}` +
         `\npage console:\n  ${movie.console.join('\n  ')}`;
       throw e;
     });

@@ -10,13 +10,12 @@ const http = require('node:http');
 const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
-const { execFileSync, spawn, spawnSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const { openUrl, near, waitFor } = require('../lib/harness');
+const { servePack, PACK, ROOT, SAMPLE_BOOK: SAMPLE } = require('../lib/pack_serve');
+const { TITLE, PAPER, wrongPoints } = require('../lib/sample_page');
 
-const ROOT = path.resolve(__dirname, '../../..');
-const PACK = process.env.FOLIANT_PACK || path.join(ROOT, 'build/native/tools/pack/foliant-pack');
 const FLV = process.env.FOLIANT_TEST_FLV || path.join(ROOT, 'build/native/testing/runtime/test.flv');
-const SAMPLE = path.join(ROOT, 'sample/book');
 
 function tempDir(t) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-serve-'));
@@ -33,19 +32,11 @@ function buildBook(dir, folder) {
   return book;
 }
 
-/** Starts `foliant-pack serve target`; answers the printed URL and its port. */
+/** Starts `foliant-pack serve target` until the test ends; answers the printed URL and its port. */
 async function serve(t, target) {
-  const child = spawn(PACK, ['serve', target], { stdio: ['ignore', 'pipe', 'pipe'] });
-  t.after(() => child.kill());
-  let out = '';
-  let err = '';
-  child.stdout.on('data', (d) => { out += d; });
-  child.stderr.on('data', (d) => { err += d; });
-  const url = await waitFor('the served address', () => {
-    if (child.exitCode !== null) throw new Error(`serve ended with ${child.exitCode}: ${err}`);
-    return /^(http:\/\/127\.0\.0\.1:(\d+)\/)\n/.exec(out);
-  }, { timeout: 10000, interval: 50 });
-  return { url: url[1], port: Number(url[2]) };
+  const served = await servePack(target);
+  t.after(served.stop);
+  return served;
 }
 
 /** One raw GET: the target is sent exactly as given, with these headers. */
@@ -78,21 +69,6 @@ const config = (caption, mode, width, height) => `<?xml version="1.0" encoding="
 <ExeConfig><ExeCaption>${caption}</ExeCaption><WindowOpenMode>${mode}</WindowOpenMode>
 <WindowOpenWidth>${width}</WindowOpenWidth><WindowOpenHeight>${height}</WindowOpenHeight></ExeConfig>`;
 
-// The sample page's colours at points of its movie's stage (760 x 500), as
-// in sample_book.test.js.
-const TITLE = [0xb0, 0x3a, 0x2e];
-const PAPER = [0xfb, 0xf5, 0xe6];
-const TEXT = [0x80, 0x80, 0x80];
-const BACKGROUND = [0x2b, 0x3a, 0x55];
-const SAMPLE_POINTS = [
-  { what: 'title bar', x: 300, y: 30, colour: TITLE },
-  { what: 'first text line', x: 100, y: 93, colour: TEXT },
-  { what: 'paper between lines', x: 100, y: 105, colour: PAPER },
-  { what: 'paper below the text', x: 300, y: 390, colour: PAPER },
-  { what: 'stage right of the page', x: 680, y: 200, colour: BACKGROUND },
-  { what: 'stage below the page', x: 300, y: 460, colour: BACKGROUND },
-];
-
 // The browser window as large as the book's window, and larger: the
 // book's window is then centred in it.
 for (const { from, view } of [
@@ -114,14 +90,10 @@ for (const { from, view } of [
     const box = await page.page.locator('#player').boundingBox();
     const left = (view[0] - 800) / 2, top = (view[1] - 580) / 2;
     assert.deepEqual([box.x, box.y, box.width, box.height], [left, top, 800, 580]);
-    const scale = Math.min(800 / 760, 580 / 500);
     // Screenshots hold the player's box alone.
-    const at = (p) => [Math.round(p.x * scale + (800 - 760 * scale) / 2), Math.round(p.y * scale + (580 - 500 * scale) / 2)];
-    const wrong = (shot) => SAMPLE_POINTS.filter((p) => !near(shot.pixel(...at(p)), p.colour, 12));
-    await page.waitForPicture(`the sample page served from its ${from}`, (s) => wrong(s).length === 0)
+    await page.waitForPicture(`the sample page served from its ${from}`, (s) => wrongPoints(s, 12).length === 0)
       .catch(async (e) => {
-        const last = await page.screenshot();
-        e.message += '\n' + wrong(last).map((p) => `${p.what} at ${at(p)}: ${last.pixel(...at(p))}`).join('\n');
+        e.message += '\n' + wrongPoints(await page.screenshot(), 12).join('\n');
         throw e;
       });
     assert.deepEqual(page.refused, []);

@@ -1,0 +1,41 @@
+'use strict';
+// foliant-pack serve run for a test or a benchmark: the native tool serves a
+// book on a port of the system's choice and prints the page's address.
+
+const path = require('node:path');
+const { spawn } = require('node:child_process');
+const { waitFor } = require('./wait');
+
+const ROOT = path.resolve(__dirname, '../../..');
+const PACK = process.env.FOLIANT_PACK || path.join(ROOT, 'build/native/tools/pack/foliant-pack');
+const SAMPLE_BOOK = path.join(ROOT, 'sample/book');
+
+/**
+ * Starts `pack serve target` (a book executable or folder); answers the
+ * printed address, its port and `stop()`, which every caller must call.
+ */
+async function servePack(target, pack = PACK) {
+  const child = spawn(pack, ['serve', target], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const stop = () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill();
+  };
+  let out = '';
+  let err = '';
+  child.stdout.on('data', (d) => { out += d; });
+  child.stderr.on('data', (d) => { err += d; });
+  let failed = null;
+  child.on('error', (e) => { failed = e; });
+  try {
+    const url = await waitFor('the served address', () => {
+      if (failed) throw failed;
+      if (child.exitCode !== null) throw new Error(`serve ended with ${child.exitCode}: ${err}`);
+      return /^(http:\/\/127\.0\.0\.1:(\d+)\/)\n/.exec(out);
+    }, { timeout: 10000, interval: 50 });
+    return { url: url[1], port: Number(url[2]), stop };
+  } catch (e) {
+    stop();
+    throw e;
+  }
+}
+
+module.exports = { servePack, PACK, ROOT, SAMPLE_BOOK };
