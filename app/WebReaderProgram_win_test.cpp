@@ -37,13 +37,14 @@ using ::testing::Not;
 constexpr const char* kButtonCaption = "Read this book in your web browser";
 const std::string kPage = "<!DOCTYPE html><title>The test book's page</title>";
 
-std::string Book(bool withWebReader) {
+// ExeConfig.xml's WindowOpenMode: 1 opens 640 x 480, 3 full screen.
+std::string Book(bool withWebReader, const char* openMode = "1") {
   static const std::string player = foliant::testing::ReadWholeFile(GetAppDirFile("foliant.exe"));
   const std::string block =
       withWebReader ? webserve::testing::WebReaderBytes({{"page/index.html", kPage}, {"page/page.js", "//"}}) : "";
   const std::string config =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ExeConfig><ExeCaption>Web Book</ExeCaption>"
-      "<WindowOpenMode>1</WindowOpenMode><WindowOpenWidth>640</WindowOpenWidth>"
+      "<WindowOpenMode>" + std::string(openMode) + "</WindowOpenMode><WindowOpenWidth>640</WindowOpenWidth>"
       "<WindowOpenHeight>480</WindowOpenHeight></ExeConfig>";
   return payload::testing::BookBytes(
       {payload::BuildDirectoryText({"book.swf", "ExeConfig.xml"}), "FWS\x0A", config}, true, player + block);
@@ -382,6 +383,26 @@ TEST(WebReaderWithoutControl, TheButtonServesTheBookOpensTheBrowserAgainAndClosi
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(RefusedWithin(port, 1000)) << "the port still answers a second after the window closed";
   EXPECT_EQ(running.Wait(10000), std::optional<uint32_t>(0));
+}
+
+// The focused button takes Enter and Space; every other key goes on to the
+// book's window, so Esc still leaves full screen.
+TEST(WebReaderWithoutControl, EscOnTheButtonLeavesFullScreen) {
+  TMissingControl missing;
+  TRecordingBrowser browser;
+  TTempFile book(Book(true, "3"), "fullscreen.exe");
+  TRunningBook running(book.Path(), "");
+  const HWND window = running.Window();
+  BringForward(window);
+  TNotice notice;
+  ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
+  ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; })) << "the button has no keyboard focus";
+  auto framed = [&] { return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; };
+  ASSERT_FALSE(framed()) << "the book did not open full screen";
+  ASSERT_TRUE(PressKey(VK_ESCAPE));
+  // As Esc does with the movie: maximised with an ordinary frame.
+  EXPECT_TRUE(WaitFor([&] { return framed() && IsZoomed(window); })) << "Esc did not leave full screen";
+  EXPECT_TRUE(browser.Addresses().empty()) << "Esc pressed the button";
 }
 
 TEST(WebReaderWithoutControl, ABookWithoutAWebReaderSaysSoAndHasNoButton) {

@@ -96,7 +96,7 @@ open_book "$book" "$(caption_of sample/book)" build/sample-book-nocontrol.png \
 FOLIANT_PACK=$pack FOLIANT_PLAYER=$player FOLIANT_WINE_RUN=cmake/wine-run.sh \
   FOLIANT_WINEPREFIX_BARE=$FOLIANT_WINEPREFIX_BARE \
   FOLIANT_WEB_READER_TESTS=build/windows/app/foliant_web_reader_win_tests.exe \
-  FOLIANT_WEB_READER_SHOT=build/sample-book-web.png node app/web_reader_sample_test.js >/dev/null
+  FOLIANT_WEB_READER_SHOT=build/sample-book-web.png node app/web_reader_sample_test.js
 echo "the sample book read in the browser from its own window; screenshot: $PWD/build/sample-book-web.png"
 rm -f "build/$video_log"
 open_book "$video_book" "$(caption_of "$video_dir")" build/video-book.png -d "-f$video_log"
