@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "log/LogText.h"
+#include "app/BookServing.h"
 #include "app/PlayerControlData.h"
+#include "app/PlayerSwitches.h"
+#include "app/WebReaderNotice.h"
 #include "log/Log4DP.h"
 #include "payload/BookFiles.h"
 #include "payload/ExeItems.h"
@@ -14,6 +17,14 @@ namespace foliant::app {
 namespace {
 constexpr LONG kFullScreenStyle = 0x00010000;  // WS_MAXIMIZEBOX alone: no caption, frame or menu
 constexpr LONG kFramedStyle = 0x00CF0000;      // WS_OVERLAPPEDWINDOW
+
+std::string ServedText(const std::string& Url, bool Opened) {
+  // The address on a line of its own, so that it can be read off whole.
+  const std::string where = Opened ? "This book is open in your web browser at\r\n"
+                                   : "Open this address in your web browser to read the book:\r\n";
+  return where + Url + "\r\n\r\nClosing this window ends it.";
+}
+
 }  // namespace
 
 // The window as designed; the book's configuration may change caption, size
@@ -57,9 +68,79 @@ void TfrmMain::FormCreate(ui::TObject*) {
   LoadConfig();
   // The player found no control when the form was made, before the log
   // was switched on: the reason is logged now.
-  if (Player->CreateFailed()) log::TLog4DP::Log(Player->CreateFailureLine());
+  const bool missing = Player->CreateFailed();
+  if (missing) log::TLog4DP::Log(Player->CreateFailureLine());
+  if (missing || WebReaderAtStart) {
+    try {
+      FWebReader = webserve::OpenBookWebReader(OwnExePath());
+    } catch (const std::exception&) {
+      FWebReader = nullptr;  // out of memory, say: the book is read as if it had none
+    }
+    if (!FWebReader) log::TLog4DP::Log("This book has no web reader");
+  }
+  if (FWebReader) {
+    ShowNotice(true, missing ? Player->MissingControlText() +
+                                   "\r\n\r\nYou can read this book in your web browser instead."
+                             : std::string());
+    if (WebReaderAtStart) {
+      // The browser takes the book's place: the movie is not played, unless
+      // the book could not be served and the control is there to play it.
+      ReadInBrowser();
+      if (FServing || missing) return;
+      FNotice.reset();
+    }
+  } else if (missing) {
+    ShowNotice(false, Player->MissingControlText() +
+                          "\r\n\r\nThis book has no web reader, so it cannot be read in a web browser either.");
+  }
   log::TLog4DP::Log(std::string("Loading ") + payload::kBookMovie + "...");
   Player->LoadMovie(0, payload::kBookMovieWide);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::ShowNotice(bool WithButton, const std::string& Text) {
+  FNotice = std::make_unique<TWebReaderNotice>(pnl1->Handle(), ui::ColorToRGB(Player->Color()), WithButton);
+  FNotice->OnOpen = [this] { ReadInBrowser(); };
+  FNotice->SetText(Text);
+  PlaceNotice();
+  FNotice->FocusButton();
+}
+
+void TfrmMain::PlaceNotice() {
+  if (FNotice)
+    FNotice->Place(RECT{Player->Left(), Player->Top(), Player->Left() + Player->Width(),
+                        Player->Top() + Player->Height()});
+}
+
+void TfrmMain::ReadInBrowser() {
+  if (!FWebReader || !FNotice) return;
+  if (!FServing) {
+    try {
+      FServing = std::make_unique<TBookServing>(OwnExePath(), FWebReader, GetACP());
+    } catch (const std::exception& e) {
+      log::TLog4DP::Log(std::string("Web reader not started: ") + e.what());
+      FNotice->SetText(std::string("The book could not be served to the web browser: ") + e.what());
+      return;
+    }
+    log::TLog4DP::Log("Web reader at " + FServing->Url());
+  }
+  FNotice->SetText(ServedText(FServing->Url(), OpenInBrowser(FServing->Url())));
+}
+
+void TfrmMain::WndProc(ui::TMessage& Message) {
+  // Serving ends with the window, at once: the page stops answering.
+  if (Message.Msg == WM_CLOSE) FServing.reset();
+  ui::TForm::WndProc(Message);
+  switch (Message.Msg) {
+    case WM_SIZE: PlaceNotice(); break;
+    // The system gives an activated window the focus itself; the notice's
+    // button takes it.
+    case WM_SETFOCUS:
+      if (FNotice) FNotice->FocusButton();
+      break;
+    default: break;
+  }
 }
 
 void TfrmMain::ParseCommandLine() {
@@ -70,6 +151,7 @@ void TfrmMain::ParseCommandLine() {
   const log::TLogSwitches switches = log::ParseLogSwitches(args);
   log::DebugMode = switches.DebugMode;
   log::LogFileName = switches.LogFileName;
+  WebReaderAtStart = WebReaderSwitch(args);
 }
 
 void TfrmMain::LoadConfig() {

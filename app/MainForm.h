@@ -1,20 +1,28 @@
 #pragma once
 // The one window of a book: it reads the command line and the book's
 // configuration, loads the book movie into the player and switches between
-// its window modes; key strokes go on to the player.
+// its window modes; key strokes go on to the player. Where the movie
+// control is missing (or -W asks for it) the player's area shows a notice
+// instead, which serves the book to the reader's web browser.
 
+#include <memory>
 #include <string>
 
 #include "app/ExeConfigInfo.h"
 #include "movie/FlashPlayer.h"
 #include "ui/Form.h"
 #include "ui/Panel.h"
+#include "webserve/WebReader.h"
 
 namespace foliant::app {
+
+class TBookServing;
+class TWebReaderNotice;
 
 class TfrmMain : public ui::TForm {
  public:
   explicit TfrmMain(ui::TComponent* AOwner);
+  ~TfrmMain() override;
 
   ui::TPanel* pnl1 = nullptr;
   movie::TovFlashPlayer* Player = nullptr;
@@ -30,6 +38,23 @@ class TfrmMain : public ui::TForm {
 
   void ParseCommandLine();
   void LoadConfig();
+
+  // -W: the web reader at start-up.
+  bool WebReaderAtStart = false;
+
+  // Serves the book (once) and opens its page in the browser (every time).
+  void ReadInBrowser();
+
+ protected:
+  void WndProc(ui::TMessage& Message) override;
+
+ private:
+  void ShowNotice(bool WithButton, const std::string& Text);
+  void PlaceNotice();
+
+  std::shared_ptr<const webserve::TWebReader> FWebReader;
+  std::unique_ptr<TWebReaderNotice> FNotice;
+  std::unique_ptr<TBookServing> FServing;
 };
 
 }  // namespace foliant::app

@@ -101,7 +101,7 @@ std::string TovFlashPlayer::MissingControlText() const {
   // loads only the 32-bit control, a 64-bit program only the 64-bit one.
   constexpr const char* kBits = sizeof(void*) == 8 ? "64-bit" : "32-bit";
   return std::string("This book needs the Flash Player ActiveX control, which is not installed for ") + kBits +
-         " programs on this computer.\r\n\r\nThe command foliant-pack serve opens the same book in a web browser.";
+         " programs on this computer.";
 }
 
 void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }

@@ -139,14 +139,14 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   // The bind host's CreateMoniker: resolves the name into FUrl and logs it;
   // false for a name the binding refuses.
   bool ResolveMonikerName(const std::wstring& Name) { return FBinder.Resolve(Name, FUrl); }
+  // Which control the book needs, for a program of this build's bitness;
+  // the program that shows it adds what the reader can do instead.
+  std::string MissingControlText() const override;
 
  protected:
   void DescribeControl() override;
   void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
   HRESULT QueryExtraInterface(REFIID iid, void** out) override;
-  // Which control the book needs, for a program of this build's bitness,
-  // and where else the book can be read.
-  std::string MissingControlText() const override;
   HRESULT BindMonikerToStorage(IBindCtx* Context) override { return FBinder.Bind(FUrl, Context); }
   // None once the player is being destroyed: its handlers are going.
   flashhost::TovEventHandler* EventSlots() override { return FClosing ? nullptr : FEventSlots; }

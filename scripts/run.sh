@@ -5,8 +5,11 @@
 # under Wine. Without a display each book runs on a private Xvfb until its
 # window is up; screenshots are saved as build/sample-book.png and
 # build/video-book.png, then one of the sample book where the control will
-# not start (the stand-in refuses), build/sample-book-nocontrol.png, and the
-# video book's debug log (what the control asked for) is printed.
+# not start (the stand-in refuses), build/sample-book-nocontrol.png (its
+# notice offers the book in the web browser); then, where no control is
+# registered, the notice's button is pressed and the page the book serves is
+# saved from headless Chromium as build/sample-book-web.png; and the video
+# book's debug log (what the control asked for) is printed.
 # The demo plays the 64-bit player, which Wine runs on every machine here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,6 +89,15 @@ open_book "$book" "$(caption_of sample/book)" build/sample-book.png
 # The same book where the control will not start: its window says so.
 open_book "$book" "$(caption_of sample/book)" build/sample-book-nocontrol.png \
   FOLIANT_STANDIN_FAIL=IClassFactory::CreateInstance
+# Where no control is registered: Enter on the notice's button, the address
+# the book opens read in headless Chromium (web_reader_sample_test.js, with
+# the Windows half of its test program; our recording browser stands in for
+# Wine's), the page saved.
+FOLIANT_PACK=$pack FOLIANT_PLAYER=$player FOLIANT_WINE_RUN=cmake/wine-run.sh \
+  FOLIANT_WINEPREFIX_BARE=$FOLIANT_WINEPREFIX_BARE \
+  FOLIANT_WEB_READER_TESTS=build/windows/app/foliant_web_reader_win_tests.exe \
+  FOLIANT_WEB_READER_SHOT=build/sample-book-web.png node app/web_reader_sample_test.js
+echo "the sample book read in the browser from its own window; screenshot: $PWD/build/sample-book-web.png"
 rm -f "build/$video_log"
 open_book "$video_book" "$(caption_of "$video_dir")" build/video-book.png -d "-f$video_log"
 echo "what the video book's movie asked for (build/$video_log):"
