@@ -14,4 +14,21 @@ unsigned char Cp1252ToLower(unsigned char c) {
   }
 }
 
+std::string LowerAscii(std::string_view Text) {
+  std::string out(Text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string ReplaceAll(std::string Text, std::string_view Old, std::string_view New) {
+  if (Old.empty() || Old == New) return Text;
+  size_t at = 0;
+  while ((at = Text.find(Old, at)) != std::string::npos) {
+    Text.replace(at, Old.size(), New);
+    at += New.size();
+  }
+  return Text;
+}
+
 }  // namespace foliant

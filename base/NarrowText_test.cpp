@@ -26,5 +26,26 @@ TEST(NarrowText, Cp1252FoldsExactlyItsLetterPairs) {
   EXPECT_EQ(Cp1252ToLower(0x9F), 0xFF);
 }
 
+TEST(NarrowText, ReplaceAllScansOnBehindEachReplacement) {
+  struct Case {
+    const char *text, *from, *to, *want;
+  } cases[] = {
+      {"a%2f%2fb", "%2f", "/", "a//b"},
+      // The inserted text is not scanned again: no endless growth.
+      {"aa", "a", "aa", "aaaa"},
+      {"xyx", "x", "x", "xyx"},
+      {"abc", "", "z", "abc"},
+      // A replacement that forms a new occurrence with what follows stays.
+      {"%%2f2f", "%2f", "", "%2f"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.want) << c.text;
+}
+
+TEST(NarrowText, LowerAsciiLowersAsciiLettersOnly) {
+  EXPECT_EQ(LowerAscii("Pics/Pic.PNG"), "pics/pic.png");
+  // Bytes above 0x7F are left to the code page's own rules.
+  EXPECT_EQ(LowerAscii("\xC4\xD6@[`{Z"), "\xC4\xD6@[`{z");
+}
+
 }  // namespace
 }  // namespace foliant

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/Errors.h"
 
 namespace foliant {
@@ -64,6 +65,23 @@ int64_t TMemoryStream::Seek(int64_t offset, SeekOrigin origin) {
 void TMemoryStream::SetSize(int64_t size) {
   FData.resize(static_cast<size_t>(std::max<int64_t>(size, 0)));
   FPosition = std::min(FPosition, FData.size());
+}
+
+void ReadSizedString(TStream& stream, std::string& value) {
+  uint8_t prefix[4] = {};
+  stream.Read(prefix, sizeof prefix);
+  const auto length = static_cast<int32_t>(LoadLe32(prefix));
+  const int64_t remaining = std::max<int64_t>(stream.Size() - stream.Position(), 0);
+  const int64_t count = std::clamp<int64_t>(length, 0, remaining);
+  value.assign(static_cast<size_t>(count), '\0');
+  if (count > 0) value.resize(stream.Read(value.data(), value.size()));
+}
+
+void WriteSizedString(TStream& stream, const std::string& value) {
+  uint8_t prefix[4];
+  StoreLe32(prefix, static_cast<uint32_t>(value.size()));
+  stream.Write(prefix, sizeof prefix);
+  if (!value.empty()) stream.Write(value.data(), value.size());
 }
 
 }  // namespace foliant

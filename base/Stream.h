@@ -55,4 +55,10 @@ class TMemoryStream : public TStream {
   size_t FPosition = 0;
 };
 
+// Length-prefixed strings of stored forms and movie lists: a 4-byte little-endian signed length, then that many bytes. Short reads
+// are not reported; a negative length reads as empty, and a length beyond
+// the stream's remaining bytes reads only those bytes.
+void ReadSizedString(TStream& stream, std::string& value);
+void WriteSizedString(TStream& stream, const std::string& value);
+
 }  // namespace foliant

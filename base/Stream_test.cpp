@@ -65,5 +65,55 @@ TEST(MemoryStream, CopyFromTakesCountBytesOrTheWholeSource) {
   EXPECT_THROW(tooMuch.CopyFrom(source, 5), EReadError);
 }
 
+TEST(SizedStringTest, EmptyStringIsFourZeroBytes) {
+  TMemoryStream stream;
+  WriteSizedString(stream, "");
+  EXPECT_EQ(stream.View(), std::string(4, '\0'));
+  stream.SetPosition(0);
+  std::string value = "stale";
+  ReadSizedString(stream, value);
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(stream.Position(), 4);
+}
+
+TEST(SizedStringTest, LittleEndianLengthThenBytesWithoutTerminator) {
+  const std::string text = std::string("ab\0c", 4) + std::string(300, 'x');
+  TMemoryStream stream;
+  WriteSizedString(stream, text);
+  WriteSizedString(stream, "next");
+  const std::string bytes(stream.View());
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x30\x01\x00\x00", 4));
+  EXPECT_EQ(bytes.size(), 4 + text.size() + 4 + 4);
+
+  stream.SetPosition(0);
+  std::string first, second;
+  ReadSizedString(stream, first);
+  ReadSizedString(stream, second);
+  EXPECT_EQ(first, text);
+  EXPECT_EQ(second, "next");
+}
+
+TEST(SizedStringTest, DamagedLengthsReadOnlyWhatIsThere) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"negative", std::string("\xFF\xFF\xFF\xFF" "abc", 7), ""},
+      {"beyond the end", std::string("\x10\x00\x00\x00" "abc", 7), "abc"},
+      {"huge", std::string("\xFF\xFF\xFF\x7F" "z", 5), "z"},
+      {"no length at all", std::string("\x05\x00", 2), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream stream;
+    stream.Write(c.bytes.data(), c.bytes.size());
+    stream.SetPosition(0);
+    std::string value = "stale";
+    ReadSizedString(stream, value);
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace foliant

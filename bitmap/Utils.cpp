@@ -87,23 +87,4 @@ void ClearMmxState() {
 #endif
 }
 
-void ReadSizedString(TStream& stream, std::string& value) {
-  uint8_t prefix[4] = {};
-  stream.Read(prefix, sizeof prefix);
-  const int32_t length = static_cast<int32_t>(uint32_t{prefix[0]} | uint32_t{prefix[1]} << 8 |
-                                              uint32_t{prefix[2]} << 16 | uint32_t{prefix[3]} << 24);
-  const int64_t remaining = std::max<int64_t>(stream.Size() - stream.Position(), 0);
-  const int64_t count = std::clamp<int64_t>(length, 0, remaining);
-  value.assign(static_cast<size_t>(count), '\0');
-  if (count > 0) value.resize(stream.Read(value.data(), value.size()));
-}
-
-void WriteSizedString(TStream& stream, const std::string& value) {
-  const uint32_t length = static_cast<uint32_t>(value.size());
-  const uint8_t prefix[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                             static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-  stream.Write(prefix, sizeof prefix);
-  if (!value.empty()) stream.Write(value.data(), value.size());
-}
-
 }  // namespace foliant::bitmap

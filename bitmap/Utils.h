@@ -1,6 +1,5 @@
 #pragma once
-// Small helpers shared by the bitmap unit and the movie lists: rectangles,
-// the processor's MMX test and the length-prefixed strings of form streams.
+// Small helpers of the bitmap unit: rectangles and the processor's MMX test.
 
 #include <cstdint>
 #include <string>
@@ -40,11 +39,5 @@ bool HasMmx();
 // Leaves the MMX register state (EMMS) when the processor has MMX, so that
 // floating-point arithmetic may follow wide-register pixel work.
 void ClearMmxState();
-
-// A 4-byte little-endian signed length, then that many bytes. Short reads
-// are not reported; a negative length reads as empty, and a length beyond
-// the stream's remaining bytes reads only those bytes.
-void ReadSizedString(TStream& stream, std::string& value);
-void WriteSizedString(TStream& stream, const std::string& value);
 
 }  // namespace foliant::bitmap

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/ByteOrder.h"
 #include "base/Errors.h"
 #include "ui/Collection.h"
 #include "ui/Component.h"
@@ -36,9 +37,8 @@ const char* TypeName(uint8_t Type) {
 void WriteByte(TStream& Stream, uint8_t Value) { Stream.WriteBuffer(&Value, 1); }
 
 void WriteInteger(TStream& Stream, int32_t Value) {
-  const uint32_t v = static_cast<uint32_t>(Value);
-  const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                            static_cast<uint8_t>(v >> 24)};
+  uint8_t bytes[4];
+  StoreLe32(bytes, static_cast<uint32_t>(Value));
   Stream.WriteBuffer(bytes, sizeof bytes);
 }
 
@@ -224,7 +224,7 @@ uint8_t TReader::ReadByte(const std::string& Path) {
 int32_t TReader::ReadInteger(const std::string& Path) {
   uint8_t b[4] = {};
   if (FStream.Read(b, sizeof b) != sizeof b) throw EFilerError(Path + ": the stream ends early");
-  return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+  return static_cast<int32_t>(LoadLe32(b));
 }
 
 int32_t TReader::ReadLength(const std::string& Path) {

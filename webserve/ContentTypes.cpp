@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "movie/binding/BindNames.h"
+#include "base/NarrowText.h"
 
 namespace foliant::webserve {
 
@@ -26,7 +26,7 @@ std::string_view ContentTypeOf(std::string_view Name) {
   const size_t dot = Name.rfind('.');
   if (dot == std::string_view::npos || Name.find('/', dot) != std::string_view::npos)
     return "application/octet-stream";
-  const std::string extension = movie::binding::LowerAscii(Name.substr(dot + 1));
+  const std::string extension = LowerAscii(Name.substr(dot + 1));
   for (const auto& [known, type] : kTypes)
     if (extension == known) return type;
   return "application/octet-stream";

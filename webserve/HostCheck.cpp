@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "movie/binding/BindNames.h"
+#include "base/NarrowText.h"
 
 namespace foliant::webserve {
 
 bool IsOwnHost(std::string_view Host, uint16_t Port) {
   const std::string port = ":" + std::to_string(Port);
-  const std::string host = movie::binding::LowerAscii(Host);
+  const std::string host = LowerAscii(Host);
   return host == "127.0.0.1" + port || host == "localhost" + port;
 }
 

@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "base/NarrowText.h"
 #include "movie/binding/BindNames.h"
 
 namespace foliant::webserve {
 
 namespace {
 
-using movie::binding::LowerAscii;
-using movie::binding::StartsWith;
 using movie::binding::StripExtension;
 
 // The RCDATA names of the player's movies (lower case), which are also the
@@ -65,12 +64,12 @@ TRoute RouteRequest(std::string_view Target) {
   const std::string_view path = Target.substr(0, Target.find_first_of("?#"));
   if (path == "/" || path == "/index.html") return {TRouteKind::Page, "index.html"};
   if (path == "/page.js") return {TRouteKind::Page, "page.js"};
-  if (StartsWith(path, "/ruffle/")) {
+  if (path.starts_with("/ruffle/")) {
     const std::string_view name = path.substr(8);
     if (name.empty() || name.find_first_of("/\\%") != std::string_view::npos) return {};
     return {TRouteKind::Ruffle, std::string(name)};
   }
-  if (!StartsWith(path, kBookFolder)) return {};
+  if (!path.starts_with(kBookFolder)) return {};
 
   std::string name;
   if (!DecodePercent(path.substr(kBookFolder.size()), name)) return {};

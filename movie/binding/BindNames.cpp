@@ -9,23 +9,6 @@ std::string StripExtension(std::string_view Name) {
   return std::string(dot == std::string_view::npos ? Name : Name.substr(0, dot));
 }
 
-std::string ReplaceAll(std::string Text, std::string_view Old, std::string_view New) {
-  if (Old.empty() || Old == New) return Text;
-  size_t at = 0;
-  while ((at = Text.find(Old, at)) != std::string::npos) {
-    Text.replace(at, Old.size(), New);
-    at += New.size();
-  }
-  return Text;
-}
-
-std::string LowerAscii(std::string_view Text) {
-  std::string out(Text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string DecodeNameEscapes(std::string Text) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEscapes{{
       {"%3f", "?"}, {"%3d", "="}, {"%26", "&"}, {"%20", " "}, {"%2d", "-"}, {"%2f", "/"}}};
@@ -60,8 +43,8 @@ bool HasAcceptedExtension(std::string_view Name) {
 
 std::string NormalisedLocalName(std::string_view Name) {
   std::string text = DecodeNameEscapes(LowerAscii(Name));
-  if (StartsWith(text, "file://")) text.erase(0, 7);
-  if (StartsWith(text, "/")) text.erase(0, 1);
+  if (text.starts_with("file://")) text.erase(0, 7);
+  if (text.starts_with("/")) text.erase(0, 1);
   for (char& c : text) {
     if (c == '/') c = '\\';
     else if (c == '|') c = ':';

@@ -6,17 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/NarrowText.h"  // LowerAscii, ReplaceAll
+
 namespace foliant::movie::binding {
 
 // The text before the last "."; the name itself when it has none.
 std::string StripExtension(std::string_view Name);
-
-// Every occurrence of Old replaced by New, scanning on behind each inserted
-// replacement. Nothing happens when Old is empty or equals New.
-std::string ReplaceAll(std::string Text, std::string_view Old, std::string_view New);
-
-// ASCII letters lowered; every other byte kept.
-std::string LowerAscii(std::string_view Text);
 
 // The six escapes the binding knows, in lower case, decoded in order:
 // %3f ? , %3d = , %26 & , %20 blank, %2d - , %2f /.

@@ -12,21 +12,6 @@ TEST(BindNames, StripExtensionCutsAtTheLastDot) {
   EXPECT_EQ(StripExtension("dir.d/file"), "dir");
 }
 
-TEST(BindNames, ReplaceAllScansOnBehindEachReplacement) {
-  struct Case {
-    const char *text, *from, *to, *want;
-  } cases[] = {
-      {"a%2f%2fb", "%2f", "/", "a//b"},
-      // The inserted text is not scanned again: no endless growth.
-      {"aa", "a", "aa", "aaaa"},
-      {"xyx", "x", "x", "xyx"},
-      {"abc", "", "z", "abc"},
-      // A replacement that forms a new occurrence with what follows stays.
-      {"%%2f2f", "%2f", "", "%2f"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.want) << c.text;
-}
-
 TEST(BindNames, ItemNameAndLocalNameNormalise) {
   struct Case {
     const char* name;

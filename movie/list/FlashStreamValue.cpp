@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "base/ByteOrder.h"
 #include "base/Errors.h"
-#include "bitmap/Utils.h"
+#include "base/Stream.h"
 #include "movie/list/FlashList.h"
 
 namespace foliant::movie::list {
@@ -51,8 +52,8 @@ int32_t ReadLength(const TovFlashStream& Entry, TStream& Value, size_t Count, co
 }
 
 void WriteNumber(TStream& Value, uint32_t Number) {
-  const uint8_t bytes[4] = {static_cast<uint8_t>(Number), static_cast<uint8_t>(Number >> 8),
-                            static_cast<uint8_t>(Number >> 16), static_cast<uint8_t>(Number >> 24)};
+  uint8_t bytes[4];
+  StoreLe32(bytes, Number);
   Value.WriteBuffer(bytes, sizeof bytes);
 }
 
@@ -66,7 +67,7 @@ void WriteFlashStreamValue(const TovFlashStream& Entry, TStream& Value) {
   }
   if (movie.Size() > INT32_MAX) throw EFilerError("The movie of " + EntryLabel(Entry) + " is too large to store");
   Value.WriteBuffer(&kCurrentForm, 1);
-  bitmap::WriteSizedString(Value, Entry.EntryName());
+  WriteSizedString(Value, Entry.EntryName());
   WriteNumber(Value, static_cast<uint32_t>(movie.Size()));
   Value.WriteBuffer(movie.Memory(), static_cast<size_t>(movie.Size()));
 }
@@ -84,7 +85,7 @@ void ReadFlashStreamValue(TovFlashStream& Entry, TStream& Value) {
   ReadLength(Entry, Value, 4, "name length");
   Value.SetPosition(nameAt);
   std::string name;
-  bitmap::ReadSizedString(Value, name);
+  ReadSizedString(Value, name);
 
   const int32_t size = ReadLength(Entry, Value, version == kCurrentForm ? 4 : 8, "movie size");
   TMemoryStream& movie = Entry.MovieStream();

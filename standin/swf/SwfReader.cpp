@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "base/ByteOrder.h"
+
 namespace standin::swf {
 namespace {
 
@@ -18,10 +20,8 @@ enum TagCode : uint16_t {
 
 constexpr uint8_t kActionGetUrl = 0x83;
 
-uint32_t ReadLe32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+using foliant::LoadLe16;
+using foliant::LoadLe32;
 
 // Bounds-checked cursor over the bytes behind the 8-byte header.
 class Cursor {
@@ -43,13 +43,13 @@ class Cursor {
   bool U16(uint16_t& v) {
     std::span<const uint8_t> s;
     if (!Take(2, s)) return false;
-    v = ReadLe16(s.data());
+    v = LoadLe16(s.data());
     return true;
   }
   bool U32(uint32_t& v) {
     std::span<const uint8_t> s;
     if (!Take(4, s)) return false;
-    v = ReadLe32(s.data());
+    v = LoadLe32(s.data());
     return true;
   }
 
@@ -165,7 +165,7 @@ ReadResult ReadMovie(std::span<const uint8_t> bytes) {
   Movie movie;
   movie.Version = bytes[3];
   movie.Compressed = compressed;
-  const uint32_t declared = ReadLe32(bytes.data() + 4);
+  const uint32_t declared = LoadLe32(bytes.data() + 4);
   if (declared < kHeaderBytes) return fail("bad header: declared length below 8 bytes");
   if (declared > kMaxMovieBytes) return fail("movie too large");
 
