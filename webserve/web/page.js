@@ -4,13 +4,13 @@
 // whose base is the book's folder, so that a name the movie asks for
 // resolves against the movie's own URL as in the player. FSCommand
 // "fullscreen" "true"/"false" enters and leaves the browser's full screen.
-(function () {
-  const BOOK = new URL('book/', location.href).href;
-  const PLAIN_SIZE = { width: 765, height: 541 };  // the player window's own size when no mode applies
 
-  window.RufflePlayer = window.RufflePlayer || {};
-  window.RufflePlayer.config = {
-    publicPath: new URL('ruffle/', location.href).href,
+// Ruffle's settings, given the address of Ruffle's files and the movie's
+// base. The runtime tests require() this file for them, so that what they
+// prove is what the page runs.
+function foliantRuffleConfig(publicPath, base) {
+  return {
+    publicPath,
     polyfills: false,
     autoplay: 'on',
     unmuteOverlay: 'hidden',
@@ -24,9 +24,18 @@
     allowNetworking: 'all',
     allowFullscreen: true,
     openUrlMode: 'deny',
-    base: BOOK,
+    base,
     logLevel: 'warn',
   };
+}
+
+if (typeof module === 'object' && module.exports) module.exports = { foliantRuffleConfig };
+else (function () {
+  const BOOK = new URL('book/', location.href).href;
+  const PLAIN_SIZE = { width: 765, height: 541 };  // the player window's own size when no mode applies
+
+  window.RufflePlayer = window.RufflePlayer || {};
+  window.RufflePlayer.config = foliantRuffleConfig(new URL('ruffle/', location.href).href, BOOK);
 
   // Every FSCommand the movie sends, for whoever looks at the page.
   window.foliantFSCommands = [];

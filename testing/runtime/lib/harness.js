@@ -18,6 +18,7 @@ const { chromium } = require('playwright-core');
 const { waitFor } = require('./wait');
 const { decodePng, near, waitForPicture } = require('./picture');
 const { runningMovie } = require('./ruffle_probes');
+const { foliantRuffleConfig } = require('../../../webserve/web/page.js');
 
 const RUFFLE_DIR = path.dirname(require.resolve('@ruffle-rs/ruffle/package.json'));
 const CHROMIUM = process.env.FOLIANT_CHROMIUM || '/usr/bin/chromium';
@@ -135,25 +136,9 @@ async function startServer({ movie, files, width, height, config = {}, pageFunct
   });
   const origin = `http://127.0.0.1:${server.address().port}`;
 
-  const fullConfig = {
-    publicPath: '/ruffle/',
-    polyfills: false,
-    autoplay: 'on',
-    unmuteOverlay: 'hidden',
-    splashScreen: false,
-    letterbox: 'off',
-    contextMenu: 'off',
-    showSwfDownload: false,
-    warnOnUnsupportedContent: false,
-    upgradeToHttps: false,
-    allowScriptAccess: true,
-    allowNetworking: 'all',
-    openUrlMode: 'deny',
-    // relative names resolve against the movie's folder, as the player does
-    base: origin + movieFolder,
-    logLevel: 'warn',
-    ...config,
-  };
+  // The shipped page's own settings (webserve/web/page.js); relative names
+  // resolve against the movie's folder, as the player does.
+  const fullConfig = { ...foliantRuffleConfig('/ruffle/', origin + movieFolder), ...config };
   page = pageHtml({ movieUrl, width, height, config: fullConfig, pageFunctions });
 
   return {
