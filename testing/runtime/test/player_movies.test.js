@@ -131,6 +131,21 @@ async function clickAt(m, x, y) {
   await m.click(x, y);
 }
 
+/**
+ * A screenshot once `area` has stood still over two shots in a row and
+ * `ready` holds for it: the movie has drawn what it was told, however
+ * long that took on a loaded machine.
+ */
+async function settledShot(m, what, area, ready = () => true, timeout = 15000) {
+  let last = await m.screenshot();
+  return waitFor(what, async () => {
+    const next = await m.screenshot();
+    const still = changed(last, next, area) === 0 && ready(next);
+    last = next;
+    return still ? next : false;
+  }, { timeout, interval: 150 }).catch(explain(m));
+}
+
 /** Two screenshots `ms` apart. */
 async function twoShots(m, ms) {
   const first = await m.screenshot();
@@ -153,7 +168,7 @@ test('the video plays in the component, the bar pauses, resumes and seeks it, an
   // pause, then play again, with the bar's button
   await clickAt(m, ...PLAY_PAUSE);
   await waitForState(m, 'the video to pause', (s) => !s.playing).catch(explain(m));
-  await sleep(300);
+  await settledShot(m, 'the paused picture to settle', VIDEO);
   [a, b] = await twoShots(m, 600);
   assert.equal(changed(a, b, VIDEO), 0, 'the picture stands still while paused');
   const paused = await state(m);
@@ -191,8 +206,9 @@ test('flv.volume reaches the component\'s sound, so do the bar\'s volume track a
 
   // the bar's volume track and mute button
   await m.moveMouse(275, 200);
+  const before = await m.screenshot();
   assert.equal(await m.callMovie('setVar', 'skin', 'mojave.swf'), true);
-  await sleep(800);
+  await settledShot(m, 'the mojave bar to show', BAR, (s) => changed(s, before, BAR) > 0.3);
   for (const [what, click, volume, soundVolume] of [
     ['a click at 0.2 of the volume track', volumeAt(0.2), 20, 20],
     ['a click at 0.8 of the volume track', volumeAt(0.8), 80, 80],
@@ -219,14 +235,18 @@ test('each skin draws its own bar, none draws none, and the clear skin hides off
   await waitForState(m, 'the video to play', (s) => s.playing && s.time > 0.5).catch(explain(m));
   await m.callMovie('stopflv');
   await waitForState(m, 'the video to stop', (s) => !s.playing).catch(explain(m));
-  await sleep(300);
+  let previous = await settledShot(m, 'the stopped picture to settle', VIDEO);
 
+  // Each skin's bar, once it has replaced the one before (the same bar
+  // again for a skin seen before) and stands still.
   const bars = {};
   for (const skin of ['', 'steel.swf', 'clearoverall.swf', 'mojave.swf', '']) {
     await m.callMovie('setVar', 'skin', skin);
-    await sleep(800);
-    const key = bars[skin] ? `${skin} again` : skin;
-    bars[key] = await m.screenshot();
+    const seen = bars[skin];
+    const key = seen ? `${skin} again` : skin;
+    bars[key] = await settledShot(m, `the bar of "${skin}"`, BAR,
+      (s) => (seen ? changed(s, seen, BAR) === 0 : skin === '' || changed(s, previous, BAR) > 0.3));
+    previous = bars[key];
   }
   assert.equal(changed(bars[''], bars[' again'], BAR), 0, 'no skin, no bar');
   const names = ['', 'steel.swf', 'clearoverall.swf', 'mojave.swf'];
