@@ -5,8 +5,7 @@
 
 namespace foliant {
 
-// The running executable's full path, fetched into a buffer of 260
-// characters: a longer path comes back cut and names no file.
+// The running executable's full path, whatever its length.
 std::string GetAppFileName();
 
 // Path with a trailing "\" when it is not empty and has none.

@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/AnsiText.h"
 #include "base/ReadOnlyFile.h"
 
 namespace foliant {
@@ -17,6 +19,24 @@ std::string SystemMessage(DWORD code) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
   return s;
 }
+
+// A name the system takes whatever its length: a full path of MAX_PATH
+// characters or more goes in the "\\?\" form, which has no such limit
+// (a book may lie in a deep folder). Shorter names and relative ones stay
+// as they are.
+std::wstring Unlimited(std::wstring name) {
+  static constexpr std::wstring_view kLong = L"\\\\?\\";
+  if (name.size() < MAX_PATH || name.starts_with(kLong)) return name;
+  for (wchar_t& c : name)
+    if (c == L'/') c = L'\\';
+  if (name.size() > 2 && name[1] == L':' && name[2] == L'\\') return std::wstring(kLong) + name;
+  if (name.starts_with(L"\\\\")) return std::wstring(kLong) + L"UNC\\" + name.substr(2);
+  return name;
+}
+
+// Narrow names are in the ANSI code page; a long one goes to the system as
+// its wide characters.
+std::wstring WideName(const char* narrow) { return AnsiToWide(narrow); }
 }  // namespace
 
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
@@ -27,13 +47,15 @@ std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenPath(const std::filesystem::pa
   return OpenWith(path, error, nullptr);
 }
 
-// Narrow names are in the ANSI code page and go to the system as they are.
+// Narrow names are in the ANSI code page and go to the system as they are,
+// unless they are too long for it.
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenWith(const std::filesystem::path& path, std::string* error,
                                                        const char* narrow) {
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  HANDLE h = narrow ? CreateFileA(narrow, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
-                    : CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = narrow && std::strlen(narrow) < MAX_PATH
+                 ? CreateFileA(narrow, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                 : CreateFileW(Unlimited(narrow ? WideName(narrow) : path.wstring()).c_str(), GENERIC_READ, share,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = SystemMessage(GetLastError());
     return nullptr;
@@ -80,7 +102,8 @@ std::optional<TFileIdentity> TReadOnlyFile::Identity() const {
 }
 
 bool FileExists(const std::string& fileName) {
-  const DWORD attributes = GetFileAttributesA(fileName.c_str());
+  const DWORD attributes = fileName.size() < MAX_PATH ? GetFileAttributesA(fileName.c_str())
+                                                      : GetFileAttributesW(Unlimited(WideName(fileName.c_str())).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
