@@ -69,9 +69,9 @@ void TExeExtReader::Load(std::unique_ptr<TReadOnlyFile> file) {
 
   // From here on every number comes from outside: each one is checked
   // against the file before it sizes a read or an allocation.
-  const int64_t L = trailer.length;
+  const int64_t L = trailer.Length;
   if (L < kTailSize || L > E || E - L > kMaxFileSize) FailDamaged();
-  const int32_t N = trailer.count;
+  const int32_t N = trailer.Count;
   if (N < 0) throw ERangeError();
   const int64_t tableBytes = 4 * static_cast<int64_t>(N);
   if (kTailSize + tableBytes > L) FailDamaged();
@@ -87,7 +87,7 @@ void TExeExtReader::Load(std::unique_ptr<TReadOnlyFile> file) {
     FailDamaged();
   std::vector<int32_t> sizes(static_cast<size_t>(N));
   std::vector<int64_t> offsets(static_cast<size_t>(N));
-  const bool withDigest = trailer.digestFlag != 0;
+  const bool withDigest = trailer.DigestFlag != 0;
   const int64_t itemArea = L - kTailSize - tableBytes - (withDigest ? kDigestSize : 0);
   if (itemArea < 0) FailDamaged();
   int64_t total = 0;

@@ -4,10 +4,10 @@ namespace foliant::payload {
 
 TTrailer TTrailer::Parse(const uint8_t bytes[kTailSize]) {
   TTrailer t;
-  t.count = static_cast<int32_t>(LoadLe32(bytes));
-  t.digestFlag = bytes[4];
-  t.length = static_cast<int32_t>(LoadLe32(bytes + 5));
-  t.check = LoadLe32(bytes + 9);
+  t.Count = static_cast<int32_t>(LoadLe32(bytes));
+  t.DigestFlag = bytes[4];
+  t.Length = static_cast<int32_t>(LoadLe32(bytes + 5));
+  t.Check = LoadLe32(bytes + 9);
   return t;
 }
 

@@ -30,13 +30,13 @@ using foliant::StoreLe32;
 
 // The last 13 bytes of a file, as read from it.
 struct TTrailer {
-  int32_t count = 0;
-  uint8_t digestFlag = 0;
-  int32_t length = 0;
-  uint32_t check = 0;
+  int32_t Count = 0;
+  uint8_t DigestFlag = 0;
+  int32_t Length = 0;
+  uint32_t Check = 0;
 
   static TTrailer Parse(const uint8_t bytes[kTailSize]);
-  bool HasMarker() const { return (static_cast<uint32_t>(length) ^ kCheckMarker) == check; }
+  bool HasMarker() const { return (static_cast<uint32_t>(Length) ^ kCheckMarker) == Check; }
 };
 
 // Everything after the items: digest (optional), size table and trailer.

@@ -168,9 +168,9 @@ int64_t PlayerImageSize(const TReadOnlyFile& file) {
   uint8_t tail[payload::kTailSize];
   file.ReadAt(size - payload::kTailSize, tail, sizeof tail);
   const auto trailer = payload::TTrailer::Parse(tail);
-  if (trailer.HasMarker() && trailer.length >= payload::kTailSize && trailer.length <= size) {
+  if (trailer.HasMarker() && trailer.Length >= payload::kTailSize && trailer.Length <= size) {
     // A book: rebuild from its player, without the web reader it carries.
-    const int64_t payloadStart = size - trailer.length;
+    const int64_t payloadStart = size - trailer.Length;
     return payloadStart - webserve::WebReaderSizeEndingAt(file, payloadStart);
   }
   return size;
