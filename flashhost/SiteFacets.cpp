@@ -50,9 +50,8 @@ HRESULT TControlSiteFacet::TransformCoords(POINTL* himetric, POINTF* container, 
 
 // ---- IOleInPlaceSiteWindowless ----------------------------------------------
 
-// The control learns a window only once after each right-button press that
-// was offered to it: the owner of its own context menu. Every other request
-// hears that the host has no window.
+// A window only for the owner of the control's context menu (see
+// ISiteHost::TakePopupOwner); every other request hears that there is none.
 HRESULT TInPlaceSiteFacet::GetWindow(HWND* window) noexcept {
   if (window) *window = nullptr;
   return ComEntry([&] {
@@ -124,8 +123,6 @@ HRESULT TInPlaceSiteFacet::GetCapture() noexcept { return FOwner.Captured() ? S_
 
 HRESULT TInPlaceSiteFacet::SetCapture(BOOL capture) noexcept {
   return ComEntry([&] {
-    // Only what GetCapture reports changes; the system's capture is the
-    // parent's business.
     FOwner.SetCaptured(capture != FALSE);
     return S_OK;
   });
@@ -146,8 +143,6 @@ HRESULT TInPlaceSiteFacet::GetDC(LPCRECT, DWORD, HDC* dc) noexcept {
 
 HRESULT TInPlaceSiteFacet::ReleaseDC(HDC) noexcept { return S_OK; }
 
-// The rectangle is repainted at once, off screen, and the whole frame shown;
-// the first request after the bounds changed repaints all.
 HRESULT TInPlaceSiteFacet::InvalidateRect(LPCRECT rect, BOOL) noexcept {
   return ComEntry([&] {
     FOwner.RepaintRect(rect);

@@ -146,7 +146,7 @@ TEST(UrlResolution, AFileUrlOnAShareResolvesAsMissing) {
   log.Existing = {{"\\\\host\\share\\x.swf"}};
   const TResolution r = ResolveBoundName("file://///host/share/x.swf", log.Sources());
   EXPECT_EQ(r.Outcome, TResolveOutcome::Kept);
-  EXPECT_EQ(r.Url, "");
+  EXPECT_EQ(r.Target.Name, "");
   for (const std::string& probe : log.Probes) EXPECT_FALSE(IsRemoteOrDevicePath(probe)) << probe;
 }
 
