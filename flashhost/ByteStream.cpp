@@ -28,7 +28,8 @@ class TByteStream final : public TReadOnlyStream {
 
 }  // namespace
 
-Microsoft::WRL::ComPtr<IStream> NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const void> KeepAlive) {
+Microsoft::WRL::ComPtr<IStream> NewByteStream(const uint8_t* Data, uint64_t Size,
+                                              std::shared_ptr<const void> KeepAlive) {
   return AdoptNew<IStream>(new TByteStream(Data, Size, std::move(KeepAlive)));
 }
 

@@ -12,6 +12,7 @@
 namespace foliant::flashhost {
 
 // A new stream at position 0.
-Microsoft::WRL::ComPtr<IStream> NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const void> KeepAlive);
+Microsoft::WRL::ComPtr<IStream> NewByteStream(const uint8_t* Data, uint64_t Size,
+                                              std::shared_ptr<const void> KeepAlive);
 
 }  // namespace foliant::flashhost

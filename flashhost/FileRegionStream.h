@@ -16,7 +16,8 @@
 namespace foliant::flashhost {
 
 // A new stream at position 0 over Size bytes from Offset.
-Microsoft::WRL::ComPtr<IStream> NewFileRegionStream(std::shared_ptr<const payload::TReadOnlyFile> File, uint64_t Offset, uint64_t Size);
+Microsoft::WRL::ComPtr<IStream> NewFileRegionStream(std::shared_ptr<const payload::TReadOnlyFile> File,
+                                                    uint64_t Offset, uint64_t Size);
 
 // The whole of the named file (a narrow name, in the ANSI code page); null
 // when it cannot be opened.

@@ -582,7 +582,8 @@ ComPtr<IDispatch> TovOleControl::AmbientFont() {
   desc.sWeight = FW_NORMAL;
   desc.sCharset = DEFAULT_CHARSET;
   ComPtr<IDispatch> font;
-  if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(font.GetAddressOf())))) return nullptr;
+  if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(font.GetAddressOf()))))
+    return nullptr;
   return font;
 }
 
