@@ -136,7 +136,8 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   // Called from the message loop after the control raised FSCommand.
   TovFlashPlayerFSCommand OnHandleFSCommand;
 
-  // The last name the bind host resolved, as the debug log shows it.
+  // The last name the bind host resolved, as the debug log shows it but
+  // with "/" for every "\".
   const std::wstring& Url() const { return FBinder->Url(); }
 
  protected:

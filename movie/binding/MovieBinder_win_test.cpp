@@ -249,6 +249,7 @@ TEST_F(BindingTest, MonikersMadeBeforeTheirBindsEachServeTheirOwnName) {
   ASSERT_EQ(Resolve(secondName, secondMoniker), S_OK);
   EXPECT_EQ(FPlayer->Url(), secondName.substr(wcslen(kVirtualBase))) << "the record of the last name resolved";
 
+  const ULONG callbackRefs = (FCallback.AddRef(), FCallback.Release());
   for (const auto& [moniker, bytes] : {std::pair{secondMoniker.Get(), second}, std::pair{firstMoniker.Get(), first},
                                        std::pair{secondMoniker.Get(), second}}) {
     FCallback.Calls.clear();
@@ -256,6 +257,9 @@ TEST_F(BindingTest, MonikersMadeBeforeTheirBindsEachServeTheirOwnName) {
     ASSERT_EQ(Bind(moniker, FContext.Get()), S_OK);
     EXPECT_EQ(FCallback.Calls, DeliverySequence(bytes.size()));
     EXPECT_EQ(FCallback.ReadKept(), bytes);
+    // A bind keeps nothing of the moniker or the callback.
+    EXPECT_EQ((moniker->AddRef(), moniker->Release()), 1u);
+    EXPECT_EQ((FCallback.AddRef(), FCallback.Release()), callbackRefs);
   }
 }
 
