@@ -27,7 +27,7 @@ HRESULT AnswerAmbientProperty(DISPID id, WORD flags, VARIANT* result, IAmbientSo
     }
     case DISPID_AMBIENT_FONT:
       V_VT(result) = VT_DISPATCH;
-      V_DISPATCH(result) = source.AmbientFont();
+      V_DISPATCH(result) = source.AmbientFont().Detach();
       break;
     case DISPID_AMBIENT_FORECOLOR: SetInteger(result, source.AmbientForeColor()); break;
     case DISPID_AMBIENT_LOCALEID: SetInteger(result, static_cast<int32_t>(GetUserDefaultLCID())); break;

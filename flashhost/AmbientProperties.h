@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <oaidl.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ class IAmbientSource {
  public:
   virtual int32_t AmbientBackColor() = 0;       // the form library's colour encoding
   virtual std::wstring AmbientDisplayName() = 0;
-  virtual IDispatch* AmbientFont() = 0;          // a new reference, or null
+  virtual Microsoft::WRL::ComPtr<IDispatch> AmbientFont() = 0;  // none when it cannot be made
   virtual int32_t AmbientForeColor() = 0;
   virtual bool InDesignEnvironment() { return false; }
 

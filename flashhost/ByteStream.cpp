@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "flashhost/ComObject.h"
 #include "flashhost/ReadOnlyStream.h"
 
 namespace foliant::flashhost {
@@ -17,7 +18,9 @@ class TByteStream final : public TReadOnlyStream {
     std::memcpy(Buffer, FData + Position, Count);
     return Count;
   }
-  TReadOnlyStream* NewClone() const override { return new TByteStream(FData, Size(), FKeepAlive); }
+  Microsoft::WRL::ComPtr<TReadOnlyStream> NewClone() const override {
+    return AdoptNew<TReadOnlyStream>(new TByteStream(FData, Size(), FKeepAlive));
+  }
 
   const uint8_t* FData;
   std::shared_ptr<const void> FKeepAlive;
@@ -25,8 +28,9 @@ class TByteStream final : public TReadOnlyStream {
 
 }  // namespace
 
-IStream* NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const void> KeepAlive) {
-  return new TByteStream(Data, Size, std::move(KeepAlive));
+Microsoft::WRL::ComPtr<IStream> NewByteStream(const uint8_t* Data, uint64_t Size,
+                                              std::shared_ptr<const void> KeepAlive) {
+  return AdoptNew<IStream>(new TByteStream(Data, Size, std::move(KeepAlive)));
 }
 
 }  // namespace foliant::flashhost

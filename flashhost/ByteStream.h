@@ -4,13 +4,15 @@
 // read it after the source of the bytes has gone.
 
 #include <objidl.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <memory>
 
 namespace foliant::flashhost {
 
-// A new stream at position 0, one reference held by the caller.
-IStream* NewByteStream(const uint8_t* Data, uint64_t Size, std::shared_ptr<const void> KeepAlive);
+// A new stream at position 0.
+Microsoft::WRL::ComPtr<IStream> NewByteStream(const uint8_t* Data, uint64_t Size,
+                                              std::shared_ptr<const void> KeepAlive);
 
 }  // namespace foliant::flashhost

@@ -1,5 +1,6 @@
 #include "flashhost/FileRegionStream.h"
 
+#include "flashhost/ComObject.h"
 #include "flashhost/ReadOnlyStream.h"
 
 namespace foliant::flashhost {
@@ -16,7 +17,9 @@ class TFileRegionStream final : public TReadOnlyStream {
     return FFile->ReadAt(static_cast<int64_t>(FOffset + Position), Buffer, Count);
   }
   // Shares the open file.
-  TReadOnlyStream* NewClone() const override { return new TFileRegionStream(FFile, FOffset, Size()); }
+  Microsoft::WRL::ComPtr<TReadOnlyStream> NewClone() const override {
+    return AdoptNew<TReadOnlyStream>(new TFileRegionStream(FFile, FOffset, Size()));
+  }
 
   std::shared_ptr<const TReadOnlyFile> FFile;
   uint64_t FOffset;
@@ -24,11 +27,12 @@ class TFileRegionStream final : public TReadOnlyStream {
 
 }  // namespace
 
-IStream* NewFileRegionStream(std::shared_ptr<const TReadOnlyFile> File, uint64_t Offset, uint64_t Size) {
-  return new TFileRegionStream(std::move(File), Offset, Size);
+Microsoft::WRL::ComPtr<IStream> NewFileRegionStream(std::shared_ptr<const TReadOnlyFile> File,
+                                                    uint64_t Offset, uint64_t Size) {
+  return AdoptNew<IStream>(new TFileRegionStream(std::move(File), Offset, Size));
 }
 
-IStream* OpenFileStream(const std::string& FileName) {
+Microsoft::WRL::ComPtr<IStream> OpenFileStream(const std::string& FileName) {
   std::shared_ptr<const TReadOnlyFile> file = TReadOnlyFile::Open(FileName);
   if (!file) return nullptr;
   const int64_t size = file->Size();

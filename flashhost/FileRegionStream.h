@@ -5,6 +5,7 @@
 // as anyone holds the stream (or a clone of it).
 
 #include <objidl.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <memory>
@@ -14,12 +15,12 @@
 
 namespace foliant::flashhost {
 
-// A new stream at position 0 over Size bytes from Offset, one reference
-// held by the caller.
-IStream* NewFileRegionStream(std::shared_ptr<const TReadOnlyFile> File, uint64_t Offset, uint64_t Size);
+// A new stream at position 0 over Size bytes from Offset.
+Microsoft::WRL::ComPtr<IStream> NewFileRegionStream(std::shared_ptr<const TReadOnlyFile> File,
+                                                    uint64_t Offset, uint64_t Size);
 
 // The whole of the named file (a narrow name, in the ANSI code page); null
 // when it cannot be opened.
-IStream* OpenFileStream(const std::string& FileName);
+Microsoft::WRL::ComPtr<IStream> OpenFileStream(const std::string& FileName);
 
 }  // namespace foliant::flashhost

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "base/testing/FileContents.h"
@@ -21,9 +22,7 @@ using foliant::testing::TTempFile;
 const std::string kFile = "0123456789abcdefghij";
 
 ComPtr<IStream> Region(const TTempFile& file, uint64_t offset, uint64_t size) {
-  ComPtr<IStream> stream;
-  stream.Attach(NewFileRegionStream(TReadOnlyFile::Open(file.Path()), offset, size));
-  return stream;
+  return NewFileRegionStream(TReadOnlyFile::Open(file.Path()), offset, size);
 }
 
 std::string ReadSome(IStream* stream, ULONG count, HRESULT* result = nullptr) {
@@ -126,13 +125,26 @@ TEST(FileRegionStream, ReadsTheFileOnDemandAndLeavesItOpenToOthers) {
   EXPECT_EQ(hr, STG_E_READFAULT);
 }
 
+// The file goes with the last of the stream and its clones.
+TEST(FileRegionStream, LetsGoOfItsFileWithItsLastReference) {
+  TTempFile file(kFile, "released.bin");
+  std::shared_ptr<const TReadOnlyFile> open = TReadOnlyFile::Open(file.Path());
+  const std::weak_ptr<const TReadOnlyFile> watch = open;
+  ComPtr<IStream> stream = NewFileRegionStream(std::move(open), 5, 10);
+  ComPtr<IStream> clone;
+  ASSERT_EQ(stream->Clone(&clone), S_OK);
+  EXPECT_EQ(stream.Reset(), 0u);
+  EXPECT_FALSE(watch.expired()) << "the clone still reads it";
+  EXPECT_EQ(clone.Reset(), 0u);
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(FileRegionStream, OpenFileStreamServesTheWholeFile) {
   TTempFile file(kFile, "whole.bin");
-  ComPtr<IStream> stream;
-  stream.Attach(OpenFileStream(file.Path()));
+  ComPtr<IStream> stream = OpenFileStream(file.Path());
   ASSERT_TRUE(stream);
   EXPECT_EQ(ReadSome(stream.Get(), 64), kFile);
-  stream.Attach(OpenFileStream(file.Path() + ".missing"));
+  stream = OpenFileStream(file.Path() + ".missing");
   EXPECT_FALSE(stream);
 }
 

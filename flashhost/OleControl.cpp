@@ -21,22 +21,21 @@ namespace foliant::flashhost {
 
 TovOleControl::TovOleControl(ui::TComponent* AOwner)
     : ui::TGraphicControl(AOwner),
-      FClientSite(std::make_unique<TClientSiteFacet>(*this)),
-      FControlSite(std::make_unique<TControlSiteFacet>(*this)),
-      FInPlaceSite(std::make_unique<TInPlaceSiteFacet>(*this)),
-      FPlainInPlaceSite(std::make_unique<TPlainInPlaceSiteFacet>(*this, *FInPlaceSite)),
-      FInPlaceFrame(std::make_unique<TInPlaceFrameFacet>(*this)),
-      FUIWindow(std::make_unique<TUIWindowFacet>(*this, *FInPlaceFrame)),
-      FAmbientDispatch(std::make_unique<TAmbientDispatchFacet>(*this)),
-      FPropertyNotify(std::make_unique<TPropertyNotifyFacet>(*this)),
-      FServiceProvider(std::make_unique<TServiceProviderFacet>(*this)),
-      FMoniker(std::make_unique<TMonikerFacet>(*this)),
-      FParseDisplayName(std::make_unique<TParseDisplayNameFacet>(*this)) {
+      FClientSite(std::make_unique<TClientSiteFacet>(SiteHost())),
+      FControlSite(std::make_unique<TControlSiteFacet>(SiteHost())),
+      FInPlaceFrame(std::make_unique<TInPlaceFrameFacet>(SiteHost())),
+      FInPlaceSite(std::make_unique<TInPlaceSiteFacet>(SiteHost(), *FInPlaceFrame)),
+      FPlainInPlaceSite(std::make_unique<TPlainInPlaceSiteFacet>(SiteHost(), *FInPlaceSite)),
+      FUIWindow(std::make_unique<TUIWindowFacet>(SiteHost(), *FInPlaceFrame)),
+      FAmbientDispatch(std::make_unique<TAmbientDispatchFacet>(SiteHost(), static_cast<IAmbientSource&>(*this))),
+      FPropertyNotify(std::make_unique<TPropertyNotifyFacet>(SiteHost())),
+      FServiceProvider(std::make_unique<TServiceProviderFacet>(SiteHost())),
+      FParseDisplayName(std::make_unique<TParseDisplayNameFacet>(SiteHost())) {
   SetColor(ui::clWindow);
 }
 
 void TovOleControl::CreateControl() {
-  DescribeControl();
+  FControlInfo = &DescribeControl();
   ++FControlInfo->Instances;
   FEventSink = std::make_unique<TEventDispatch>(static_cast<IEventRelay&>(*this));
 
@@ -73,17 +72,10 @@ void TovOleControl::CloseControl() noexcept {
   FViewObject.Reset();
 }
 
-void TovOleControl::InstantiateControl() {
-  try {
-    OleCheck(CoCreateInstance(FControlInfo->ClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IOleObject, reinterpret_cast<void**>(FOleObject.ReleaseAndGetAddressOf())));
-  } catch (const EOleSysError& e) {
-    CreateFailedWith(e.ErrorCode);
-  } catch (const std::bad_alloc&) {
-    CreateFailedWith(E_OUTOFMEMORY);
-  } catch (...) {
-    CreateFailedWith(E_FAIL);
-  }
+void TovOleControl::InstantiateControl() noexcept {
+  const HRESULT hr = CoCreateInstance(FControlInfo->ClassId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                      IID_IOleObject, reinterpret_cast<void**>(FOleObject.ReleaseAndGetAddressOf()));
+  if (FAILED(hr) || !FOleObject) CreateFailedWith(FAILED(hr) ? hr : E_NOINTERFACE);
 }
 
 // A class that is not registered, or a control that fails to start, is no
@@ -113,12 +105,82 @@ HRESULT TovOleControl::SiteQueryInterface(REFIID iid, void** out) noexcept {
   else if (iid == IID_IDispatch) answer = FAmbientDispatch.get();
   else if (iid == IID_IPropertyNotifySink) answer = FPropertyNotify.get();
   else if (iid == IID_IServiceProvider) answer = FServiceProvider.get();
-  else if (iid == IID_IMoniker) answer = FMoniker.get();
   else if (iid == IID_IParseDisplayName) answer = FParseDisplayName.get();
   if (!answer) return ComEntry([&] { return QueryExtraInterface(iid, out); });
   *out = answer;
   SiteAddRef();
   return S_OK;
+}
+
+// ---- What the site facets ask of the host ------------------------------------
+
+namespace {
+constexpr RECT kUnlimitedClip{0, 0, 32767, 32767};
+}  // namespace
+
+HWND TovOleControl::ParentWindow() const {
+  return Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
+}
+
+void TovOleControl::InPlaceActivated() {
+  if (!FOleObject) return;
+  FOleObject.As(&FInPlaceObject);
+  FOleObject.As(&FInPlaceActiveObject);
+  FOleObject.As(&FWindowlessObject);
+  FOleObject.As(&FViewObject);
+}
+
+void TovOleControl::InPlaceDeactivated() {
+  FInPlaceActiveObject.Reset();
+  FInPlaceObject.Reset();
+  FWindowlessObject.Reset();
+  FViewObject.Reset();
+}
+
+void TovOleControl::UIDeactivateControl() {
+  if (FInPlaceObject) FInPlaceObject->UIDeactivate();
+}
+
+void TovOleControl::PosRectRequested(const RECT& Rect) {
+  // A request made while one is being passed on is not passed on again: a
+  // control that asks from inside SetObjectRects would recurse without end.
+  if (!FInPlaceObject || FChangingPosRect) return;
+  TRestoreOnExit<bool> changing(FChangingPosRect, true);
+  FInPlaceObject->SetObjectRects(&Rect, &kUnlimitedClip);
+}
+
+// The control learns a window only once after each right-button press that
+// was offered to it: the owner of its own context menu. Every other request
+// hears that the host has no window.
+HWND TovOleControl::TakePopupOwner() {
+  if (!FPopupPending) return nullptr;
+  FPopupPending = false;
+  return ParentWindow();
+}
+
+// Only what GetCapture reports changes; the system's capture is the parent's
+// business.
+void TovOleControl::SetCaptured(bool Value) {
+  if (ParentWindow()) FCaptured = Value;
+}
+
+// The rectangle is repainted at once, off screen, and the whole frame shown;
+// the first request after the bounds changed repaints all.
+void TovOleControl::RepaintRect(const RECT* Rect) {
+  if (!Parent()) return;
+  FUpdateRect.reset();
+  if (Rect) FUpdateRect = *Rect;
+  if (FBoundsChanged) {
+    FBoundsChanged = false;
+    FUpdateRect.reset();
+  }
+  Paint();
+}
+
+void TovOleControl::RepaintAll() {
+  if (!Parent()) return;
+  FUpdateRect.reset();
+  Paint();
 }
 
 void TovOleControl::SetClientSiteIfMissing() {
@@ -511,7 +573,7 @@ std::wstring TovOleControl::AmbientDisplayName() {
   return AnsiToWide(Name());
 }
 
-IDispatch* TovOleControl::AmbientFont() {
+ComPtr<IDispatch> TovOleControl::AmbientFont() {
   std::wstring name = AnsiToWide(FFont.Name());
   FONTDESC desc{};
   desc.cbSizeofstruct = sizeof desc;
@@ -519,8 +581,9 @@ IDispatch* TovOleControl::AmbientFont() {
   desc.cySize.int64 = static_cast<LONGLONG>(FFont.Size()) * 10000;
   desc.sWeight = FW_NORMAL;
   desc.sCharset = DEFAULT_CHARSET;
-  IDispatch* font = nullptr;
-  if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(&font)))) return nullptr;
+  ComPtr<IDispatch> font;
+  if (FAILED(OleCreateFontIndirect(&desc, IID_IFontDisp, reinterpret_cast<void**>(font.GetAddressOf()))))
+    return nullptr;
   return font;
 }
 

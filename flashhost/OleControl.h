@@ -3,7 +3,8 @@
 // window: the host is a graphic control of its parent, and the hosted control
 // runs windowless and in place. The host is the control's client site and
 // in-place site; each site interface is a small facet of its own (their
-// GetWindow methods answer differently) that hands IUnknown to the host.
+// GetWindow methods answer differently) that hands IUnknown to the host and
+// asks it, through ISiteHost, for what the control's call needs.
 //
 // The host's reference count never frees it: its owner in the form does.
 
@@ -21,6 +22,7 @@
 #include "flashhost/ControlInfo.h"
 #include "flashhost/EventDispatch.h"
 #include "flashhost/OleValues.h"
+#include "flashhost/SiteHost.h"
 #include "bitmap/Bitmap.h"
 #include "ui/GraphicControl.h"
 
@@ -39,12 +41,11 @@ class TUIWindowFacet;
 class TAmbientDispatchFacet;
 class TPropertyNotifyFacet;
 class TServiceProviderFacet;
-class TMonikerFacet;
 class TParseDisplayNameFacet;
 
 using Microsoft::WRL::ComPtr;
 
-class TovOleControl : public ui::TGraphicControl, private IEventRelay, private IAmbientSource {
+class TovOleControl : public ui::TGraphicControl, private ISiteHost, private IEventRelay, private IAmbientSource {
  public:
   explicit TovOleControl(ui::TComponent* AOwner);
   ~TovOleControl() override;
@@ -98,35 +99,23 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
 
   // The site as the control sees it.
   IOleClientSite* ClientSite();
-  HRESULT SiteQueryInterface(REFIID iid, void** out) noexcept;
-  ULONG SiteAddRef() noexcept { return ++FRefCount; }
-  ULONG SiteRelease() noexcept { return --FRefCount; }
+  HRESULT SiteQueryInterface(REFIID iid, void** out) noexcept override;
+  ULONG SiteAddRef() noexcept override { return ++FRefCount; }
+  ULONG SiteRelease() noexcept override { return --FRefCount; }
   LONG RefCount() const { return FRefCount; }
 
   // Raised at the start of every paint of a host that has a parent window.
   ui::TNotifyEvent OnPaint;
 
-  // The name the next bind of the host's moniker serves (see FUrl).
-  const std::wstring& Url() const { return FUrl; }
-
  protected:
-  // One resolved name at a time: the derived host's bind host writes it
-  // when the control creates a moniker, and its BindMonikerToStorage reads
-  // and clears it.
-  std::wstring FUrl;
-
-  // The host's moniker bound to storage: the derived host delivers the bytes
-  // to the callback the control registered in the bind context. A bare host
-  // serves nothing.
-  virtual HRESULT BindMonikerToStorage(IBindCtx* /*Context*/) { return E_FAIL; }
-
   void FireStockEvent(DISPID DispID, DISPPARAMS* Params) override;
   void FireEvent(DISPID DispID, DISPPARAMS* Params) override;
-  virtual void DescribeControl() = 0;
+  // The descriptor of the hosted control's class, shared by its hosts.
+  virtual TovControlInfo& DescribeControl() = 0;
   virtual void ControlCreated(IUnknown* /*Control*/) {}
   virtual bool IgnoreStreamError(const std::exception& E);
-  virtual HRESULT OnChanged(DISPID DispID);
-  virtual HRESULT OnRequestEdit(DISPID /*DispID*/) { return S_OK; }
+  HRESULT OnChanged(DISPID DispID) override;
+  HRESULT OnRequestEdit(DISPID /*DispID*/) override { return S_OK; }
   // Further interfaces of a derived host (the player adds its bind host).
   virtual HRESULT QueryExtraInterface(REFIID /*iid*/, void** /*out*/) { return E_NOINTERFACE; }
   // What the host shows in its area when the control could not be created;
@@ -143,6 +132,20 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // thing in its own constructor, once DescribeControl can reach it.
   void CreateControl();
 
+  // The host as its facets see it, for a derived host's own facets.
+  ISiteHost& SiteHost() noexcept { return *this; }
+
+  // The control and what the host holds of it; none while there is none.
+  IOleObject* OleObject() const noexcept { return FOleObject.Get(); }
+  IOleInPlaceObject* InPlaceObject() const noexcept { return FInPlaceObject.Get(); }
+  // The view the host draws: the control's while it is in place active. A
+  // host may draw another view in its place (tests, benchmarks).
+  void SetViewObject(IViewObject* View) noexcept { FViewObject = View; }
+  // The background under the control and the frame last shown; none before
+  // the bounds were first set.
+  const bitmap::TovBitmap* BackBitmap() const noexcept { return FBackBitmap.get(); }
+  const bitmap::TovBitmap* FrameBitmap() const noexcept { return FFrameBitmap.get(); }
+
   void ConnectControl();
   void DisconnectControl() noexcept;
   // Closes the control and takes back its site, so that it lets go of
@@ -150,7 +153,7 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // control may call (its bind host, its handlers) calls this from its own
   // destructor, while those parts still exist; after that it does nothing.
   void CloseControl() noexcept;
-  HRESULT RequestNewObjectLayout();
+  HRESULT RequestNewObjectLayout() override;
   void SaveStateToMemory();
   void ReleaseStoredState() noexcept;
 
@@ -178,13 +181,46 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   void Loaded() override;
   // The control's request for default processing of a message: it goes
   // through the whole message entry again, but is not offered back.
-  LRESULT HandBack(UINT Msg, WPARAM WParam, LPARAM LParam);
+  LRESULT HandBack(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   // Whether a message of this number is on its way to the control, or
   // handed back by it, further up the current call chain.
   bool InFlight(UINT Msg) const noexcept;
 
-  // Fields in the order of their roles; the host's persisted, connection
-  // and in-place state.
+ private:
+  void InstantiateControl() noexcept;
+  void CreateFailedWith(HRESULT Error) noexcept;
+  void BoundsChanged();
+  void SetClientSiteIfMissing();
+  void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
+  void Unadvise(REFIID iid, DWORD& cookie) noexcept;
+  HWND ParentWindow() const;
+
+  // ISiteHost
+  void InPlaceActivated() override;
+  void InPlaceDeactivated() override;
+  void SetActiveObject(IOleInPlaceActiveObject* Object) override { FInPlaceActiveObject = Object; }
+  void UIDeactivateControl() override;
+  void PosRectRequested(const RECT& Rect) override;
+  RECT SiteBounds() const override { return BoundsRect(); }
+  HWND TakePopupOwner() override;
+  bool Captured() const override { return FCaptured; }
+  void SetCaptured(bool Value) override;
+  HDC SiteCanvas() override { return Canvas(); }
+  void RepaintRect(const RECT* Rect) override;
+  void RepaintAll() override;
+
+  // IEventRelay
+  ULONG AddRefHost() noexcept override { return SiteAddRef(); }
+  ULONG ReleaseHost() noexcept override { return SiteRelease(); }
+  const GUID& EventInterfaceId() const noexcept override { return FControlInfo->EventInterfaceId; }
+
+  // IAmbientSource
+  int32_t AmbientBackColor() override { return static_cast<int32_t>(Color()); }
+  std::wstring AmbientDisplayName() override;
+  ComPtr<IDispatch> AmbientFont() override;
+  int32_t AmbientForeColor() override { return static_cast<int32_t>(FFontColor); }
+
+  // The host's persisted, connection and in-place state.
   bool FSettingBounds = false;
   LONG FRefCount = 0;
   TovControlInfo* FControlInfo = nullptr;
@@ -237,47 +273,18 @@ class TovOleControl : public ui::TGraphicControl, private IEventRelay, private I
   // The parent is being painted into the background: the host paints nothing.
   bool FCapturingBackground = false;
 
- private:
-  friend class TClientSiteFacet;
-  friend class TControlSiteFacet;
-  friend class TInPlaceSiteFacet;
-  friend class TInPlaceFrameFacet;
-  friend class TAmbientDispatchFacet;
-  friend class TPropertyNotifyFacet;
-  friend class TServiceProviderFacet;
-  friend class TMonikerFacet;
-
-  void InstantiateControl();
-  void CreateFailedWith(HRESULT Error) noexcept;
-  void BoundsChanged();
-  void SetClientSiteIfMissing();
-  void Advise(REFIID iid, IUnknown* sink, DWORD& cookie);
-  void Unadvise(REFIID iid, DWORD& cookie) noexcept;
-
-  // IEventRelay
-  ULONG AddRefHost() noexcept override { return SiteAddRef(); }
-  ULONG ReleaseHost() noexcept override { return SiteRelease(); }
-  const GUID& EventInterfaceId() const noexcept override { return FControlInfo->EventInterfaceId; }
-
-  // IAmbientSource
-  int32_t AmbientBackColor() override { return static_cast<int32_t>(Color()); }
-  std::wstring AmbientDisplayName() override;
-  IDispatch* AmbientFont() override;
-  int32_t AmbientForeColor() override { return static_cast<int32_t>(FFontColor); }
-
   ui::TFont FFont;
   ui::TColor FFontColor = ui::clWindowText;
 
   std::unique_ptr<TClientSiteFacet> FClientSite;
   std::unique_ptr<TControlSiteFacet> FControlSite;
+  std::unique_ptr<TInPlaceFrameFacet> FInPlaceFrame;
   std::unique_ptr<TInPlaceSiteFacet> FInPlaceSite;
   std::unique_ptr<TPlainInPlaceSiteFacet> FPlainInPlaceSite;
-  std::unique_ptr<TInPlaceFrameFacet> FInPlaceFrame;
   std::unique_ptr<TUIWindowFacet> FUIWindow;
   std::unique_ptr<TAmbientDispatchFacet> FAmbientDispatch;
   std::unique_ptr<TPropertyNotifyFacet> FPropertyNotify;
   std::unique_ptr<TServiceProviderFacet> FServiceProvider;
-  std::unique_ptr<TMonikerFacet> FMoniker;
   std::unique_ptr<TParseDisplayNameFacet> FParseDisplayName;
 };
 

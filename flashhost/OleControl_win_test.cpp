@@ -53,13 +53,13 @@ class TTestHost : public TovOleControl {
   // bounds, where a derived host's code runs.
   std::function<void()> InsideOnChanged, InsideSetBounds;
   TovControlInfo& Info() { return FInfo; }
-  IOleObject* Control() { return FOleObject.Get(); }
-  bool HasInPlaceObject() const { return FInPlaceObject != nullptr; }
+  IOleObject* Control() { return OleObject(); }
+  bool HasInPlaceObject() const { return InPlaceObject() != nullptr; }
   using TovOleControl::RequestNewObjectLayout;
   // The control's view as the host draws it; tests put their own in place.
-  void UseView(IViewObject* View) { FViewObject = View; }
-  const bitmap::TovBitmap& Back() const { return *FBackBitmap; }
-  const bitmap::TovBitmap& Frame() const { return *FFrameBitmap; }
+  void UseView(IViewObject* View) { SetViewObject(View); }
+  const bitmap::TovBitmap& Back() const { return *BackBitmap(); }
+  const bitmap::TovBitmap& Frame() const { return *FrameBitmap(); }
   // Every call of Paint, also those that draw nothing.
   int PaintCalls = 0;
   // The messages that reached the library's default processing, which
@@ -77,7 +77,7 @@ class TTestHost : public TovOleControl {
   }
 
  protected:
-  void DescribeControl() override { FControlInfo = &FInfo; }
+  TovControlInfo& DescribeControl() override { return FInfo; }
   TovEventHandler* EventSlots() override { return Slots; }
   void DefaultProcessing(ui::TMessage& Message) override {
     Defaulted.push_back(Message.Msg);
@@ -232,7 +232,7 @@ TEST_F(HostTest, AnswersExactlyItsInterfacesAndNeverFreesItself) {
   const IID answered[] = {IID_IUnknown, IID_IOleClientSite, IID_IOleControlSite, IID_IOleInPlaceSite,
                           IID_IOleInPlaceSiteWindowless, IID_IOleInPlaceFrame, IID_IOleInPlaceUIWindow,
                           IID_IOleWindow, IID_IDispatch, IID_IPropertyNotifySink, IID_IServiceProvider,
-                          IID_IMoniker, IID_IParseDisplayName};
+                          IID_IParseDisplayName};
   const LONG before = host->RefCount();
   for (const IID& iid : answered) {
     IUnknown* out = nullptr;
@@ -246,7 +246,8 @@ TEST_F(HostTest, AnswersExactlyItsInterfacesAndNeverFreesItself) {
     out->Release();
   }
   EXPECT_EQ(host->RefCount(), before);
-  for (const IID& iid : {IID_IOleInPlaceSiteEx, IID_IBindHost, IID_IOleContainer}) {
+  // Monikers are the bind host's, each an object of its own.
+  for (const IID& iid : {IID_IOleInPlaceSiteEx, IID_IBindHost, IID_IOleContainer, IID_IMoniker}) {
     void* out = site;
     EXPECT_EQ(site->QueryInterface(iid, &out), E_NOINTERFACE);
     EXPECT_EQ(out, nullptr);

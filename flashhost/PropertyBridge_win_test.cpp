@@ -147,7 +147,7 @@ class TAmbientFacts : public IAmbientSource {
  public:
   int32_t AmbientBackColor() override { return static_cast<int32_t>(0x80000005); }  // clWindow, unconverted
   std::wstring AmbientDisplayName() override { return L"Player"; }
-  IDispatch* AmbientFont() override { return nullptr; }
+  Microsoft::WRL::ComPtr<IDispatch> AmbientFont() override { return nullptr; }
   int32_t AmbientForeColor() override { return 0x000080; }
 };
 

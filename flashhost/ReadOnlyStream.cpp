@@ -102,9 +102,9 @@ HRESULT TReadOnlyStream::Clone(IStream** clone) noexcept {
   if (!clone) return STG_E_INVALIDPOINTER;
   *clone = nullptr;
   return ComEntry([&] {
-    TReadOnlyStream* copy = NewClone();
+    Microsoft::WRL::ComPtr<TReadOnlyStream> copy = NewClone();
     copy->FPosition = FPosition;
-    *clone = copy;
+    *clone = copy.Detach();
     return S_OK;
   });
 }

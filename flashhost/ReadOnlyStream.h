@@ -5,6 +5,7 @@
 // how a clone is made. Writing is refused.
 
 #include <objidl.h>
+#include <wrl/client.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +46,8 @@ class TReadOnlyStream : public IStream {
 
   // Reads Count bytes at Position (within Size); the number read.
   virtual size_t ReadAt(uint64_t Position, void* Buffer, size_t Count) = 0;
-  // A new stream over the same bytes, one reference held by the caller.
-  virtual TReadOnlyStream* NewClone() const = 0;
+  // A new stream over the same bytes.
+  virtual Microsoft::WRL::ComPtr<TReadOnlyStream> NewClone() const = 0;
 
  private:
   uint64_t Left() const { return FPosition < FSize ? FSize - FPosition : 0; }

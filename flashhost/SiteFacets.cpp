@@ -3,16 +3,11 @@
 #include <cmath>
 
 #include "base/ScreenMetrics.h"
-#include "ui/WinControl.h"
 
 namespace foliant::flashhost {
 
 namespace {
 constexpr RECT kUnlimitedClip{0, 0, 32767, 32767};
-
-HWND ParentWindow(const TovOleControl& host) {
-  return host.Parent() && host.Parent()->HandleAllocated() ? host.Parent()->Handle() : nullptr;
-}
 }  // namespace
 
 // ---- IOleClientSite ---------------------------------------------------------
@@ -55,17 +50,12 @@ HRESULT TControlSiteFacet::TransformCoords(POINTL* himetric, POINTF* container, 
 
 // ---- IOleInPlaceSiteWindowless ----------------------------------------------
 
-// The control learns a window only once after each right-button press that
-// was offered to it: the owner of its own context menu. Every other request
-// hears that the host has no window.
+// A window only for the owner of the control's context menu (see
+// ISiteHost::TakePopupOwner); every other request hears that there is none.
 HRESULT TInPlaceSiteFacet::GetWindow(HWND* window) noexcept {
   if (window) *window = nullptr;
   return ComEntry([&] {
-    HWND answer = nullptr;
-    if (FOwner.FPopupPending) {
-      answer = ParentWindow(FOwner);
-      FOwner.FPopupPending = false;
-    }
+    const HWND answer = FOwner.TakePopupOwner();
     if (window) *window = answer;
     return answer ? S_OK : E_FAIL;
   });
@@ -73,11 +63,7 @@ HRESULT TInPlaceSiteFacet::GetWindow(HWND* window) noexcept {
 
 HRESULT TInPlaceSiteFacet::OnInPlaceActivate() noexcept {
   return ComEntry([&] {
-    if (!FOwner.FOleObject) return S_OK;
-    FOwner.FOleObject.As(&FOwner.FInPlaceObject);
-    FOwner.FOleObject.As(&FOwner.FInPlaceActiveObject);
-    FOwner.FOleObject.As(&FOwner.FWindowlessObject);
-    FOwner.FOleObject.As(&FOwner.FViewObject);
+    FOwner.InPlaceActivated();
     return S_OK;
   });
 }
@@ -89,7 +75,7 @@ HRESULT TInPlaceSiteFacet::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlac
   if (frame) *frame = nullptr;
   if (document) *document = nullptr;
   return ComEntry([&] {
-    if (position) *position = FOwner.BoundsRect();
+    if (position) *position = FOwner.SiteBounds();
     if (clip) *clip = kUnlimitedClip;
     if (info) {
       info->fMDIApp = FALSE;
@@ -98,8 +84,8 @@ HRESULT TInPlaceSiteFacet::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlac
       info->cAccelEntries = 0;
     }
     if (frame) {
-      *frame = FOwner.FInPlaceFrame.get();
-      (*frame)->AddRef();
+      *frame = &FFrame;
+      FFrame.AddRef();
     }
     return S_OK;
   });
@@ -107,51 +93,37 @@ HRESULT TInPlaceSiteFacet::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlac
 
 HRESULT TInPlaceSiteFacet::OnUIDeactivate(BOOL) noexcept {
   return ComEntry([&] {
-    FOwner.FInPlaceFrame->SetMenu(nullptr, nullptr, nullptr);
+    FFrame.SetMenu(nullptr, nullptr, nullptr);
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::OnInPlaceDeactivate() noexcept {
   return ComEntry([&] {
-    FOwner.FInPlaceActiveObject.Reset();
-    FOwner.FInPlaceObject.Reset();
-    FOwner.FWindowlessObject.Reset();
-    FOwner.FViewObject.Reset();
+    FOwner.InPlaceDeactivated();
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::DeactivateAndUndo() noexcept {
   return ComEntry([&] {
-    if (FOwner.FInPlaceObject) FOwner.FInPlaceObject->UIDeactivate();
+    FOwner.UIDeactivateControl();
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::OnPosRectChange(LPCRECT rect) noexcept {
   return ComEntry([&] {
-    // The control may ask; the host's own bounds stay as they are. A request
-    // made while one is being passed on is not passed on again: a control
-    // that asks from inside SetObjectRects would recurse without end.
-    if (!FOwner.FInPlaceObject || FOwner.FChangingPosRect) return S_OK;
-    FOwner.FChangingPosRect = true;
-    struct TClear {
-      bool& flag;
-      ~TClear() { flag = false; }
-    } clear{FOwner.FChangingPosRect};
-    FOwner.FInPlaceObject->SetObjectRects(rect, &kUnlimitedClip);
+    if (rect) FOwner.PosRectRequested(*rect);
     return S_OK;
   });
 }
 
-HRESULT TInPlaceSiteFacet::GetCapture() noexcept { return FOwner.FCaptured ? S_OK : S_FALSE; }
+HRESULT TInPlaceSiteFacet::GetCapture() noexcept { return FOwner.Captured() ? S_OK : S_FALSE; }
 
 HRESULT TInPlaceSiteFacet::SetCapture(BOOL capture) noexcept {
   return ComEntry([&] {
-    // Only what GetCapture reports changes; the system's capture is the
-    // parent's business.
-    if (ParentWindow(FOwner)) FOwner.FCaptured = capture != FALSE;
+    FOwner.SetCaptured(capture != FALSE);
     return S_OK;
   });
 }
@@ -164,42 +136,33 @@ HRESULT TInPlaceSiteFacet::GetDC(LPCRECT, DWORD, HDC* dc) noexcept {
   if (!dc) return E_POINTER;
   *dc = nullptr;
   return ComEntry([&] {
-    *dc = FOwner.Canvas();
+    *dc = FOwner.SiteCanvas();
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::ReleaseDC(HDC) noexcept { return S_OK; }
 
-// The rectangle is repainted at once, off screen, and the whole frame shown;
-// the first request after the bounds changed repaints all.
 HRESULT TInPlaceSiteFacet::InvalidateRect(LPCRECT rect, BOOL) noexcept {
   return ComEntry([&] {
-    if (!FOwner.Parent()) return S_OK;
-    FOwner.FUpdateRect.reset();
-    if (rect) FOwner.FUpdateRect = *rect;
-    if (FOwner.FBoundsChanged) {
-      FOwner.FBoundsChanged = false;
-      FOwner.FUpdateRect.reset();
-    }
-    FOwner.Paint();
+    FOwner.RepaintRect(rect);
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::InvalidateRgn(HRGN, BOOL) noexcept {
   return ComEntry([&] {
-    if (FOwner.Parent()) {
-      FOwner.FUpdateRect.reset();
-      FOwner.Paint();
-    }
+    FOwner.RepaintAll();
     return S_OK;
   });
 }
 
 HRESULT TInPlaceSiteFacet::AdjustRect(LPRECT rect) noexcept {
   return ComEntry([&] {
-    if (rect) *rect = RECT{0, 0, FOwner.Width(), FOwner.Height()};
+    if (rect) {
+      const RECT bounds = FOwner.SiteBounds();
+      *rect = RECT{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    }
     return S_OK;
   });
 }
@@ -221,8 +184,10 @@ HRESULT TInPlaceFrameFacet::GetWindow(HWND* window) noexcept {
 }
 
 HRESULT TInPlaceFrameFacet::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) noexcept {
-  FOwner.FInPlaceActiveObject = object;
-  return S_OK;
+  return ComEntry([&] {
+    FOwner.SetActiveObject(object);
+    return S_OK;
+  });
 }
 
 // The forms of this program carry no menus, so there is nothing to merge.
@@ -256,7 +221,7 @@ HRESULT TAmbientDispatchFacet::GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcep
 
 HRESULT TAmbientDispatchFacet::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result,
                                       EXCEPINFO*, UINT*) noexcept {
-  return ComEntry([&] { return AnswerAmbientProperty(id, flags, result, static_cast<IAmbientSource&>(FOwner)); });
+  return ComEntry([&] { return AnswerAmbientProperty(id, flags, result, FSource); });
 }
 
 // ---- IPropertyNotifySink ----------------------------------------------------

@@ -2,22 +2,24 @@
 // The site interfaces of TovOleControl, one small facet each. Every facet
 // hands IUnknown to its host, so that all of them are one COM object to the
 // control; what differs between them is only their own methods (notably the
-// several GetWindow methods, which answer differently).
+// several GetWindow methods, which answer differently). What a facet needs
+// of the host it asks through ISiteHost.
 
 #include <windows.h>
 #include <ocidl.h>
 #include <oleidl.h>
 #include <servprov.h>
 
+#include "flashhost/AmbientProperties.h"
 #include "flashhost/ComBoundary.h"
-#include "flashhost/OleControl.h"
+#include "flashhost/SiteHost.h"
 
 namespace foliant::flashhost {
 
 template <class Interface>
 class TSiteFacet : public Interface {
  public:
-  explicit TSiteFacet(TovOleControl& Owner) : FOwner(Owner) {}
+  explicit TSiteFacet(ISiteHost& Owner) : FOwner(Owner) {}
   virtual ~TSiteFacet() = default;
   TSiteFacet(const TSiteFacet&) = delete;
   TSiteFacet& operator=(const TSiteFacet&) = delete;
@@ -29,7 +31,7 @@ class TSiteFacet : public Interface {
   ULONG STDMETHODCALLTYPE Release() noexcept override { return FOwner.SiteRelease(); }
 
  protected:
-  TovOleControl& FOwner;
+  ISiteHost& FOwner;
 };
 
 class TClientSiteFacet final : public TSiteFacet<IOleClientSite> {
@@ -59,7 +61,7 @@ class TControlSiteFacet final : public TSiteFacet<IOleControlSite> {
 // interface's id) and IOleInPlaceSiteWindowless.
 class TInPlaceSiteFacet final : public TSiteFacet<IOleInPlaceSiteWindowless> {
  public:
-  using TSiteFacet::TSiteFacet;
+  TInPlaceSiteFacet(ISiteHost& Owner, IOleInPlaceFrame& Frame) : TSiteFacet(Owner), FFrame(Frame) {}
   // IOleWindow
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) noexcept override;
   HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) noexcept override { return S_OK; }
@@ -93,13 +95,16 @@ class TInPlaceSiteFacet final : public TSiteFacet<IOleInPlaceSiteWindowless> {
   HRESULT STDMETHODCALLTYPE AdjustRect(LPRECT rect) noexcept override;
   HRESULT STDMETHODCALLTYPE OnDefWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam,
                                                LRESULT* result) noexcept override;
+
+ private:
+  IOleInPlaceFrame& FFrame;
 };
 
 // The plain IOleInPlaceSite: the windowless site's methods, except that its
 // GetWindow fails.
 class TPlainInPlaceSiteFacet final : public TSiteFacet<IOleInPlaceSite> {
  public:
-  TPlainInPlaceSiteFacet(TovOleControl& Owner, TInPlaceSiteFacet& Site) : TSiteFacet(Owner), FSite(Site) {}
+  TPlainInPlaceSiteFacet(ISiteHost& Owner, TInPlaceSiteFacet& Site) : TSiteFacet(Owner), FSite(Site) {}
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) noexcept override {
     if (window) *window = nullptr;
     return E_FAIL;
@@ -148,7 +153,7 @@ class TInPlaceFrameFacet final : public TSiteFacet<IOleInPlaceFrame> {
 // that GetWindow fails.
 class TUIWindowFacet final : public TSiteFacet<IOleInPlaceUIWindow> {
  public:
-  TUIWindowFacet(TovOleControl& Owner, TInPlaceFrameFacet& Frame) : TSiteFacet(Owner), FFrame(Frame) {}
+  TUIWindowFacet(ISiteHost& Owner, TInPlaceFrameFacet& Frame) : TSiteFacet(Owner), FFrame(Frame) {}
   HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) noexcept override;
   HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) noexcept override { return S_OK; }
   HRESULT STDMETHODCALLTYPE GetBorder(LPRECT r) noexcept override { return FFrame.GetBorder(r); }
@@ -166,7 +171,7 @@ class TUIWindowFacet final : public TSiteFacet<IOleInPlaceUIWindow> {
 
 class TAmbientDispatchFacet final : public TSiteFacet<IDispatch> {
  public:
-  using TSiteFacet::TSiteFacet;
+  TAmbientDispatchFacet(ISiteHost& Owner, IAmbientSource& Source) : TSiteFacet(Owner), FSource(Source) {}
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) noexcept override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) noexcept override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) noexcept override {
@@ -174,6 +179,9 @@ class TAmbientDispatchFacet final : public TSiteFacet<IDispatch> {
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                    UINT*) noexcept override;
+
+ private:
+  IAmbientSource& FSource;
 };
 
 class TPropertyNotifyFacet final : public TSiteFacet<IPropertyNotifySink> {
@@ -189,59 +197,6 @@ class TServiceProviderFacet final : public TSiteFacet<IServiceProvider> {
   using TSiteFacet::TSiteFacet;
   HRESULT STDMETHODCALLTYPE QueryService(REFGUID, REFIID iid, void** out) noexcept override {
     return FOwner.SiteQueryInterface(iid, out);
-  }
-};
-
-// The moniker the bind host hands out is the host itself: only
-// BindToStorage does anything (it serves the host's resolved name); the rest
-// answer E_NOTIMPL, clearing first the outputs that would carry a new
-// interface.
-class TMonikerFacet final : public TSiteFacet<IMoniker> {
- public:
-  using TSiteFacet::TSiteFacet;
-  HRESULT STDMETHODCALLTYPE GetClassID(CLSID*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE IsDirty() noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Load(IStream*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Save(IStream*, BOOL) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetSizeMax(ULARGE_INTEGER*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE BindToObject(IBindCtx*, IMoniker*, REFIID, void**) noexcept override { return E_NOTIMPL; }
-  // The out-parameter is never written: the bytes go to the callback.
-  HRESULT STDMETHODCALLTYPE BindToStorage(IBindCtx* context, IMoniker*, REFIID, void**) noexcept override {
-    return ComEntry([&] { return FOwner.BindMonikerToStorage(context); });
-  }
-  HRESULT STDMETHODCALLTYPE Reduce(IBindCtx*, DWORD, IMoniker**, IMoniker** reduced) noexcept override {
-    return Cleared(reduced);
-  }
-  HRESULT STDMETHODCALLTYPE ComposeWith(IMoniker*, BOOL, IMoniker** composite) noexcept override {
-    return Cleared(composite);
-  }
-  HRESULT STDMETHODCALLTYPE Enum(BOOL, IEnumMoniker** enumerator) noexcept override { return Cleared(enumerator); }
-  HRESULT STDMETHODCALLTYPE IsEqual(IMoniker*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE Hash(DWORD*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE IsRunning(IBindCtx*, IMoniker*, IMoniker*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE GetTimeOfLastChange(IBindCtx*, IMoniker*, FILETIME*) noexcept override {
-    return E_NOTIMPL;
-  }
-  HRESULT STDMETHODCALLTYPE Inverse(IMoniker** inverse) noexcept override { return Cleared(inverse); }
-  HRESULT STDMETHODCALLTYPE CommonPrefixWith(IMoniker*, IMoniker** prefix) noexcept override {
-    return Cleared(prefix);
-  }
-  HRESULT STDMETHODCALLTYPE RelativePathTo(IMoniker*, IMoniker** relative) noexcept override {
-    return Cleared(relative);
-  }
-  // The moniker has no display name.
-  HRESULT STDMETHODCALLTYPE GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR*) noexcept override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG*,
-                                             IMoniker** out) noexcept override {
-    return Cleared(out);
-  }
-  HRESULT STDMETHODCALLTYPE IsSystemMoniker(DWORD*) noexcept override { return E_NOTIMPL; }
-
- private:
-  template <class T>
-  static HRESULT Cleared(T** out) noexcept {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
   }
 };
 

@@ -27,8 +27,7 @@ HRESULT PushStream(IBindStatusCallback* Callback, IStream* Stream) {
 
 HRESULT PushStream(IBindStatusCallback* Callback, const uint8_t* Data, uint64_t Size,
                    std::shared_ptr<const void> KeepAlive) {
-  ComPtr<IStream> stream;
-  stream.Attach(NewByteStream(Data, Size, std::move(KeepAlive)));
+  const ComPtr<IStream> stream = NewByteStream(Data, Size, std::move(KeepAlive));
   return PushStream(Callback, stream.Get());
 }
 
@@ -64,12 +63,12 @@ TPullStreamBinding& Binding() {
 TPullStreamEntry PullStreamEntry() { return Binding().Entry; }
 void SetPullStreamEntry(TPullStreamEntry Entry) { Binding().Entry = Entry; }
 
-IBindStatusCallback* RegisteredCallback(IBindCtx* Context) {
-  if (!Context) return nullptr;
+ComPtr<IBindStatusCallback> RegisteredCallback(IBindCtx* Context) {
+  ComPtr<IBindStatusCallback> callback;
+  if (!Context) return callback;
   ComPtr<IUnknown> holder;
-  if (FAILED(Context->GetObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), &holder)) || !holder) return nullptr;
-  IBindStatusCallback* callback = nullptr;
-  if (FAILED(holder->QueryInterface(IID_IBindStatusCallback, reinterpret_cast<void**>(&callback)))) return nullptr;
+  if (FAILED(Context->GetObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), &holder)) || !holder) return callback;
+  holder.As(&callback);
   return callback;
 }
 

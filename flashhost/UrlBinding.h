@@ -3,6 +3,7 @@
 // system's pull-stream download for names no source of ours serves.
 
 #include <urlmon.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 #include <memory>
@@ -29,6 +30,6 @@ void SetPullStreamEntry(TPullStreamEntry Entry);
 
 // The callback the control registered in the bind context ("_BSCB_Holder_");
 // null when there is no context, holder or callback.
-IBindStatusCallback* RegisteredCallback(IBindCtx* Context);
+Microsoft::WRL::ComPtr<IBindStatusCallback> RegisteredCallback(IBindCtx* Context);
 
 }  // namespace foliant::flashhost

@@ -49,12 +49,12 @@ std::wstring StreamUrl(const std::wstring& Id, const wchar_t* Extension) {
 
 TovFlashPlayer::TovFlashPlayer(ui::TComponent* AOwner)
     : flashhost::TovOleControl(AOwner),
-      FBinder(binding::TBinderSources{
+      FBinder(std::make_shared<binding::TMovieBinder>(binding::TBinderSources{
           .HasListItem = [this](const std::string& Name) { return FFlashList && FFlashList->FindByName(Name); },
           .ListItem = [this](const std::string& Name) { return ListItemCopy(Name); },
           .PublishedStream = [this](const std::string& Id) { return FPublishedStreams.Find(Id); },
-      }),
-      FBindHost(std::make_unique<binding::TBindHostFacet>(*this, *this)) {
+      })),
+      FBindHost(std::make_unique<binding::TBindHostFacet>(SiteHost(), FBinder)) {
   // Each slot holds the player's relay to its published event; an event
   // arriving while that is unassigned is dropped there. A relay calls a copy
   // of the handler, which may assign a new handler in its own place.
@@ -104,7 +104,7 @@ std::string TovFlashPlayer::MissingControlText() const {
          " programs on this computer.";
 }
 
-void TovFlashPlayer::DescribeControl() { FControlInfo = &PlayerControlInfo(); }
+flashhost::TovControlInfo& TovFlashPlayer::DescribeControl() { return PlayerControlInfo(); }
 
 void TovFlashPlayer::Notification(ui::TComponent* AComponent, ui::TOperation Operation) {
   flashhost::TovOleControl::Notification(AComponent, Operation);
@@ -181,7 +181,7 @@ void TovFlashPlayer::CallLoadMovie(int Layer, const std::wstring& Url) {
 }
 
 void TovFlashPlayer::LoadMovie(int Layer, const std::wstring& Name) {
-  if (FCreateFailed) return;
+  if (CreateFailed()) return;
   const int major = MajorVersion();
   if (Name.find(L".flv") != std::wstring::npos) {
     const std::wstring video = FLVVideoName(Name);
@@ -205,7 +205,7 @@ std::wstring TovFlashPlayer::PublishStream(int Layer, TStream& Stream) {
 }
 
 void TovFlashPlayer::LoadMovieFromStream(int Layer, TStream& Stream) {
-  if (FCreateFailed) return;
+  if (CreateFailed()) return;
   char head[3] = {};
   Stream.SetPosition(0);
   const size_t got = Stream.Read(head, sizeof head);
@@ -257,7 +257,7 @@ void TovFlashPlayer::ApplyVolume(int Level) {
 }
 
 void TovFlashPlayer::SetVariable(const std::wstring& Name, const std::wstring& Value) {
-  if (FCreateFailed) return;
+  if (CreateFailed()) return;
   const TWideString name(Name), value(Value);
   VARIANT args[2] = {flashhost::BorrowedStringVariant(name.Bstr()), flashhost::BorrowedStringVariant(value.Bstr())};
   CallMethod(flash::kSetVariable, args, 2, nullptr);

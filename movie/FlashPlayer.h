@@ -136,18 +136,17 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   // Called from the message loop after the control raised FSCommand.
   TovFlashPlayerFSCommand OnHandleFSCommand;
 
-  // The bind host's CreateMoniker: resolves the name into FUrl and logs it;
-  // false for a name the binding refuses.
-  bool ResolveMonikerName(const std::wstring& Name) { return FBinder.Resolve(Name, FUrl); }
+  // The last name the bind host resolved, as the debug log shows it but
+  // with "/" for every "\".
+  const std::wstring& Url() const { return FBinder->Url(); }
   // Which control the book needs, for a program of this build's bitness;
   // the program that shows it adds what the reader can do instead.
   std::string MissingControlText() const override;
 
  protected:
-  void DescribeControl() override;
+  flashhost::TovControlInfo& DescribeControl() override;
   void Notification(ui::TComponent* AComponent, ui::TOperation Operation) override;
   HRESULT QueryExtraInterface(REFIID iid, void** out) override;
-  HRESULT BindMonikerToStorage(IBindCtx* Context) override { return FBinder.Bind(FUrl, Context); }
   // None once the player is being destroyed: its handlers are going.
   flashhost::TovEventHandler* EventSlots() override { return FClosing ? nullptr : FEventSlots; }
 
@@ -186,7 +185,9 @@ class TovFlashPlayer : public flashhost::TovOleControl {
   std::wstring FArgs;
   TovFLVSkins FFLVPlaybackSkin = TovFLVSkins::flvclearskin;
   binding::TPublishedStreams FPublishedStreams;
-  binding::TMovieBinder FBinder;
+  // Shared with the monikers the bind host hands out, which serve nothing
+  // once the player is gone.
+  std::shared_ptr<binding::TMovieBinder> FBinder;
   std::unique_ptr<binding::TBindHostFacet> FBindHost;
 };
 

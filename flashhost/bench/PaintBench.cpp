@@ -49,10 +49,10 @@ class TBenchHost : public TovOleControl {
     FInfo.ClassId = {0x0BADF00D, 0x1234, 0x5678, {0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78}};
     CreateControl();
   }
-  void UseView(IViewObject* View) { FViewObject = View; }
+  void UseView(IViewObject* View) { SetViewObject(View); }
 
  protected:
-  void DescribeControl() override { FControlInfo = &FInfo; }
+  TovControlInfo& DescribeControl() override { return FInfo; }
 
  private:
   TovControlInfo FInfo;

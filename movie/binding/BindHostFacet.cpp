@@ -3,7 +3,7 @@
 #include <wrl/client.h>
 
 #include "flashhost/ComBoundary.h"
-#include "movie/FlashPlayer.h"
+#include "movie/binding/BindMoniker.h"
 
 namespace foliant::movie::binding {
 
@@ -13,29 +13,24 @@ HRESULT TBindHostFacet::CreateMoniker(LPOLESTR name, IBindCtx* context, IMoniker
   if (!moniker) return E_POINTER;
   *moniker = nullptr;
   return flashhost::ComEntry([&] {
-    ComPtr<IBindCtx> heldContext(context);
-    ComPtr<IMoniker> own;
-    if (FAILED(FOwner.SiteQueryInterface(IID_PPV_ARGS(&own)))) return E_FAIL;
-    if (!FPlayer.ResolveMonikerName(name ? name : L"")) return E_NOTIMPL;
-    *moniker = own.Detach();
+    const ComPtr<IBindCtx> heldContext(context);
+    std::optional<TBindTarget> target = FBinder->Resolve(name ? name : L"");
+    if (!target) return E_NOTIMPL;
+    *moniker = NewBindMoniker(FBinder, std::move(*target)).Detach();
     return S_OK;
   });
 }
 
-HRESULT TBindHostFacet::MonikerBindToStorage(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
-                                             REFIID, void**) noexcept {
-  ComPtr<IMoniker> m(moniker);
-  ComPtr<IBindCtx> c(context);
-  ComPtr<IBindStatusCallback> b(callback);
-  return S_OK;
+HRESULT TBindHostFacet::MonikerBindToStorage(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID,
+                                             void** out) noexcept {
+  if (out) *out = nullptr;
+  return E_NOTIMPL;
 }
 
-HRESULT TBindHostFacet::MonikerBindToObject(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
-                                            REFIID, void**) noexcept {
-  ComPtr<IMoniker> m(moniker);
-  ComPtr<IBindCtx> c(context);
-  ComPtr<IBindStatusCallback> b(callback);
-  return S_OK;
+HRESULT TBindHostFacet::MonikerBindToObject(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID,
+                                            void** out) noexcept {
+  if (out) *out = nullptr;
+  return E_NOTIMPL;
 }
 
 }  // namespace foliant::movie::binding

@@ -57,6 +57,5 @@ bool IsRemoteOrDevicePath(std::string_view Path) {
   return Path.size() >= 2 && separator(Path[0]) && separator(Path[1]);
 }
 
-bool StartsWith(std::string_view Text, std::string_view Prefix) { return Text.substr(0, Prefix.size()) == Prefix; }
 
 }  // namespace foliant::movie::binding

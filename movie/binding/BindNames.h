@@ -35,6 +35,4 @@ std::string NormalisedLocalName(std::string_view Name);
 // in any mix (\\host\share, \\?\..., \\.\pipe\..., //host/share).
 bool IsRemoteOrDevicePath(std::string_view Path);
 
-bool StartsWith(std::string_view Text, std::string_view Prefix);
-
 }  // namespace foliant::movie::binding

@@ -38,15 +38,14 @@ HRESULT PushBytes(IBindStatusCallback* callback, std::shared_ptr<const std::stri
 HRESULT PushLocalFile(IBindStatusCallback* callback, const std::string& name) {
   const std::string path = NormalisedLocalName(name);
   if (!FileExists(path)) return E_FAIL;  // the caller checked that it stays local
-  Microsoft::WRL::ComPtr<IStream> stream;
-  stream.Attach(flashhost::OpenFileStream(path));
+  const Microsoft::WRL::ComPtr<IStream> stream = flashhost::OpenFileStream(path);
   if (!stream) return E_FAIL;
   return flashhost::PushStream(callback, stream.Get());
 }
 
 }  // namespace
 
-bool TMovieBinder::Resolve(const std::wstring& Name, std::wstring& Url) const {
+std::optional<TBindTarget> TMovieBinder::Resolve(const std::wstring& Name) {
   TResolveSources sources;
   sources.VirtualBase = WideToAnsi(kVirtualBase);
   sources.AppDir = ExtractFilePath(GetAppFileName());
@@ -59,58 +58,52 @@ bool TMovieBinder::Resolve(const std::wstring& Name, std::wstring& Url) const {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   };
 
-  const TResolution r = ResolveBoundName(WideToAnsi(Name), sources);
+  TResolution r = ResolveBoundName(WideToAnsi(Name), sources);
   switch (r.Outcome) {
-    case TResolveOutcome::Refused: return false;
-    case TResolveOutcome::KeptSilently: return true;
-    case TResolveOutcome::Resolved: Url = AnsiToWide(r.Url); break;
+    case TResolveOutcome::Refused: return std::nullopt;
+    case TResolveOutcome::KeptSilently: return TBindTarget{};
+    case TResolveOutcome::Resolved: FUrl = AnsiToWide(RecordOf(r.Target)); break;
     case TResolveOutcome::Kept: break;
   }
-  log::TLog4DP::Log("File URL:Furl=" + log::EscapeControlCharacters(WideToAnsi(Url)));
-  for (wchar_t& c : Url)
+  log::TLog4DP::Log("File URL:Furl=" + log::EscapeControlCharacters(WideToAnsi(FUrl)));
+  for (wchar_t& c : FUrl)
     if (c == L'\\') c = L'/';
-  return true;
+  for (char& c : r.Target.Name)
+    if (c == '\\') c = '/';
+  return r.Target;
 }
 
-HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
-  Microsoft::WRL::ComPtr<IBindStatusCallback> callback;
-  callback.Attach(flashhost::RegisteredCallback(Context));
+HRESULT TMovieBinder::Bind(const TBindTarget& Target, IBindCtx* Context) const {
+  const Microsoft::WRL::ComPtr<IBindStatusCallback> callback = flashhost::RegisteredCallback(Context);
   if (!callback) return E_FAIL;
 
-  const TBindTarget target = BindTargetOf(WideToAnsi(Url));
-  switch (target.Source) {
+  switch (Target.Source) {
     case TBindSource::Resource: {
-      Url = AnsiToWide(target.Rest);
       HMODULE module = GetModuleHandleW(nullptr);
-      HRSRC found = FindResourceA(module, StripExtension(target.Rest).c_str(), kRcData);
+      HRSRC found = FindResourceA(module, StripExtension(Target.Name).c_str(), kRcData);
       HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
       const void* data = loaded ? LockResource(loaded) : nullptr;
       if (!data) return E_FAIL;
-      Url.clear();
       // Read in place: the module's resources live as long as the program.
       return flashhost::PushStream(callback.Get(), static_cast<const uint8_t*>(data), SizeofResource(module, found), nullptr);
     }
     case TBindSource::List: {
-      Url = AnsiToWide(target.Rest);
-      std::shared_ptr<const std::string> item = FSources.ListItem ? FSources.ListItem(target.Rest) : nullptr;
+      std::shared_ptr<const std::string> item = FSources.ListItem ? FSources.ListItem(Target.Name) : nullptr;
       if (!item) return E_FAIL;
-      Url.clear();
       return PushBytes(callback.Get(), std::move(item));
     }
     case TBindSource::Stream:
     case TBindSource::AStream: {
       std::shared_ptr<const std::string> published =
-          FSources.PublishedStream ? FSources.PublishedStream(StreamIdOf(target.Rest)) : nullptr;
+          FSources.PublishedStream ? FSources.PublishedStream(StreamIdOf(Target.Name)) : nullptr;
       if (!published) return E_FAIL;
-      Url.clear();
       // "<stream>" hands over a copy, "<astream>" the published bytes themselves.
-      if (target.Source == TBindSource::Stream) published = std::make_shared<const std::string>(*published);
+      if (Target.Source == TBindSource::Stream) published = std::make_shared<const std::string>(*published);
       return PushBytes(callback.Get(), std::move(published));
     }
     case TBindSource::Exe: {
-      std::string name = target.Rest;
-      Url = AnsiToWide(name);
-      if (StartsWith(name, "./")) name.erase(0, 2);
+      std::string name = Target.Name;
+      if (name.starts_with("./")) name.erase(0, 2);
       log::TLog4DP::Log("Player loading  file from exe ,[" + log::EscapeControlCharacters(name) + "]");
       const std::optional<payload::TExeItemRegion> item = payload::LocateExeItem(name);
       if (!item) {
@@ -119,25 +112,22 @@ HRESULT TMovieBinder::Bind(std::wstring& Url, IBindCtx* Context) const {
         return E_FAIL;
       }
       log::TLog4DP::Log("Player loading  file from exe ,stream is ok..");
-      Url.clear();
       // Read from the book file as the control asks, never copied whole.
-      Microsoft::WRL::ComPtr<IStream> stream;
-      stream.Attach(flashhost::NewFileRegionStream(item->File, static_cast<uint64_t>(item->Offset),
-                                                   static_cast<uint64_t>(item->Size)));
+      const Microsoft::WRL::ComPtr<IStream> stream = flashhost::NewFileRegionStream(
+          item->File, static_cast<uint64_t>(item->Offset), static_cast<uint64_t>(item->Size));
       return flashhost::PushStream(callback.Get(), stream.Get());
     }
     case TBindSource::Download:
       break;
   }
-  Url.clear();
   // A name of another machine is neither downloaded nor opened: the system
   // would hand that host the user's credentials.
-  if (!MayReachLocally(target.Rest, ExtractFilePath(GetAppFileName()))) return E_FAIL;
+  if (!MayReachLocally(Target.Name, ExtractFilePath(GetAppFileName()))) return E_FAIL;
   if (const flashhost::TPullStreamEntry entry = flashhost::PullStreamEntry()) {
-    const HRESULT hr = entry(nullptr, target.Rest.c_str(), 0, callback.Get());
+    const HRESULT hr = entry(nullptr, Target.Name.c_str(), 0, callback.Get());
     if (hr != E_NOTIMPL) return hr == S_OK ? S_OK : E_FAIL;
   }
-  return PushLocalFile(callback.Get(), target.Rest);
+  return PushLocalFile(callback.Get(), Target.Name);
 }
 
 }  // namespace foliant::movie::binding

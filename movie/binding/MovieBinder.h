@@ -1,16 +1,18 @@
 #pragma once
 // The player's side of the URL binding. A name that the control asks for is
-// resolved into the host's URL (the bind host's CreateMoniker); binding the
-// host's moniker to storage then serves that URL from the source its marker
-// names: the payload ("<exe>"), the program's resources ("<res>"), the
-// player's stored list ("<list>"), its published streams ("<stream>",
-// "<astream>"), or else the system's pull-stream download.
+// resolved into a bind target (the bind host's CreateMoniker), which the
+// moniker made for it then serves from its source: the payload, the
+// program's resources, the player's stored list, its published streams, or
+// else the system's pull-stream download.
 
 #include <urlmon.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "movie/binding/UrlResolution.h"
 
 namespace foliant::movie::binding {
 
@@ -28,16 +30,20 @@ class TMovieBinder {
  public:
   explicit TMovieBinder(TBinderSources Sources) : FSources(std::move(Sources)) {}
 
-  // Resolves Name into Url and logs the result; false for a name the
-  // binding refuses (Url is then left as it was).
-  bool Resolve(const std::wstring& Name, std::wstring& Url) const;
+  // What Name binds to, recorded in Url and logged; none for a name the
+  // binding refuses. A name with nothing to bind gives an empty download.
+  std::optional<TBindTarget> Resolve(const std::wstring& Name);
 
-  // Delivers the bytes of Url to the callback registered in Context, in
-  // one piece. Url is consumed when its source served it.
-  HRESULT Bind(std::wstring& Url, IBindCtx* Context) const;
+  // Delivers the target's bytes to the callback registered in Context, in
+  // one piece.
+  HRESULT Bind(const TBindTarget& Target, IBindCtx* Context) const;
+
+  // The last name resolved, as the debug log shows it (with "/" for "\").
+  const std::wstring& Url() const { return FUrl; }
 
  private:
   TBinderSources FSources;
+  std::wstring FUrl;
 };
 
 }  // namespace foliant::movie::binding

@@ -1,5 +1,6 @@
-// The player as the control's bind host: names resolved into the host's
-// moniker and served to a recording callback, against the stand-in control.
+// The player as the control's bind host: each name resolved into a moniker
+// of its own and served to a recording callback, against the stand-in
+// control.
 #include <windows.h>
 #include <urlmon.h>
 
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -167,10 +169,24 @@ class BindingTest : public ::testing::Test {
     return FHost->CreateMoniker(const_cast<LPOLESTR>(name.c_str()), FContext.Get(), &moniker, 0);
   }
   HRESULT Bind(IMoniker* moniker, IBindCtx* context) {
-    void* untouched = reinterpret_cast<void*>(0x1234);
-    const HRESULT hr = moniker->BindToStorage(context, nullptr, IID_IStream, &untouched);
-    EXPECT_EQ(untouched, reinterpret_cast<void*>(0x1234)) << "the out-parameter is never written";
+    void* out = reinterpret_cast<void*>(0x1234);
+    const HRESULT hr = moniker->BindToStorage(context, nullptr, IID_IStream, &out);
+    EXPECT_EQ(out, nullptr) << "the bytes go to the callback, whatever the outcome";
     return hr;
+  }
+  // The identifier of the stream the player published for a layer, as the
+  // control was told it.
+  std::wstring PublishedId(int layer, const std::string& bytes) {
+    TMemoryStream source;
+    source.WriteBuffer(bytes.data(), bytes.size());
+    FPlayer->LoadMovieFromStream(layer, source);
+    std::string url;
+    const std::string call = "IShockwaveFlash::LoadMovie i4:" + std::to_string(layer) + " ";
+    for (const std::string& line : standin::RecordedCalls(standin::TestInterfaceOf(FPlayer->ControlInterface()).Get()))
+      if (line.rfind(call, 0) == 0) url = line;
+    std::smatch m;
+    EXPECT_TRUE(std::regex_search(url, m, std::regex("<stream>([0-9A-F]{8})\\.swf"))) << url;
+    return m.empty() ? std::wstring() : std::wstring(m[1].first, m[1].second);
   }
 
   ui::TForm* FForm = nullptr;
@@ -181,7 +197,10 @@ class BindingTest : public ::testing::Test {
   flashhost::TPullStreamEntry FSavedPull = nullptr;
 };
 
-TEST_F(BindingTest, TheMonikerIsTheHostAndRefusedNamesGetNone) {
+// Each accepted name gets a new moniker of its own, whose one reference is
+// the caller's: neither the host's count nor the bind context's keeps
+// anything of the call. A refused name gets none.
+TEST_F(BindingTest, EachNameGetsAMonikerOfItsOwnAndRefusedNamesGetNone) {
   struct Case {
     const wchar_t* name;
     HRESULT result;
@@ -189,22 +208,93 @@ TEST_F(BindingTest, TheMonikerIsTheHostAndRefusedNamesGetNone) {
       {L"photo.jpeg", E_NOTIMPL}, {L"movie.SWF", E_NOTIMPL}, {L"plain", E_NOTIMPL},
       {L"data.xml?x=1", S_OK},    {L"name.swf.bak", S_OK},   {L"file://", S_OK},
   };
-  ComPtr<IMoniker> own;
-  ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&own)), S_OK);
+  ComPtr<IUnknown> site;
+  ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&site)), S_OK);
   for (const Case& c : cases) {
-    IMoniker* moniker = reinterpret_cast<IMoniker*>(0x1);
     const LONG before = FPlayer->RefCount();
-    EXPECT_EQ(FHost->CreateMoniker(const_cast<LPOLESTR>(c.name), FContext.Get(), &moniker, 0), c.result)
+    const ULONG contextBefore = (FContext->AddRef(), FContext->Release());
+    IMoniker* first = reinterpret_cast<IMoniker*>(0x1);
+    IMoniker* second = reinterpret_cast<IMoniker*>(0x1);
+    EXPECT_EQ(FHost->CreateMoniker(const_cast<LPOLESTR>(c.name), FContext.Get(), &first, 0), c.result)
         << Narrow(c.name);
-    if (c.result == S_OK) {
-      EXPECT_EQ(moniker, own.Get());
-      EXPECT_EQ(FPlayer->RefCount(), before + 1);
-      moniker->Release();
-    } else {
-      EXPECT_EQ(moniker, nullptr);
-      EXPECT_EQ(FPlayer->RefCount(), before);
+    EXPECT_EQ(FHost->CreateMoniker(const_cast<LPOLESTR>(c.name), FContext.Get(), &second, 0), c.result)
+        << Narrow(c.name);
+    EXPECT_EQ(FPlayer->RefCount(), before) << Narrow(c.name);
+    EXPECT_EQ((FContext->AddRef(), FContext->Release()), contextBefore) << Narrow(c.name);
+    if (c.result != S_OK) {
+      EXPECT_EQ(first, nullptr);
+      EXPECT_EQ(second, nullptr);
+      continue;
     }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second) << Narrow(c.name);
+    ComPtr<IUnknown> identity;
+    ASSERT_EQ(first->QueryInterface(IID_PPV_ARGS(&identity)), S_OK);
+    EXPECT_NE(identity.Get(), site.Get()) << "the moniker is not the host";
+    identity.Reset();
+    EXPECT_EQ(first->Release(), 0u) << Narrow(c.name);
+    EXPECT_EQ(second->Release(), 0u) << Narrow(c.name);
   }
+}
+
+// Names asked for one after the other and bound afterwards, in the other
+// order, as a control may do: each moniker serves the name it was made for.
+TEST_F(BindingTest, MonikersMadeBeforeTheirBindsEachServeTheirOwnName) {
+  const std::string first = "FWS-the-first-movie", second = "FWS-the-second-movie";
+  const std::wstring firstName = std::wstring(kVirtualBase) + L"<stream>" + PublishedId(4, first) + L".swf";
+  const std::wstring secondName = std::wstring(kVirtualBase) + L"<astream>" + PublishedId(5, second) + L".swf";
+  ComPtr<IMoniker> firstMoniker, secondMoniker;
+  ASSERT_EQ(Resolve(firstName, firstMoniker), S_OK);
+  ASSERT_EQ(Resolve(secondName, secondMoniker), S_OK);
+  EXPECT_EQ(FPlayer->Url(), secondName.substr(wcslen(kVirtualBase))) << "the record of the last name resolved";
+
+  const ULONG callbackRefs = (FCallback.AddRef(), FCallback.Release());
+  for (const auto& [moniker, bytes] : {std::pair{secondMoniker.Get(), second}, std::pair{firstMoniker.Get(), first},
+                                       std::pair{secondMoniker.Get(), second}}) {
+    FCallback.Calls.clear();
+    FCallback.Stream.Reset();
+    ASSERT_EQ(Bind(moniker, FContext.Get()), S_OK);
+    EXPECT_EQ(FCallback.Calls, DeliverySequence(bytes.size()));
+    EXPECT_EQ(FCallback.ReadKept(), bytes);
+    // A bind keeps nothing of the moniker or the callback.
+    EXPECT_EQ((moniker->AddRef(), moniker->Release()), 1u);
+    EXPECT_EQ((FCallback.AddRef(), FCallback.Release()), callbackRefs);
+  }
+}
+
+// The player's published streams are reached only by the names it loads
+// them under; a movie's own name that merely begins with a source's marker
+// is an ordinary name, handed to the download as it is.
+TEST_F(BindingTest, ANameThatBeginsWithAMarkerServesNoneOfThePublishedStreams) {
+  const std::wstring id = PublishedId(6, "FWS-published");
+  for (const std::wstring& name : {L"<stream>" + id + L".swf", L"<astream>" + id + L".swf",
+                                   L"./<stream>" + id + L".swf", std::wstring(L"<res>flvplayback.swf")}) {
+    gPulled.clear();
+    FCallback.Calls.clear();
+    ComPtr<IMoniker> moniker;
+    ASSERT_EQ(Resolve(name, moniker), S_OK) << Narrow(name.c_str());
+    EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK) << Narrow(name.c_str());
+    EXPECT_TRUE(FCallback.Calls.empty()) << Narrow(name.c_str());
+    const std::wstring asked = name.rfind(L"./", 0) == 0 ? name.substr(2) : name;
+    EXPECT_THAT(gPulled, ElementsAre(Narrow(asked.c_str()))) << Narrow(name.c_str());
+  }
+}
+
+// A moniker the control still holds when the player is gone serves nothing
+// and lets go of itself.
+TEST_F(BindingTest, AMonikerThatOutlivesItsPlayerServesNothing) {
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"<stream>" + PublishedId(7, "FWS-gone") + L".swf", moniker), S_OK);
+  FHost.Reset();
+  delete FForm;
+  FForm = nullptr;
+  FPlayer = nullptr;
+  FCallback.Calls.clear();
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), E_FAIL);
+  EXPECT_TRUE(FCallback.Calls.empty());
+  EXPECT_TRUE(gPulled.empty());
+  EXPECT_EQ(moniker.Detach()->Release(), 0u);
 }
 
 TEST_F(BindingTest, APublishedStreamIsDeliveredInOnePieceAndOutlivesItsEntry) {
@@ -229,7 +319,6 @@ TEST_F(BindingTest, APublishedStreamIsDeliveredInOnePieceAndOutlivesItsEntry) {
   FCallback.Calls.clear();
   ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
   EXPECT_EQ(FCallback.Calls, DeliverySequence(movie.size()));
-  EXPECT_EQ(FPlayer->Url(), L"");
 
   // A new stream for the layer drops the old entry; the stream already handed
   // out still reads.
@@ -322,9 +411,9 @@ TEST_F(BindingTest, ALocalFileBesideTheProgramGoesToTheDownloadAndIsLogged) {
   for (char& c : forward)
     if (c == '\\') c = '/';
   ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
-  // Bound again without a new name: the download gets an empty one.
+  // Bound again, the moniker names the same file.
   ASSERT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
-  EXPECT_THAT(gPulled, ElementsAre(forward, ""));
+  EXPECT_THAT(gPulled, ElementsAre(forward, forward));
   EXPECT_THAT(testing::ReadWholeFile(log.FsPath()), HasSubstr("File URL:Furl=" + file + "\r\n"));
   std::filesystem::remove(file);
 }
@@ -340,7 +429,9 @@ TEST_F(BindingTest, AFileUrlThroughADevicePathIsNeverLookedFor) {
 
   ComPtr<IMoniker> moniker;
   ASSERT_EQ(Resolve(L"file:///" + AnsiToWide(device), moniker), S_OK);
-  EXPECT_EQ(FPlayer->Url(), L"");
+  EXPECT_EQ(FPlayer->Url(), L"") << "nothing resolved yet";
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+  EXPECT_THAT(gPulled, ElementsAre("")) << "a name with nothing to bind";
   ASSERT_EQ(Resolve(L"file:///" + AnsiToWide(file), moniker), S_OK);  // the plain path is still found
   std::string forward = file;
   for (char& c : forward)
@@ -371,7 +462,7 @@ TEST_F(BindingTest, ANameWithALineBreakStaysOnItsLogLine) {
 
 TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {
   ComPtr<IMoniker> m;
-  ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&m)), S_OK);
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"a.swf", m), S_OK);
   IMoniker* const junk = reinterpret_cast<IMoniker*>(0x1);
   IMoniker *reduced = junk, *composite = junk, *inverse = junk, *prefix = junk, *relative = junk, *parsed = junk;
   IEnumMoniker* enumerator = reinterpret_cast<IEnumMoniker*>(0x1);
@@ -386,9 +477,17 @@ TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {
   EXPECT_EQ(m->ParseDisplayName(FContext.Get(), nullptr, text, &eaten, &parsed), E_NOTIMPL);
   for (IMoniker* out : {reduced, composite, inverse, prefix, relative, parsed}) EXPECT_EQ(out, nullptr);
   EXPECT_EQ(enumerator, nullptr);
-  LPOLESTR display = nullptr;
+  LPOLESTR display = reinterpret_cast<LPOLESTR>(0x1);
   EXPECT_EQ(m->GetDisplayName(FContext.Get(), nullptr, &display), E_NOTIMPL);
   EXPECT_EQ(display, nullptr);
+  void* object = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(m->BindToObject(FContext.Get(), nullptr, IID_IUnknown, &object), E_NOTIMPL);
+  EXPECT_EQ(object, nullptr);
+  for (const IID& iid : {IID_IPersistStream, IID_IOleClientSite, IID_IBindHost}) {
+    void* other = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(m->QueryInterface(iid, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+  }
 
   ComPtr<IParseDisplayName> parser;
   ASSERT_EQ(FPlayer->ClientSite()->QueryInterface(IID_PPV_ARGS(&parser)), S_OK);
@@ -396,8 +495,13 @@ TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {
   EXPECT_EQ(parser->ParseDisplayName(FContext.Get(), text, &eaten, &parsed), E_NOTIMPL);
   EXPECT_EQ(parsed, nullptr);
 
-  EXPECT_EQ(FHost->MonikerBindToStorage(m.Get(), FContext.Get(), &FCallback, IID_IStream, nullptr), S_OK);
-  EXPECT_EQ(FHost->MonikerBindToObject(m.Get(), FContext.Get(), &FCallback, IID_IUnknown, nullptr), S_OK);
+  // The bind host binds nothing itself: the control binds its moniker.
+  void* storage = reinterpret_cast<void*>(0x1);
+  void* bound = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(FHost->MonikerBindToStorage(m.Get(), FContext.Get(), &FCallback, IID_IStream, &storage), E_NOTIMPL);
+  EXPECT_EQ(FHost->MonikerBindToObject(m.Get(), FContext.Get(), &FCallback, IID_IUnknown, &bound), E_NOTIMPL);
+  EXPECT_EQ(storage, nullptr);
+  EXPECT_EQ(bound, nullptr);
   EXPECT_TRUE(FCallback.Calls.empty());
 }
 
@@ -510,7 +614,6 @@ TEST_F(BindingTest, AFileBesideTheBookIsServedWhereTheSystemHasNoDownload) {
     EXPECT_EQ(FCallback.Calls, c.calls) << c.what;
     EXPECT_EQ(gPulled, c.pulled) << c.what;
     EXPECT_EQ(FCallback.ReadKept(), c.calls.empty() ? "" : kPicture) << c.what;
-    EXPECT_EQ(FPlayer->Url(), L"") << c.what;
   }
 }
 

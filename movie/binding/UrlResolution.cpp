@@ -13,7 +13,7 @@ std::string LiteralLocalName(std::string_view Name) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   text = DecodeNameEscapes(std::move(text));
-  if (StartsWith(text, "file://")) text.erase(0, 7);
+  if (text.starts_with("file://")) text.erase(0, 7);
   for (char& c : text) {
     if (c == '/') c = '\\';
     else if (c == '|') c = ':';
@@ -34,7 +34,7 @@ bool MayReachLocally(const std::string& Name, const std::string& AppDir) {
   const bool ownFolderWhole = ownFolder.size() == AppDir.size() && ownFolder.size() > 2 && ownFolder.back() == '\\' &&
                               IsRemoteOrDevicePath(ownFolder);
   for (const std::string& local : {NormalisedLocalName(Name), LiteralLocalName(Name)})
-    if (IsRemoteOrDevicePath(local) && !(ownFolderWhole && StartsWith(local, ownFolder))) return false;
+    if (IsRemoteOrDevicePath(local) && !(ownFolderWhole && local.starts_with(ownFolder))) return false;
   return true;
 }
 
@@ -45,7 +45,7 @@ bool LocalFileExists(const std::string& Name, const TResolveSources& Sources) {
 
 TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources) {
   TResolution r;
-  if (StartsWith(Name, "./")) Name.erase(0, 2);
+  if (Name.starts_with("./")) Name.erase(0, 2);
   if (Name == "file://") {
     r.Outcome = TResolveOutcome::KeptSilently;
     return r;
@@ -53,51 +53,60 @@ TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources) {
   if (!HasAcceptedExtension(Name)) return r;
 
   r.Outcome = TResolveOutcome::Resolved;
-  const bool underBase = !Sources.VirtualBase.empty() && StartsWith(Name, Sources.VirtualBase);
+  TBindTarget& t = r.Target;
+  // Only the player's own names reach its published streams: a stream's
+  // marker right behind the virtual base. Anywhere else a marker is text.
+  const bool underBase = !Sources.VirtualBase.empty() && Name.starts_with(Sources.VirtualBase);
   const std::string rest = underBase ? Name.substr(Sources.VirtualBase.size()) : std::string();
-  if (underBase && (StartsWith(rest, kStreamMarker) || StartsWith(rest, kAStreamMarker))) {
-    r.Url = rest;
+  if (underBase && rest.starts_with(kStreamMarker)) {
+    t = {TBindSource::Stream, rest.substr(kStreamMarker.size())};
+    return r;
+  }
+  if (underBase && rest.starts_with(kAStreamMarker)) {
+    t = {TBindSource::AStream, rest.substr(kAStreamMarker.size())};
     return r;
   }
   if (Sources.HasListItem) {
     const std::string item = ItemNameOf(Name);
     if (Sources.HasListItem(item)) {
-      r.Url = std::string(kListMarker) + item;
+      t = {TBindSource::List, item};
       return r;
     }
   }
   if (Sources.HasResource && Sources.HasResource(StripExtension(Name))) {
-    r.Url = std::string(kResMarker) + Name;
+    t = {TBindSource::Resource, Name};
     return r;
   }
   // A file in the program's folder comes before the payload.
   const std::string& dir = Sources.AppDir;
   if (underBase && LocalFileExists(dir + rest, Sources)) {
-    r.Url = dir + rest;
+    t = {TBindSource::Download, dir + rest};
   } else if (LocalFileExists(dir + Name, Sources)) {
-    r.Url = dir + Name;
+    t = {TBindSource::Download, dir + Name};
   } else if (underBase) {
     // Only "\" and ":" separate here: "pages/p1.jpg" stays whole.
     const size_t last = rest.find_last_of("\\:");
-    r.Url = std::string(kExeMarker) + (last == std::string::npos ? rest : rest.substr(last + 1));
-  } else if (!StartsWith(Name, "file://") || LocalFileExists(Name, Sources)) {
-    r.Url = Name;
+    t = {TBindSource::Exe, last == std::string::npos ? rest : rest.substr(last + 1)};
+  } else if (!Name.starts_with("file://") || LocalFileExists(Name, Sources)) {
+    t = {TBindSource::Download, Name};
   } else {
     r.Outcome = TResolveOutcome::Kept;
   }
   return r;
 }
 
-TBindTarget BindTargetOf(const std::string& Url) {
-  static constexpr std::pair<std::string_view, TBindSource> kOrder[] = {
-      {kResMarker, TBindSource::Resource}, {kListMarker, TBindSource::List},
-      {kStreamMarker, TBindSource::Stream}, {kAStreamMarker, TBindSource::AStream},
-      {kExeMarker, TBindSource::Exe}};
-  for (const auto& [marker, source] : kOrder)
-    if (StartsWith(Url, marker)) return {source, Url.substr(marker.size())};
-  return {TBindSource::Download, Url};
+std::string RecordOf(const TBindTarget& Target) {
+  switch (Target.Source) {
+    case TBindSource::Resource: return std::string(kResMarker) + Target.Name;
+    case TBindSource::List: return std::string(kListMarker) + Target.Name;
+    case TBindSource::Stream: return std::string(kStreamMarker) + Target.Name;
+    case TBindSource::AStream: return std::string(kAStreamMarker) + Target.Name;
+    case TBindSource::Exe: return std::string(kExeMarker) + Target.Name;
+    case TBindSource::Download: break;
+  }
+  return Target.Name;
 }
 
-std::string StreamIdOf(const std::string& Rest) { return Rest.substr(0, 8); }
+std::string StreamIdOf(const std::string& Name) { return Name.substr(0, 8); }
 
 }  // namespace foliant::movie::binding

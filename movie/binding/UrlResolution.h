@@ -9,7 +9,8 @@
 
 namespace foliant::movie::binding {
 
-// Markers at the start of a resolved name, naming the source that serves it.
+// Markers that name a resolved name's source where the name is written down
+// (the debug log, the player's record of the last name): never read back.
 inline constexpr std::string_view kListMarker = "<list>";
 inline constexpr std::string_view kResMarker = "<res>";
 inline constexpr std::string_view kExeMarker = "<exe>";
@@ -28,16 +29,31 @@ struct TResolveSources {
   std::function<bool(const std::string&)> FileExists;
 };
 
+// The source that serves a resolved name.
+enum class TBindSource { Resource, List, Stream, AStream, Exe, Download };
+
+// What one moniker binds: a source and the name it knows the thing by.
+struct TBindTarget {
+  TBindSource Source = TBindSource::Download;
+  // Resource: the requested name (the resource is that without its
+  // extension); List: the item name; Stream, AStream: the 8-digit identifier
+  // and an extension; Exe: the payload item name; Download: the whole name.
+  std::string Name;
+
+  bool operator==(const TBindTarget&) const = default;
+};
+
 enum class TResolveOutcome {
   Refused,       // no accepted extension: no moniker, E_NOTIMPL, no log
-  KeptSilently,  // exactly "file://": the resolved name stays, nothing logged
-  Kept,          // no source: the resolved name stays, but is logged
-  Resolved,      // Url is the new resolved name
+  KeptSilently,  // exactly "file://": nothing to bind, nothing recorded or logged
+  Kept,          // no source: nothing to bind, the last record is logged again
+  Resolved,      // Target is what the name binds to
 };
 
 struct TResolution {
   TResolveOutcome Outcome = TResolveOutcome::Refused;
-  std::string Url;  // with the "\" of a local path; the caller logs it, then turns them to "/"
+  // With the "\" of a local path; the caller logs it, then turns them to "/".
+  TBindTarget Target;
 };
 
 TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources);
@@ -50,17 +66,11 @@ bool LocalFileExists(const std::string& Name, const TResolveSources& Sources);
 // folder on a share): it may be looked for and opened.
 bool MayReachLocally(const std::string& Name, const std::string& AppDir);
 
-// The source a resolved name asks for, tested in the binding's order.
-enum class TBindSource { Resource, List, Stream, AStream, Exe, Download };
+// The target written down: its source's marker, then its name (a download
+// has none).
+std::string RecordOf(const TBindTarget& Target);
 
-struct TBindTarget {
-  TBindSource Source = TBindSource::Download;
-  std::string Rest;  // behind the marker; the whole name for a download
-};
-
-TBindTarget BindTargetOf(const std::string& Url);
-
-// The published stream's identifier: the 8 characters behind the marker.
-std::string StreamIdOf(const std::string& Rest);
+// The published stream's identifier: the first 8 characters of its name.
+std::string StreamIdOf(const std::string& Name);
 
 }  // namespace foliant::movie::binding

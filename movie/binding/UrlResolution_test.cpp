@@ -25,51 +25,64 @@ TResolveSources Sources(std::set<std::string> files = {}, std::set<std::string> 
   return s;
 }
 
+using S = TBindSource;
+
 TEST(UrlResolution, ChoosesTheSourceInOrder) {
   struct Case {
     const char* what;
     std::string name;
     TResolveSources sources;
     TResolveOutcome outcome;
-    std::string url;
+    TBindTarget target;
   } cases[] = {
       {"payload item, / kept", std::string(kBase) + "pages/p1.jpg", Sources(), TResolveOutcome::Resolved,
-       "<exe>pages/p1.jpg"},
+       {S::Exe, "pages/p1.jpg"}},
       {"./ dropped", std::string("./") + kBase + "pages/p1.jpg", Sources(), TResolveOutcome::Resolved,
-       "<exe>pages/p1.jpg"},
+       {S::Exe, "pages/p1.jpg"}},
       {"file part behind \\ or :", std::string(kBase) + "a\\b:c.swf", Sources(), TResolveOutcome::Resolved,
-       "<exe>c.swf"},
+       {S::Exe, "c.swf"}},
       {"local file beats payload", std::string(kBase) + "book.swf", Sources({"c:\\book\\book.swf"}),
-       TResolveOutcome::Resolved, "c:\\book\\book.swf"},
+       TResolveOutcome::Resolved, {S::Download, "c:\\book\\book.swf"}},
       {"local name kept as written", std::string(kBase) + "Pages/P1.jpg?x=1", Sources({"c:\\book\\pages\\p1.jpg"}),
-       TResolveOutcome::Resolved, "c:\\book\\Pages/P1.jpg?x=1"},
+       TResolveOutcome::Resolved, {S::Download, "c:\\book\\Pages/P1.jpg?x=1"}},
       {"bare name beside the exe", "pages/p1.jpg", Sources({"c:\\book\\pages\\p1.jpg"}), TResolveOutcome::Resolved,
-       "c:\\book\\pages/p1.jpg"},
+       {S::Download, "c:\\book\\pages/p1.jpg"}},
       {"resource beats local file", "steel.swf", Sources({"c:\\book\\steel.swf"}, {"steel"}),
-       TResolveOutcome::Resolved, "<res>steel.swf"},
+       TResolveOutcome::Resolved, {S::Resource, "steel.swf"}},
       {"resource ignores extension", "steel.jpg", Sources({}, {"steel"}), TResolveOutcome::Resolved,
-       "<res>steel.jpg"},
+       {S::Resource, "steel.jpg"}},
       {"list beats resource", std::string(kBase) + "dir/Intro.swf", Sources({}, {"http://book.test/dir/Intro"},
                                                                               {"intro.swf"}),
-       TResolveOutcome::Resolved, "<list>intro.swf"},
+       TResolveOutcome::Resolved, {S::List, "intro.swf"}},
       {"stream under the base", std::string(kBase) + "<stream>0000000A.swf", Sources({}, {}, {"0000000a.swf"}),
-       TResolveOutcome::Resolved, "<stream>0000000A.swf"},
+       TResolveOutcome::Resolved, {S::Stream, "0000000A.swf"}},
       {"astream under the base", std::string(kBase) + "<astream>0000000A.swf", Sources(), TResolveOutcome::Resolved,
-       "<astream>0000000A.swf"},
+       {S::AStream, "0000000A.swf"}},
+      // A marker anywhere but right behind the base is part of the name.
       {"stream marker without base is no stream", "<stream>0000000A.swf", Sources(), TResolveOutcome::Resolved,
-       "<stream>0000000A.swf"},
-      {"other URL passes", "http://elsewhere/x.xml", Sources(), TResolveOutcome::Resolved, "http://elsewhere/x.xml"},
+       {S::Download, "<stream>0000000A.swf"}},
+      {"astream marker without base is no stream", "./<astream>0000000A.swf", Sources(), TResolveOutcome::Resolved,
+       {S::Download, "<astream>0000000A.swf"}},
+      {"exe marker without base is no payload item", "<exe>book.swf", Sources(), TResolveOutcome::Resolved,
+       {S::Download, "<exe>book.swf"}},
+      {"res marker is no resource", "<res>steel.swf", Sources({}, {"steel"}), TResolveOutcome::Resolved,
+       {S::Download, "<res>steel.swf"}},
+      {"list marker under the base is a payload name", std::string(kBase) + "<list>intro.swf",
+       Sources({}, {}, {"intro.swf"}), TResolveOutcome::Resolved, {S::Exe, "<list>intro.swf"}},
+      {"other URL passes", "http://elsewhere/x.xml", Sources(), TResolveOutcome::Resolved,
+       {S::Download, "http://elsewhere/x.xml"}},
       {"existing file URL passes", "file:///c:/d/x.xml", Sources({"c:\\d\\x.xml"}), TResolveOutcome::Resolved,
-       "file:///c:/d/x.xml"},
-      {"missing file URL keeps", "file:///c:/d/x.xml", Sources(), TResolveOutcome::Kept, ""},
-      {"bare file://", "file://", Sources(), TResolveOutcome::KeptSilently, ""},
-      {"refused extension", std::string(kBase) + "photo.jpeg", Sources(), TResolveOutcome::Refused, ""},
-      {"capital extension refused", "movie.SWF", Sources({}, {"movie"}), TResolveOutcome::Refused, ""},
+       {S::Download, "file:///c:/d/x.xml"}},
+      {"missing file URL keeps", "file:///c:/d/x.xml", Sources(), TResolveOutcome::Kept, {}},
+      {"bare file://", "file://", Sources(), TResolveOutcome::KeptSilently, {}},
+      {"refused extension", std::string(kBase) + "photo.jpeg", Sources(), TResolveOutcome::Refused, {}},
+      {"capital extension refused", "movie.SWF", Sources({}, {"movie"}), TResolveOutcome::Refused, {}},
   };
   for (const Case& c : cases) {
     const TResolution r = ResolveBoundName(c.name, c.sources);
     EXPECT_EQ(r.Outcome, c.outcome) << c.what;
-    EXPECT_EQ(r.Url, c.url) << c.what;
+    EXPECT_EQ(static_cast<int>(r.Target.Source), static_cast<int>(c.target.Source)) << c.what;
+    EXPECT_EQ(r.Target.Name, c.target.Name) << c.what;
   }
 }
 
@@ -133,30 +146,25 @@ TEST(UrlResolution, AFileUrlOnAShareResolvesAsMissing) {
   log.Existing = {{"\\\\host\\share\\x.swf"}};
   const TResolution r = ResolveBoundName("file://///host/share/x.swf", log.Sources());
   EXPECT_EQ(r.Outcome, TResolveOutcome::Kept);
-  EXPECT_EQ(r.Url, "");
+  EXPECT_EQ(r.Target.Name, "");
   for (const std::string& probe : log.Probes) EXPECT_FALSE(IsRemoteOrDevicePath(probe)) << probe;
 }
 
-TEST(UrlResolution, BindTargetFollowsTheMarker) {
+// The record names the source; it is written down, never read back.
+TEST(UrlResolution, TheRecordOfATargetCarriesItsSourcesMarker) {
   struct Case {
-    const char* url;
-    TBindSource source;
-    const char* rest;
+    TBindTarget target;
+    const char* record;
   } cases[] = {
-      {"<res>steel.swf", TBindSource::Resource, "steel.swf"},
-      {"<list>intro.swf", TBindSource::List, "intro.swf"},
-      {"<stream>0000000A.swf", TBindSource::Stream, "0000000A.swf"},
-      {"<astream>0000000B.swf", TBindSource::AStream, "0000000B.swf"},
-      {"<exe>pages/p1.jpg", TBindSource::Exe, "pages/p1.jpg"},
-      {"c:/book/book.swf", TBindSource::Download, "c:/book/book.swf"},
-      {"", TBindSource::Download, ""},
-      {"x<exe>a.swf", TBindSource::Download, "x<exe>a.swf"},
+      {{S::Resource, "steel.swf"}, "<res>steel.swf"},
+      {{S::List, "intro.swf"}, "<list>intro.swf"},
+      {{S::Stream, "0000000A.swf"}, "<stream>0000000A.swf"},
+      {{S::AStream, "0000000B.swf"}, "<astream>0000000B.swf"},
+      {{S::Exe, "pages/p1.jpg"}, "<exe>pages/p1.jpg"},
+      {{S::Download, "c:/book/book.swf"}, "c:/book/book.swf"},
+      {{S::Download, ""}, ""},
   };
-  for (const Case& c : cases) {
-    const TBindTarget t = BindTargetOf(c.url);
-    EXPECT_EQ(t.Source, c.source) << c.url;
-    EXPECT_EQ(t.Rest, c.rest) << c.url;
-  }
+  for (const Case& c : cases) EXPECT_EQ(RecordOf(c.target), c.record) << c.record;
   EXPECT_EQ(StreamIdOf("0000000A.swf"), "0000000A");
   EXPECT_EQ(StreamIdOf("12"), "12");
 }

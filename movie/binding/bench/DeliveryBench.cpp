@@ -120,9 +120,9 @@ void Measure(const std::string& out) {
     CreateBindCtx(0, &context);
     TFirstReadCallback callback;
     context->RegisterObjectParam(const_cast<LPOLESTR>(L"_BSCB_Holder_"), &callback);
-    std::wstring url = L"<exe>" + std::wstring(name, name + strlen(name));
+    const TBindTarget target{TBindSource::Exe, name};
     const double start = Seconds();
-    if (binder.Bind(url, context.Get()) != S_OK || !callback.Stream) return -1.0;
+    if (binder.Bind(target, context.Get()) != S_OK || !callback.Stream) return -1.0;
     const double firstData = callback.FirstData - start;
     size = callback.ReadRest();
     return firstData;
