@@ -7,13 +7,11 @@
 namespace foliant::movie {
 
 const wchar_t* FLVSkinFileName(TovFLVSkins Skin) {
-  switch (Skin) {
-    case TovFLVSkins::flvclearskin: return L"clearoverall.swf";
-    case TovFLVSkins::flvsteelskin: return L"steel.swf";
-    case TovFLVSkins::flvmojaveskin: return L"mojave.swf";
-    case TovFLVSkins::flvnoneskin: break;
-  }
-  return L"";
+  // The skins follow the playback movie in the list, in the enumeration's
+  // order; "none" comes after them.
+  static_assert(static_cast<size_t>(TovFLVSkins::flvnoneskin) == 3);
+  if (Skin == TovFLVSkins::flvnoneskin) return L"";
+  return binding::kPlayerMovieFiles[binding::kFirstSkinIndex + static_cast<size_t>(Skin)].data();
 }
 
 std::wstring FLVVideoName(std::wstring Name) {

@@ -9,13 +9,16 @@
 #include <cstdint>
 #include <string>
 
+#include "movie/binding/PlayerMovies.h"
+
 namespace foliant::movie {
 
 enum class TovFLVSkins : uint8_t { flvclearskin, flvsteelskin, flvmojaveskin, flvnoneskin };
 
 // The movie that plays FLV video, loaded by this bare name so that the
 // binding serves it from the program's resources.
-inline constexpr wchar_t kFLVPlaybackMovie[] = L"flvplayback.swf";
+inline constexpr const wchar_t* kFLVPlaybackMovie =
+    binding::kPlayerMovieFiles[binding::kPlaybackMovieIndex].data();
 
 // The playback movie's variables.
 inline constexpr wchar_t kFLVContentPath[] = L"flv.contentPath";

@@ -1,12 +1,19 @@
 #include <windows.h>
 
+#include <cctype>
+#include <string>
+
 #include "base/Errors.h"
 #include "movie/FlvPlayback.h"
 
 namespace foliant::movie {
 
 std::string LoadVolumeMovie() {
-  static constexpr char kName[] = "SETVOLUME";
+  // The resource's name in upper case, as the resource script names it and
+  // errors tell it (the lookup itself ignores letter case).
+  std::string name(binding::kPlayerMovies[binding::kVolumeMovieIndex]);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char* const kName = name.c_str();
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC found = FindResourceA(module, kName, MAKEINTRESOURCEA(10));  // RT_RCDATA
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;

@@ -4,6 +4,7 @@
 
 #include "base/NarrowText.h"
 #include "movie/binding/BindNames.h"
+#include "movie/binding/PlayerMovies.h"
 
 namespace foliant::webserve {
 
@@ -11,10 +12,6 @@ namespace {
 
 using movie::binding::StripExtension;
 
-// The RCDATA names of the player's movies (lower case), which are also the
-// names of their files in the build.
-constexpr std::array<std::string_view, 5> kResourceMovies{"flvplayback", "clearoverall", "steel", "mojave",
-                                                          "setvolume"};
 
 bool IsPlainRelativeName(std::string_view Name) {
   if (Name.empty() || Name.find_first_of("\\:") != std::string_view::npos) return false;
@@ -55,7 +52,7 @@ bool DecodePercent(std::string_view Text, std::string& Out) {
 
 TRoute ResourceRoute(std::string_view Name) {
   const std::string stem = LowerAscii(StripExtension(Name));
-  for (std::string_view movie : kResourceMovies)
+  for (std::string_view movie : movie::binding::kPlayerMovies)
     if (stem == movie) return {TRouteKind::Resource, std::string(movie) + ".swf"};
   return {};
 }

@@ -1,34 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the player's movies into a folder: flvplayback.swf, the skins
-clearoverall.swf, steel.swf and mojave.swf, and setvolume.swf. The output
-depends on nothing but the sources: the same sources give the same bytes.
+"""Writes the named movies of the player into a folder, NAME.swf each, made
+by the module movies/NAME.py (the build names them from the list in
+cmake/PlayerMovies.cmake). The output depends on nothing but the sources:
+the same sources give the same bytes.
 
-usage: make_movies.py OUTPUT_DIR
+usage: make_movies.py OUTPUT_DIR NAME...
 """
+import importlib
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from movies import clearoverall, flvplayback, mojave, setvolume, steel  # noqa: E402
-
-MOVIES = {
-    "flvplayback.swf": flvplayback.build,
-    "clearoverall.swf": clearoverall.build,
-    "steel.swf": steel.build,
-    "mojave.swf": mojave.build,
-    "setvolume.swf": setvolume.build,
-}
-
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 3:
         sys.exit(__doc__)
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for name, build in MOVIES.items():
-        data = build()
-        path = out / name
+    for name in sys.argv[2:]:
+        if not name.isidentifier():
+            sys.exit(f"make_movies.py: {name!r} names no movie")
+        data = importlib.import_module(f"movies.{name}").build()
+        path = out / f"{name}.swf"
         if not path.exists() or path.read_bytes() != data:
             path.write_bytes(data)
 

@@ -11,8 +11,12 @@ from pathlib import Path
 TOOL = Path(__file__).resolve().parent.parent / "make_movies.py"
 
 
+# The player's movies, as the build lists them.
+NAMES = ["flvplayback", "clearoverall", "steel", "mojave", "setvolume"]
+
+
 def make_movies(folder):
-    subprocess.run([sys.executable, "-B", str(TOOL), str(folder)], check=True)
+    subprocess.run([sys.executable, "-B", str(TOOL), str(folder), *NAMES], check=True)
     return {p.name: p.read_bytes() for p in Path(folder).iterdir()}
 
 
