@@ -202,7 +202,7 @@ async function main(argv) {
     const serveMs = median(results.serve.map((r) => r.total_ms));
     const ratio = playerMs / serveMs;
     line('web_reader_first_frame_summary', {
-      runs, player_median_ms: playerMs, serve_median_ms: serveMs, ratio: Number(ratio.toFixed(3)),
+      runs, player_median_ms: playerMs, serve_median_ms: serveMs, ratio: ratio.toFixed(3),
       goal: GOAL, met: ratio <= GOAL ? 'yes' : 'no',
     });
     line('web_reader_first_frame_breakdown', { ...medians(results.player, 'player'), ...medians(results.serve, 'serve') });
