@@ -230,6 +230,7 @@ class TRecordingBrowser {
   TRecordingBrowser& operator=(const TRecordingBrowser&) = delete;
 
   std::vector<std::string> Addresses() const { return log::SplitLines(ReadShared(FRecord)); }
+  const fs::path& Record() const { return FRecord; }
 
  private:
   fs::path FRecord;
@@ -462,10 +463,28 @@ TEST(WebReaderWithControl, DashWServesTheBookAtStartUp) {
   EXPECT_THAT(ReadShared(log), Not(HasSubstr("Loading book.swf..."))) << "the movie played as well";
 }
 
-// The Windows half of web_reader_sample_test.js: the sample book made by
+// Unix time in ms: the host's clock under Wine, the same as Node's Date.now().
+long long UnixMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// When the file was last written, in Unix ms.
+long long WrittenUnixMs(const fs::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.wstring().c_str(), GetFileExInfoStandard, &data)) return 0;
+  const unsigned long long ticks =  // 100 ns since 1601
+      (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+  return static_cast<long long>(ticks / 10000) - 11644473600000LL;
+}
+
+// The Windows half of web_reader_sample_test.js (and of the key-press bench,
+// app/bench/web_reader_first_frame.js): the sample book made by
 // foliant-pack, where the control is missing. Enter serves it; the address
 // goes to the script, which opens it in Chromium and says when it has seen
-// the book's page; then the window closes and serving ends. Skipped unless
+// the book's page; then the window closes and serving ends. Beside the
+// address, for the bench: when Enter was pressed, when the recording
+// browser wrote the address and when it was handed over. Skipped unless
 // the script runs it.
 TEST(WebReaderSampleBook, EnterServesItUntilTheBrowserHasSeenIt) {
   char book[MAX_PATH] = {}, urlFile[MAX_PATH] = {}, seenFile[MAX_PATH] = {};
@@ -481,12 +500,15 @@ TEST(WebReaderSampleBook, EnterServesItUntilTheBrowserHasSeenIt) {
   TNotice notice;
   ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
   ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; })) << "the button has no keyboard focus";
+  const long long pressed = UnixMs();
   ASSERT_TRUE(PressKey(VK_RETURN));
   ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "Enter opened no browser";
   const std::string url = browser.Addresses()[0];
   const std::smatch served = Served(url);
   ASSERT_FALSE(served.empty()) << url;
-  foliant::testing::WriteWholeFile(urlFile, url + "\n");
+  foliant::testing::WriteWholeFile(urlFile, url + "\nkey_ms=" + std::to_string(pressed) + " recorded_ms=" +
+                                                std::to_string(WrittenUnixMs(browser.Record())) +
+                                                " handed_ms=" + std::to_string(UnixMs()) + "\n");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(seenFile); }, 240000)) << "the script never saw the page";
 
   const int port = std::stoi(served[1]);

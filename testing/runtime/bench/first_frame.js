@@ -48,7 +48,8 @@ function differs(a, b, tolerance = 8) {
  * the stage (default the sample's title bar): the first frame is the first
  * that differs from the page's background after one that showed it.
  * Answers { ms, beforeMs } from the moment the page was asked for: the
- * frame's time and that of the frame before it.
+ * frame's time and that of the frame before it; and startMs, that moment
+ * (Unix ms), for a caller that times from an earlier event.
  */
 async function firstFrameOnce(browser, address, { width = 1000, height = 700, stagePoint = TITLE_BAR, timeout = 30000 } = {}) {
   const origin = new URL(address).origin;
@@ -85,7 +86,7 @@ async function firstFrameOnce(browser, address, { width = 1000, height = 700, st
         const pixel = shot.pixel(Math.floor((box.x + x) * scale), Math.floor((box.y + y + metadata.offsetTop) * scale));
         // Frames of the blank page before the book's page has painted do not count.
         if (!differs(pixel, background)) seenBackground = true;
-        else if (seenBackground) return { ms, beforeMs };
+        else if (seenBackground) return { ms, beforeMs, startMs: start };
         beforeMs = ms;
       }
       await new Promise((r) => setTimeout(r, 50));
