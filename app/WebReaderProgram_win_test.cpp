@@ -319,6 +319,16 @@ void BringForward(HWND window) {
   BringWindowToTop(window);
 }
 
+// Keys sent now reach the button: its window is the foreground one (a
+// window that has just changed its style or state may not be yet) and the
+// button has the focus.
+bool ReadyForKeys(HWND window, HWND button) {
+  return WaitFor([&] {
+    if (GetForegroundWindow() != window) BringForward(window);
+    return GetForegroundWindow() == window && FocusOf(window) == button;
+  });
+}
+
 // Where the control is missing: not registered (the bare prefix) or
 // refusing to start (the stand-in told so).
 class TMissingControl {
@@ -352,7 +362,7 @@ TEST(WebReaderWithoutControl, TheButtonServesTheBookOpensTheBrowserAgainAndClosi
   ASSERT_NE(notice.Text, nullptr);
   EXPECT_THAT(WindowText(notice.Text), HasSubstr("not installed"));
   EXPECT_THAT(WindowText(notice.Text), HasSubstr("web browser"));
-  ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; })) << "the button has no keyboard focus";
+  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   EXPECT_TRUE(browser.Addresses().empty()) << "the browser opened before the button was pressed";
 
   ASSERT_TRUE(PressKey(VK_RETURN));
@@ -375,7 +385,7 @@ TEST(WebReaderWithoutControl, TheButtonServesTheBookOpensTheBrowserAgainAndClosi
   // Pressed again, by the mouse and by Space: the same address again.
   ASSERT_TRUE(ClickOn(notice.Button));
   ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 2; })) << "a click opened no browser";
-  ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; }));
+  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   ASSERT_TRUE(PressKey(VK_SPACE));
   ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 3; })) << "Space opened no browser";
   EXPECT_THAT(browser.Addresses(), ::testing::Each(url));
@@ -397,7 +407,7 @@ TEST(WebReaderWithoutControl, EscOnTheButtonLeavesFullScreen) {
   BringForward(window);
   TNotice notice;
   ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
-  ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; })) << "the button has no keyboard focus";
+  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   auto framed = [&] { return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; };
   ASSERT_FALSE(framed()) << "the book did not open full screen";
   ASSERT_TRUE(PressKey(VK_ESCAPE));
@@ -499,7 +509,7 @@ TEST(WebReaderSampleBook, EnterServesItUntilTheBrowserHasSeenIt) {
   BringForward(window);
   TNotice notice;
   ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
-  ASSERT_TRUE(WaitFor([&] { return FocusOf(window) == notice.Button; })) << "the button has no keyboard focus";
+  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   const long long pressed = UnixMs();
   ASSERT_TRUE(PressKey(VK_RETURN));
   ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "Enter opened no browser";
