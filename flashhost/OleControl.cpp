@@ -232,9 +232,10 @@ void TovOleControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
     if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
   }
-  // A call of its own (not one the control makes while its rectangles are
-  // set) starts afresh even with the same rectangle: after a new movie was
-  // loaded the old one's pixels must not survive the next partial repaint.
+  // A call of its own (not one made while the control's rectangles are
+  // being set) starts afresh even with the same rectangle: after the control
+  // was given new content (a movie loaded), nothing it showed before may
+  // survive around its next partial repaint.
   const RECT after = BoundsRect();
   if (!EqualRect(&before, &after) || !FSettingBounds) BoundsChanged();
 }
