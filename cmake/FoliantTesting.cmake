@@ -1,10 +1,12 @@
 # Helpers that give every subsystem the same way to add tests, fuzzers and
-# benchmarks in each of the three build trees:
+# benchmarks in each of the build trees:
 #   native    host g++, release build: unit tests, benchmarks, tools
 #   sanitize  clang with AddressSanitizer and UndefinedBehaviorSanitizer:
 #             the same unit tests, plus the libFuzzer targets
-#   windows   MinGW-w64: the player, its tools and the Windows test programs,
-#             run under Wine through cmake/wine-run.sh
+#   windows, windows32
+#             MinGW-w64 (64-bit, 32-bit): the player, its tools, the Windows
+#             test programs and benchmarks, run under Wine through
+#             cmake/wine-run.sh
 
 include(GoogleTest)
 
@@ -67,8 +69,11 @@ endfunction()
 
 # foliant_benchmark(NAME name SOURCES ... [LIBS ...])
 #
-# Built only in the native tree (optimised, no sanitizers). Benchmarks are run
-# by scripts/bench.sh, never as tests.
+# A Google Benchmark program, built only in the native tree (optimised, no
+# sanitizers) and run by scripts/bench.sh for its figures. As a test it runs
+# once in its shortest setting (see foliant_bench_smoke): every benchmark for
+# one iteration, and none may report an error (SkipWithError, which leaves
+# the exit status alone).
 function(foliant_benchmark)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(WIN32 OR FOLIANT_SANITIZE OR NOT TARGET benchmark::benchmark)
@@ -76,4 +81,65 @@ function(foliant_benchmark)
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  foliant_bench_smoke(NAME ${B_NAME} COMMAND $<TARGET_FILE:${B_NAME}> --benchmark_min_time=0
+                      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+endfunction()
+
+# foliant_windows_benchmark(NAME name SOURCES ... [LIBS ...] [SMOKE_ARGS ...] [GUI])
+#
+# A Windows benchmark program of its own making (it prints its table and
+# checks its own results), built in the Windows trees and run by
+# scripts/bench.sh under Wine; as a test, once with SMOKE_ARGS, its shortest
+# setting. GUI: it shows windows, so it never runs beside the GUI tests.
+function(foliant_windows_benchmark)
+  cmake_parse_arguments(B "GUI" "NAME" "SOURCES;LIBS;SMOKE_ARGS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+  set(gui)
+  if(B_GUI)
+    set(gui GUI)
+  endif()
+  foliant_bench_smoke(NAME ${B_NAME} WINE ${gui} COMMAND $<TARGET_FILE:${B_NAME}> ${B_SMOKE_ARGS})
+endfunction()
+
+# foliant_bench_smoke(NAME name COMMAND command... [WINE] [GUI] [LABELS ...]
+#                     [ENVIRONMENT ...] [RESOURCE_LOCK ...] [FAIL_REGULAR_EXPRESSION re])
+#
+# The test `<name>_smoke` (label bench_smoke): a benchmark program or bench
+# script run once in its shortest setting. It checks that the benchmark
+# runs and that its own checks hold (a failed one ends it with an error),
+# never a time: the figures come from scripts/bench.sh. Not in the sanitize
+# tree, where no benchmark is built. WINE runs a Windows program under Wine
+# in the tree's default prefix, where the stand-in control is registered;
+# 77 means the wrapper cannot run it on this machine (skipped).
+function(foliant_bench_smoke)
+  cmake_parse_arguments(S "WINE;GUI" "NAME;FAIL_REGULAR_EXPRESSION" "COMMAND;LABELS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+  if(FOLIANT_SANITIZE)
+    return()
+  endif()
+  set(labels bench_smoke ${S_LABELS})
+  set(locks ${S_RESOURCE_LOCK})
+  set(command ${S_COMMAND})
+  if(S_WINE)
+    set(command ${FOLIANT_WINE_RUN} ${FOLIANT_WINEPREFIX} ${S_COMMAND})
+    list(APPEND labels wine)
+  endif()
+  if(S_GUI)
+    list(APPEND labels gui)
+    list(APPEND locks display)
+  endif()
+  add_test(NAME ${S_NAME}_smoke COMMAND ${command})
+  set_tests_properties(${S_NAME}_smoke PROPERTIES LABELS "${labels}" TIMEOUT 300 SKIP_RETURN_CODE 77)
+  if(locks)
+    set_tests_properties(${S_NAME}_smoke PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
+  if(S_ENVIRONMENT)
+    set_tests_properties(${S_NAME}_smoke PROPERTIES ENVIRONMENT "${S_ENVIRONMENT}")
+  endif()
+  if(S_FAIL_REGULAR_EXPRESSION)
+    set_tests_properties(${S_NAME}_smoke PROPERTIES FAIL_REGULAR_EXPRESSION "${S_FAIL_REGULAR_EXPRESSION}")
+  endif()
 endfunction()

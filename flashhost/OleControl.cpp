@@ -294,13 +294,19 @@ void TovOleControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (FInPlaceObject) FInPlaceObject->SetObjectRects(&r, &r);
     if (FWindowlessObject) FWindowlessObject->SetObjectRects(&r, &r);
   }
+  // A call of its own (not one made while the control's rectangles are
+  // being set) starts afresh even with the same rectangle: after the control
+  // was given new content (a movie loaded), nothing it showed before may
+  // survive around its next partial repaint.
   const RECT after = BoundsRect();
-  if (!EqualRect(&before, &after)) BoundsChanged();
+  if (!EqualRect(&before, &after) || !FSettingBounds) BoundsChanged();
 }
 
 // The surfaces follow the host's size; the background under its new place
-// is taken, and the control's next repaint request repaints all.
+// is taken, and the control's next repaint request repaints all. A host
+// without a control has nothing to compose: it keeps no surfaces.
 void TovOleControl::BoundsChanged() {
+  if (FCreateFailed) return;
   if (!FBackBitmap) {
     FBackBitmap = std::make_unique<bitmap::TovBitmap>();
     FWorkBitmap = std::make_unique<bitmap::TovBitmap>();
@@ -683,7 +689,7 @@ void TovOleControl::SetTransparent(bool Value) {
 
 void TovOleControl::CaptureBackground() {
   ui::TWinControl* parent = Parent();
-  if (!parent || !parent->HandleAllocated() || IsLoading()) return;
+  if (FCreateFailed || !parent || !parent->HandleAllocated() || IsLoading()) return;
   const bool surfaces = FBackBitmap && FFrameBitmap && FFrameBitmap->DC();
   if (!FTransparent) {
     if (surfaces) FBackBitmap->Fill(bitmap::TovBitmap::ColorToTovColor(ui::ColorToRGB(Color()), 255));
@@ -693,16 +699,16 @@ void TovOleControl::CaptureBackground() {
   // host must not land in its own background.
   TRestoreOnExit<bool> capturing(FCapturingBackground, true);
   if (!surfaces) return;
+  // PaintTo places the parent's client area where the system puts it inside
+  // the window, past whatever frame it has (a caption, a thick or dialog
+  // frame, an edge and a border); the client point under the host's top-left
+  // corner lands at (0, 0).
   HWND window = parent->Handle();
-  HDC dc = FBackBitmap->DC();
-  // The frame's width: the edge drawn with BF_ADJUST leaves r inside it.
-  RECT r{0, 0, Width(), Height()};
-  if (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
-    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-  else if (GetWindowLongA(window, GWL_STYLE) & WS_BORDER)
-    DrawEdge(dc, &r, BDR_OUTER, BF_RECT | BF_ADJUST | BF_MONO);
-  // The parent's client point under the host's top-left corner lands at (0, 0).
-  parent->PaintTo(dc, -Left() - r.left, -Top() - r.top);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  POINT client{0, 0};
+  ClientToScreen(window, &client);
+  parent->PaintTo(FBackBitmap->DC(), -Left() - (client.x - frame.left), -Top() - (client.y - frame.top));
 }
 
 void TovOleControl::Paint() {

@@ -141,10 +141,12 @@ class TovOleControl : public ui::TGraphicControl, private ISiteHost, private IEv
   // The view the host draws: the control's while it is in place active. A
   // host may draw another view in its place (tests, benchmarks).
   void SetViewObject(IViewObject* View) noexcept { FViewObject = View; }
-  // The background under the control and the frame last shown; none before
-  // the bounds were first set.
+  // The background under the control, the work surface and the frame last
+  // shown; none before the bounds were first set, nor ever in a host whose
+  // control could not be created.
   const bitmap::TovBitmap* BackBitmap() const noexcept { return FBackBitmap.get(); }
   const bitmap::TovBitmap* FrameBitmap() const noexcept { return FFrameBitmap.get(); }
+  const bitmap::TovBitmap* WorkBitmap() const noexcept { return FWorkBitmap.get(); }
 
   void ConnectControl();
   void DisconnectControl() noexcept;

@@ -60,6 +60,7 @@ class TTestHost : public TovOleControl {
   void UseView(IViewObject* View) { SetViewObject(View); }
   const bitmap::TovBitmap& Back() const { return *BackBitmap(); }
   const bitmap::TovBitmap& Frame() const { return *FrameBitmap(); }
+  bool HasSurfaces() const { return BackBitmap() || WorkBitmap() || FrameBitmap(); }
   // Every call of Paint, also those that draw nothing.
   int PaintCalls = 0;
   // The messages that reached the library's default processing, which
@@ -1012,37 +1013,96 @@ TEST_F(PaintTest, AnOpaqueHostsBackgroundIsItsColour) {
             "");
 }
 
-// A green probe sits at (20, 20) in a blue parent, under the host's top-left
-// corner; the parent's frame is drawn in the background too, so the snapshot
-// is taken past it.
+// A green probe sits under the host's top-left corner in a blue parent; the
+// parent's frame is drawn in the background too, so the snapshot is taken
+// past it, wherever the system starts the parent's client area.
 TEST_F(PaintTest, TheBackgroundIsTheParentUnderTheHostPastTheParentsFrame) {
   struct Case {
     const char* what;
+    bool form;  // the captioned form itself, else a panel on it
     LONG style, exStyle;
   };
-  const Case cases[] = {{"sunken client edge", 0, WS_EX_CLIENTEDGE}, {"plain border", WS_BORDER, 0}};
+  const Case cases[] = {{"sunken client edge", false, 0, WS_EX_CLIENTEDGE},
+                        {"plain border", false, WS_BORDER, 0},
+                        {"client edge and border", false, WS_BORDER, WS_EX_CLIENTEDGE},
+                        {"captioned form", true, 0, 0}};  // last: its probe stays on the form
   for (const Case& c : cases) {
-    auto parent = std::make_unique<ui::TPanel>(nullptr);
-    parent->SetBevelOuter(ui::TPanelBevel::bvNone);
-    parent->SetColor(RGB(0, 0, 255));
-    parent->SetBounds(10, 10, 200, 150);
-    parent->SetParent(FForm);
-    HWND window = parent->Handle();
-    SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | c.style);
-    SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | c.exStyle);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    std::unique_ptr<ui::TPanel> panel;
+    ui::TWinControl* parent = FForm;
+    int at = 320;  // on the form, clear of the fixture's panel
+    if (c.form) {
+      FForm->SetColor(RGB(0, 0, 255));
+      ASSERT_TRUE(GetWindowLongA(FForm->Handle(), GWL_STYLE) & WS_CAPTION);
+    } else {
+      panel = std::make_unique<ui::TPanel>(nullptr);
+      panel->SetBevelOuter(ui::TPanelBevel::bvNone);
+      panel->SetColor(RGB(0, 0, 255));
+      panel->SetBounds(10, 10, 200, 150);
+      panel->SetParent(FForm);
+      HWND window = panel->Handle();
+      SetWindowLongA(window, GWL_STYLE, GetWindowLongA(window, GWL_STYLE) | c.style);
+      SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | c.exStyle);
+      SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+      parent = panel.get();
+      at = 20;
+    }
     auto* probe = new ui::testing::TProbe(nullptr, RGB(0, 255, 0));
-    probe->SetBounds(20, 20, 10, 10);
-    probe->SetParent(parent.get());
+    probe->SetBounds(at, at, 10, 10);
+    probe->SetParent(parent);
     {
       auto host = MakeActiveHost();
-      host->SetParent(parent.get());
-      host->SetBounds(20, 20, 60, 60);
+      host->SetParent(parent);
+      host->SetBounds(at, at, 60, 60);
       EXPECT_EQ(RgbAt(host->Back(), 0, 0), 0x00FF00u) << c.what;
       EXPECT_EQ(RgbAt(host->Back(), 9, 9), 0x00FF00u) << c.what;
       EXPECT_EQ(RgbAt(host->Back(), 10, 10), 0x0000FFu) << c.what;
     }
   }
+}
+
+// Bounds set again unchanged (as the player does after loading a movie)
+// start afresh: the background is taken again, and the next partial repaint
+// request repaints all, so nothing of the frame before survives around it.
+TEST_F(PaintTest, TheSameBoundsSetAgainRetakeTheBackgroundAndRepaintAllNext) {
+  auto host = MakePaintedHost();
+  auto test = TestOf(*host);
+  const RECT small{10, 10, 20, 20};
+  ASSERT_EQ(test->InvalidateRect(nullptr, FALSE), S_OK);
+  ASSERT_EQ(test->InvalidateRect(&small, FALSE), S_OK);
+  ASSERT_TRUE(FView.Calls.back().Bounded) << "a partial request is served in part";
+  FPanel->SetColor(RGB(255, 0, 0));
+  host->SetBounds(host->Left(), host->Top(), host->Width(), host->Height());
+  EXPECT_EQ(RgbAt(host->Back(), 50, 50), 0xFF0000u) << "the parent's new colour";
+  const int before = FView.Generation();
+  ASSERT_EQ(test->InvalidateRect(&small, FALSE), S_OK);
+  ASSERT_EQ(FView.Generation(), before + 1);
+  EXPECT_FALSE(FView.Calls.back().Bounded);
+  EXPECT_EQ(RgbAt(host->Frame(), 50, 50), TPatternView::Pattern(before + 1, 50, 50));
+}
+
+// A host whose control could not be created has nothing to compose: it keeps
+// no surfaces, takes no background from its parent however often it is
+// resized, and shows its notice on its Color.
+TEST_F(PaintTest, AHostWithoutItsControlKeepsNoSurfacesAndPaintsNothingOfItsParent) {
+  auto* probe = new ui::testing::TProbe(FForm, RGB(0, 255, 0));
+  probe->SetBounds(0, 0, 10, 10);
+  probe->SetParent(FPanel);
+  FForm->Show();
+  UpdateWindow(FForm->Handle());
+  TTestHost host(kNobody);
+  host.SetColor(RGB(255, 0, 0));
+  host.SetParent(FPanel);
+  const size_t probePaints = probe->Received(WM_PAINT).size();
+  for (int width : {100, 120, 120, 90}) host.SetBounds(0, 0, width, 80);
+  host.SetTransparent(false);
+  host.SetTransparent(true);
+  EXPECT_EQ(probe->Received(WM_PAINT).size(), probePaints) << "the parent painted into a background";
+  EXPECT_FALSE(host.HasSurfaces());
+
+  UpdateWindow(FForm->Handle());
+  HDC window = GetDC(FPanel->Handle());
+  EXPECT_EQ(Rgb(GetPixel(window, 2, 2)), 0xFF0000u) << "the notice's background";
+  ReleaseDC(FPanel->Handle(), window);
 }
 
 TEST_F(PaintTest, ChangingTransparentRetakesTheBackgroundAndRepaintsAtOnce) {

@@ -606,6 +606,29 @@ TEST_F(PlayerTest, LoadMovieSetsTheBoundsAgain) {
       << ::testing::PrintToString(calls);
 }
 
+// A movie loaded in the same place: the control's first partial repaint
+// request after the load is served whole, so nothing of the movie before
+// stays around the new one's first change.
+TEST_F(PlayerTest, TheFirstRepaintAfterALoadIsWhole) {
+  TovFlashPlayer* player = MakePlayer();
+  player->SetBounds(10, 20, 300, 200);
+  FForm->Show();
+  auto test = TestOf(*player);
+  const RECT r{10, 10, 20, 20};
+  const auto drawsFor = [&](const RECT* rect) {
+    test->ClearCalls();
+    EXPECT_EQ(test->InvalidateRect(rect, FALSE), S_OK);
+    std::vector<std::string> draws;
+    for (const std::string& call : Calls(test.Get()))
+      if (call.rfind("IViewObject::Draw", 0) == 0) draws.push_back(call);
+    return draws;
+  };
+  drawsFor(nullptr);
+  EXPECT_THAT(drawsFor(&r), ElementsAre("IViewObject::Draw 32 -1 dc (0,0,20,20)")) << "before the load, in part";
+  player->LoadMovie(0, L"book.swf");
+  EXPECT_THAT(drawsFor(&r), ElementsAre("IViewObject::Draw 32 -1 dc null"));
+}
+
 // The test program carries stand-ins of the playback and volume movies
 // (testing/PlayerMovies.rc); these are their bytes.
 std::string ResourceBytes(const char* name) {

@@ -4,9 +4,18 @@
 // same window: one 1920 x 1080 copy of a DIB section to the window, and that
 // plus one memcpy of a whole frame (8.3 MB).
 //
+// The host's control is the stand-in movie control, registered in the Wine
+// prefix of the tests, made, connected and activated as the player does;
+// the view it draws through is then replaced by the one above, so that what
+// is measured is the host's work and the drawing of one rectangle.
+//
 // Each repetition times a block of each measure in turn (so that other work
 // on the machine falls on all of them alike); the table shows the medians.
-// Run by scripts/bench.sh under Wine; not a test.
+// Run by scripts/bench.sh under Wine, and once, with one repetition, as a
+// test (bench_smoke) that checks that it runs and that every request drew,
+// each partial one in part.
+//
+//   flashhost_paint_bench.exe [REPETITIONS]   (default 31)
 #include <windows.h>
 #include <ocidl.h>
 
@@ -30,23 +39,28 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr RECT kDrawn{100, 100, 132, 132};
 constexpr RECT kPartial{96, 96, 160, 160};
 
-// Draws one small rectangle with a stock brush and counts its calls.
+// Draws one small rectangle with a stock brush and counts its calls, and
+// those limited to a rectangle (partial repaints).
 class TSmallRectView : public testing::TFakeViewObject {
  public:
-  long Draws = 0;
-  HRESULT STDMETHODCALLTYPE Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL, LPCRECTL,
+  long Draws = 0, PartialDraws = 0;
+  HRESULT STDMETHODCALLTYPE Draw(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
                                  BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) override {
     ++Draws;
+    if (bounds) ++PartialDraws;
     FillRect(dc, &kDrawn, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     return S_OK;
   }
 };
 
-// A host whose control is never registered: the view is put in its place.
+// A host of the stand-in movie control. A host whose control could not be
+// created shows its notice and asks no view to draw: the benchmark needs the
+// control.
 class TBenchHost : public TovOleControl {
  public:
   TBenchHost() : TovOleControl(nullptr) {
-    FInfo.ClassId = {0x0BADF00D, 0x1234, 0x5678, {0x9A, 0xBC, 0xDE, 0xF0, 0x12, 0x34, 0x56, 0x78}};
+    FInfo.ClassId = {0xD27CDB6E, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+    FInfo.EventInterfaceId = {0xD27CDB6D, 0xAE6D, 0x11CF, {0x96, 0xB8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
     CreateControl();
   }
   void UseView(IViewObject* View) { SetViewObject(View); }
@@ -101,7 +115,16 @@ int Main(int Repetitions) {
 
   TSmallRectView view;
   auto host = std::make_unique<TBenchHost>();
+  if (host->CreateFailed()) {
+    std::fprintf(stderr, "%s: the stand-in control is not registered in this Wine prefix\n",
+                 host->CreateFailureLine().c_str());
+    return 1;
+  }
+  // The player's order: window mode written (which connects), a parent,
+  // activated in place, then placed.
+  host->WriteWideStringProperty(133, TWideString(L"Transparent"));
   host->SetParent(panel);
+  host->ActivateControl();
   host->SetBounds(0, 0, kWidth, kHeight);
   host->UseView(&view);
   IOleInPlaceSiteWindowless* site = nullptr;
@@ -153,6 +176,12 @@ int Main(int Repetitions) {
   const long requests = 1 + 2L * (Repetitions + 1) * 20;
   if (view.Draws < requests) {
     std::fprintf(stderr, "the view drew %ld times for %ld requests: the host did not repaint\n", view.Draws, requests);
+    return 1;
+  }
+  const long partialRequests = (Repetitions + 1) * 20L;
+  if (view.PartialDraws < partialRequests) {
+    std::fprintf(stderr, "the view drew %ld times in part for %ld partial requests: the host repainted all\n",
+                 view.PartialDraws, partialRequests);
     return 1;
   }
 

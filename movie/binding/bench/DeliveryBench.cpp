@@ -8,7 +8,11 @@
 // The program makes a book of itself (a copy with the items appended, digest
 // on, written an hour back as for a book copied long before) and runs it;
 // the copy measures and writes its table into a file that this program
-// prints. Run by scripts/bench.sh under Wine; not a test.
+// prints, and fails when a bind failed or served other than the item's
+// bytes. Run by scripts/bench.sh under Wine; as a test (bench_smoke) with
+// --smoke: a 20 MB item instead of 200 MB and one bind of each.
+//
+//   movie_delivery_bench.exe [--smoke]
 #include <windows.h>
 #include <psapi.h>
 #include <urlmon.h>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +43,7 @@ using Microsoft::WRL::ComPtr;
 namespace fs = std::filesystem;
 
 constexpr int kRepetitions = 21;
+constexpr size_t kBigItem = size_t{200} << 20, kSmokeBigItem = size_t{20} << 20;
 constexpr ULONG kFirstRead = 64 << 10;
 
 double Seconds() {
@@ -105,7 +111,8 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void Measure(const std::string& out) {
+bool Measure(const std::string& out, int Repetitions) {
+  bool ok = true;
   std::string report;
   char line[256];
   CoInitialize(nullptr);
@@ -133,23 +140,30 @@ void Measure(const std::string& out) {
   uint64_t sizes[2] = {};
   for (int n = 0; n < 2; ++n) {
     const TPeaks before = Peaks();
-    if (bindAndRead(names[n], sizes[n]) < 0) report += std::string("bind of ") + names[n] + " failed\n";
+    if (bindAndRead(names[n], sizes[n]) < 0) {
+      report += std::string("bind of ") + names[n] + " failed\n";
+      ok = false;
+    }
     const TPeaks after = Peaks();
     growth[n] = {after.WorkingSet - before.WorkingSet, after.Pagefile - before.Pagefile};
   }
   std::vector<double> times[2];
-  for (int i = 0; i < kRepetitions; ++i)
-    for (int n = 0; n < 2; ++n) times[n].push_back(bindAndRead(names[n], sizes[n]));
+  for (int i = 0; i < Repetitions; ++i)
+    for (int n = 0; n < 2; ++n) {
+      times[n].push_back(bindAndRead(names[n], sizes[n]));
+      if (times[n].back() < 0) ok = false;
+    }
   for (int n = 0; n < 2; ++n) {
     std::snprintf(line, sizeof line,
                   "binding  %-9s %6.1f MB: first OnDataAvailable %8.3f ms (median of %d); "
                   "peak growth: working set %6.1f MB, pagefile %6.1f MB\n",
-                  names[n], sizes[n] / 1048576.0, Median(times[n]) * 1000, kRepetitions, growth[n].WorkingSet,
+                  names[n], sizes[n] / 1048576.0, Median(times[n]) * 1000, Repetitions, growth[n].WorkingSet,
                   growth[n].Pagefile);
     report += line;
   }
   // The item copied whole into memory before it could be handed on.
-  for (const char* name : {"small.bin", "big.bin"}) {
+  for (int n = 0; n < 2; ++n) {
+    const char* name = names[n];
     const TPeaks before = Peaks();
     const double start = Seconds();
     auto copy = payload::GetExeItemStream(name);
@@ -161,8 +175,16 @@ void Measure(const std::string& out) {
                   name, copy ? copy->Size() / 1048576.0 : 0.0, took * 1000, after.WorkingSet - before.WorkingSet,
                   after.Pagefile - before.Pagefile);
     report += line;
+    if (!copy || copy->Size() != static_cast<int64_t>(sizes[n])) {
+      std::snprintf(line, sizeof line, "the binding served %llu bytes of %s, not the item's %lld\n",
+                    static_cast<unsigned long long>(sizes[n]), name,
+                    static_cast<long long>(copy ? copy->Size() : -1));
+      report += line;
+      ok = false;
+    }
   }
   testing::WriteWholeFile(out, report);
+  return ok;
 }
 
 std::string Pattern(size_t size) {
@@ -171,14 +193,15 @@ std::string Pattern(size_t size) {
   return bytes;
 }
 
-int MakeBookAndRun() {
+int MakeBookAndRun(bool Smoke) {
   const std::vector<std::string> items = {payload::BuildDirectoryText({"small.bin", "big.bin"}), Pattern(2 << 20),
-                                          Pattern(200 << 20)};
+                                          Pattern(Smoke ? kSmokeBigItem : kBigItem)};
   payload::testing::TTempFile book(payload::testing::BookBytes(items, true, testing::ReadWholeFile(GetAppFileName())),
                                    "delivery-bench.exe");
   fs::last_write_time(book.FsPath(), fs::last_write_time(book.FsPath()) - std::chrono::hours(1));
   const fs::path report = book.FsPath().parent_path() / "report.txt";
-  const auto code = testing::RunAndWait(book.Path(), "\"" + report.string() + "\"", 600000);
+  const std::string repetitions = std::to_string(Smoke ? 1 : kRepetitions);
+  const auto code = testing::RunAndWait(book.Path(), "\"" + report.string() + "\" " + repetitions, 600000);
   std::fputs(testing::ReadWholeFile(report).c_str(), stdout);
   return code == 0u ? 0 : 1;
 }
@@ -189,8 +212,8 @@ int MakeBookAndRun() {
 int main(int argc, char** argv) {
   using namespace foliant;
   if (payload::LocateExeItem("big.bin")) {
-    if (argc > 1) movie::binding::Measure(argv[1]);
-    return 0;
+    if (argc < 3) return 2;
+    return movie::binding::Measure(argv[1], std::max(1, std::atoi(argv[2]))) ? 0 : 1;
   }
-  return movie::binding::MakeBookAndRun();
+  return movie::binding::MakeBookAndRun(argc > 1 && std::strcmp(argv[1], "--smoke") == 0);
 }

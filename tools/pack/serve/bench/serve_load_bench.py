@@ -4,7 +4,10 @@ alive and asks for a 4 KiB item again and again. Prints the requests answered
 per second and the server's peak resident memory (VmHWM) for each program
 given, with the server's CPU time per request (user and system), so that
 two builds can be set side by side. The load comes from wrk
-when it is installed, else from a client of our own on asyncio.
+when it is installed, else from a client of our own on asyncio. A server
+that answers a request with anything but the item, or none at all, ends the
+run with an error (the smoke test, bench_smoke, runs it with a few clients
+for a second).
 
     serve_load_bench.py FOLIANT-PACK [FOLIANT-PACK ...] [--clients N] [--seconds S]
 """
@@ -41,6 +44,8 @@ def with_wrk(port, clients, seconds):
     errors = re.search(r"Non-2xx or 3xx responses: (\d+)|Socket errors: .*", out)
     if errors:
         print("   wrk:", errors.group(0))
+    if "Non-2xx" in out:
+        sys.exit("the server refused requests for the item")
     return float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
 
 
@@ -51,6 +56,8 @@ async def one_client(port, deadline, counts):
         while time.monotonic() < deadline:
             writer.write(request)
             head = await reader.readuntil(b"\r\n\r\n")
+            if not head.startswith(b"HTTP/1.1 200 "):
+                sys.exit("the server refused a request for the item")
             length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
             await reader.readexactly(length)
             counts[0] += 1
@@ -75,6 +82,8 @@ def measure(program, book, clients, seconds):
         else:
             rate = asyncio.run(with_asyncio(port, clients, seconds))
         cpu = cpu_seconds(server.pid) - cpu
+        if rate <= 0:
+            sys.exit("the server answered no request")
         return rate, cpu * 1e6 / (rate * seconds), peak_kib(server.pid)
     finally:
         server.kill()
