@@ -209,6 +209,9 @@ TEST_F(SampleBook, OpensItsWindowAndPlaysItsMovieWithTheControl) {
   fs::remove(log);
   fs::remove(trace);
   SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", trace.c_str());
+  // The pointer away from where the window opens: no mouse message reaches
+  // the control by chance, so the record holds the player's calls alone.
+  SetCursorPos(0, 0);
   {
     TRunningBook running(FBook, "-D \"-F" + log.string() + "\"");
     SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);

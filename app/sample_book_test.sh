@@ -52,10 +52,11 @@ run_case() {
   fi
 }
 
-# The record with what may differ from run to run left out: the frames drawn
-# meanwhile (the movie animates while the book is open, so how many Draw
-# calls come depends on time) fold into one line.
-calls() { tr -d '\r' <"$1" | uniq; }
+# The record without what differs from run to run: the repaints (the movie
+# animates while the book is open, so how many Draw calls come, and for
+# which rectangles, depends on time). Everything else counts, repeated calls
+# too (the control is closed twice on purpose).
+calls() { tr -d '\r' <"$1" | grep -v '^IViewObject::Draw '; }
 
 case $mode in
   open)
