@@ -37,7 +37,7 @@ python3 -B tools/sample/make_video_book.py "$video_dir" build/native/testing/run
 
 . build/windows/wineprefixes.sh
 prefix=$FOLIANT_WINEPREFIX_DEMO
-# The 32-bit books run in the 32-bit tree's own (win32) demo prefix, where
+# The 32-bit book runs in the 32-bit tree's own (win32) demo prefix, where
 # the 32-bit stand-in is registered.
 prefix32=$(. build/windows32/wineprefixes.sh && echo "$FOLIANT_WINEPREFIX_DEMO")
 caption_of() { sed -n 's:.*<ExeCaption>\(.*\)</ExeCaption>.*:\1:p' "$1/ExeConfig.xml"; }
