@@ -1,10 +1,10 @@
 // The sample book as a reader meets it: sample/book made into a book by
-// foliant-pack with this tree's player (its web reader included), started
-// under Wine with the movie control registered or missing. Run by
-// sample_book_test.sh, which makes the book and names it in
-// FOLIANT_SAMPLE_BOOK; skipped otherwise. With FOLIANT_SAMPLE_TRACE set, the
-// control's record of the run is left in that file (the script compares the
-// 32-bit and the 64-bit player's records).
+// this tree's foliant-pack with this tree's player (its web reader
+// included), started under Wine with the movie control registered (the
+// shell tests' prefix) or missing (the bare prefix). sample_book_test.sh
+// runs it on a book of its own making, named in FOLIANT_SAMPLE_BOOK, and
+// with FOLIANT_SAMPLE_TRACE set, where the control's record of the run is
+// left (the script compares the 32-bit and the 64-bit player's records).
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AppPath.h"
 #include "base/testing/ChildProcess.h"
 #include "base/testing/FileContents.h"
 #include "standin/swf/StageLayout.h"
@@ -186,11 +187,37 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The sample book made once by this tree's foliant-pack in a folder of its
+// own, removed when the program ends.
+class TMadeBook {
+ public:
+  TMadeBook() : FFolder(fs::temp_directory_path() / ("foliant-sample-" + std::to_string(GetCurrentProcessId()))) {
+    fs::create_directories(FFolder);
+    FBook = (FFolder / "sample-book.exe").string();
+    const std::string arguments = "build --player \"" + GetAppDirFile("foliant.exe") + "\" -o \"" + FBook +
+                                  "\" \"Z:" + FOLIANT_SAMPLE_BOOK_DIR + "\"";
+    if (foliant::testing::RunAndWait(std::string("Z:") + FOLIANT_TREE_PACK, arguments) != std::optional<uint32_t>(0))
+      throw std::runtime_error("foliant-pack " + arguments + " failed");
+  }
+  ~TMadeBook() {
+    std::error_code ignored;
+    fs::remove_all(FFolder, ignored);
+  }
+  const std::string& Path() const { return FBook; }
+
+ private:
+  fs::path FFolder;
+  std::string FBook;
+};
+
 class SampleBook : public ::testing::Test {
  protected:
   void SetUp() override {
     FBook = Environment("FOLIANT_SAMPLE_BOOK");
-    if (FBook.empty()) GTEST_SKIP() << "run by sample_book_test.sh, which makes the book";
+    if (FBook.empty()) {
+      static const TMadeBook made;
+      FBook = made.Path();
+    }
     FFolder = fs::path(FBook).parent_path();
   }
 
