@@ -2,9 +2,10 @@
 // this tree's foliant-pack with this tree's player (its web reader
 // included), started under Wine with the movie control registered (the
 // shell tests' prefix) or missing (the bare prefix). sample_book_test.sh
-// runs it on a book of its own making, named in FOLIANT_SAMPLE_BOOK, and
-// with FOLIANT_SAMPLE_TRACE set, where the control's record of the run is
-// left (the script compares the 32-bit and the 64-bit player's records).
+// runs it instead on the book the native foliant-pack made, named in
+// FOLIANT_SAMPLE_BOOK, with FOLIANT_SAMPLE_TRACE naming where the control's
+// record of the run is left (it compares the 32-bit and the 64-bit player's
+// records).
 #include <windows.h>
 
 #include <gmock/gmock.h>
