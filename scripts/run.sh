@@ -9,12 +9,13 @@
 # notice offers the book in the web browser); then, where no control is
 # registered, the notice's button is pressed and the page the book serves is
 # saved from headless Chromium as build/sample-book-web.png; and the video
-# book's debug log (what the control asked for) is printed.
-# The demo plays the 64-bit player, which Wine runs on every machine here.
+# book's debug log (what the control asked for) is printed. The same sample
+# book made with the 32-bit player (the default of `foliant-pack build`) is
+# opened last with the 32-bit stand-in, build/sample-book-32.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/configure.sh native windows
+scripts/configure.sh native windows windows32
 
 pack=build/native/tools/pack/foliant-pack
 player=build/windows/app/foliant.exe
@@ -22,6 +23,10 @@ book=build/sample-book.exe
 "$pack" build --player "$player" -o "$book" sample/book
 "$pack" list "$book"
 "$pack" verify "$book"
+player32=build/windows32/app/foliant.exe
+book32=build/sample-book-32.exe
+"$pack" build --player "$player32" -o "$book32" sample/book
+"$pack" verify "$book32"
 
 video_dir=build/video-book
 video_book=build/video-book.exe
@@ -32,15 +37,21 @@ python3 -B tools/sample/make_video_book.py "$video_dir" build/native/testing/run
 
 . build/windows/wineprefixes.sh
 prefix=$FOLIANT_WINEPREFIX_DEMO
+# The 32-bit book runs in the 32-bit tree's own (win32) demo prefix, where
+# the 32-bit stand-in is registered.
+prefix32=$(. build/windows32/wineprefixes.sh && echo "$FOLIANT_WINEPREFIX_DEMO")
 caption_of() { sed -n 's:.*<ExeCaption>\(.*\)</ExeCaption>.*:\1:p' "$1/ExeConfig.xml"; }
 x11_driver='HKCU\Software\Wine\X11 Driver'
 video_log=video-book.log  # beside the book, debug mode
 
 if [ -n "${DISPLAY:-}" ]; then
   # The desktop's window manager frames the windows.
-  cmake/wine-run.sh "$prefix" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
-  echo "opening $video_book and $book"
+  for p in "$prefix" "$prefix32"; do
+    cmake/wine-run.sh "$p" reg delete "$x11_driver" /v Managed /f >/dev/null 2>&1 || true
+  done
+  echo "opening $video_book, $book32 and $book"
   cmake/wine-run.sh "$prefix" "$video_book" -d "-f$video_log" &
+  cmake/wine-run.sh "$prefix32" "$book32" &
   exec cmake/wine-run.sh "$prefix" "$book"
 fi
 
@@ -50,6 +61,7 @@ book_pid=
 finish() {
   if [ -n "$book_pid" ]; then
     WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix32 wineserver -k 2>/dev/null || true
     wait "$book_pid" 2>/dev/null || true
   fi
   stop_xvfb
@@ -61,9 +73,10 @@ cmake/wine-run.sh "$prefix" reg add "$x11_driver" /v Managed /d N /f >/dev/null 
 
 # open_book EXE CAPTION SCREENSHOT [VAR=VALUE...] [ARG...]: runs the book
 # with those variables set and those arguments until its window is up and
-# has painted, saves a screenshot, closes it.
+# has painted, saves a screenshot, closes it. It runs in $book_prefix, the
+# 64-bit demo prefix unless set.
 open_book() {
-  local exe=$1 caption=$2 shot=$3
+  local exe=$1 caption=$2 shot=$3 prefix=${book_prefix:-$prefix}
   shift 3
   local vars=()
   while [ $# -gt 0 ] && [[ $1 == *=* && $1 != -* ]]; do vars+=("$1"); shift; done
@@ -102,3 +115,6 @@ rm -f "build/$video_log"
 open_book "$video_book" "$(caption_of "$video_dir")" build/video-book.png -d "-f$video_log"
 echo "what the video book's movie asked for (build/$video_log):"
 grep -a -i "furl\|loading" "build/$video_log" | sed 's/^/  /' || true
+# The same sample book on the 32-bit player, with the 32-bit stand-in.
+cmake/wine-run.sh "$prefix32" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
+book_prefix=$prefix32 open_book "$book32" "$(caption_of sample/book)" build/sample-book-32.png

@@ -1,0 +1,332 @@
+// The sample book as a reader meets it: sample/book made into a book by
+// this tree's foliant-pack with this tree's player (its web reader
+// included), started under Wine with the movie control registered (the
+// shell tests' prefix) or missing (the bare prefix). sample_book_test.sh
+// runs it instead on the book the native foliant-pack made, named in
+// FOLIANT_SAMPLE_BOOK, with FOLIANT_SAMPLE_TRACE naming where the control's
+// record of the run is left (it compares the 32-bit and the 64-bit player's
+// records).
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/AppPath.h"
+#include "base/testing/ChildProcess.h"
+#include "base/testing/FileContents.h"
+#include "standin/swf/StageLayout.h"
+
+namespace foliant::app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+// The program's bitness is the player's: both come from the same tree.
+constexpr const char* kBits = sizeof(void*) == 8 ? "64-bit" : "32-bit";
+
+std::string Environment(const char* name) {
+  char value[MAX_PATH] = {};
+  const DWORD n = GetEnvironmentVariableA(name, value, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::string(value, n) : std::string();
+}
+
+// What the book's ExeConfig.xml says, read from the sample's folder (through
+// Wine's Z: drive) independently of the player's own reading.
+struct TSampleConfig {
+  std::string Caption;
+  int Width = 0, Height = 0;
+};
+
+TSampleConfig SampleConfig() {
+  const std::string xml = foliant::testing::ReadWholeFile(std::string("Z:") + FOLIANT_SAMPLE_BOOK_DIR +
+                                                          "/ExeConfig.xml");
+  auto element = [&](const std::string& name) {
+    std::smatch m;
+    if (!std::regex_search(xml, m, std::regex("<" + name + ">([^<]*)</" + name + ">")))
+      throw std::runtime_error("ExeConfig.xml has no " + name);
+    return m[1].str();
+  };
+  TSampleConfig config;
+  config.Caption = element("ExeCaption");
+  if (element("WindowOpenMode") != "1") throw std::runtime_error("the sample no longer opens at a fixed size");
+  config.Width = std::stoi(element("WindowOpenWidth"));
+  config.Height = std::stoi(element("WindowOpenHeight"));
+  return config;
+}
+
+// The sample's movie loads its page (600 x 400) at the stage's top left; the
+// stage is 760 x 500 (tools/sample/make_sample_book.py).
+constexpr int kStageWidth = 760, kStageHeight = 500;
+constexpr COLORREF kTitleBar = RGB(0xB0, 0x3A, 0x2E), kPaper = RGB(0xFB, 0xF5, 0xE6);
+
+bool MovieControlRegistered() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return false;
+  RegCloseKey(key);
+  return true;
+}
+
+template <class Condition>
+bool WaitFor(Condition done, int milliseconds = 20000) {
+  for (int waited = 0; waited < milliseconds; waited += 50) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return done();
+}
+
+// A file another process writes: empty while it is missing or held.
+std::string ReadShared(const fs::path& path) {
+  try {
+    return foliant::testing::ReadWholeFile(path);
+  } catch (...) {
+    return std::string();
+  }
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// The book started with `args`; closed through its window with the object.
+class TRunningBook {
+ public:
+  TRunningBook(const std::string& exe, const std::string& args) : FProcess(exe, args) {
+    WaitForInputIdle(FProcess.Handle(), 30000);
+    WaitFor([&] { return (FWindow = WindowOf(FProcess.Id())) != nullptr; }, 30000);
+    if (!FWindow) {
+      FProcess.Kill();
+      throw std::runtime_error("no window from " + exe);
+    }
+    WaitForInputIdle(FProcess.Handle(), 5000);
+    SetForegroundWindow(FWindow);
+    BringWindowToTop(FWindow);
+  }
+  ~TRunningBook() {
+    if (!FProcess.Wait(0) && !Close()) FProcess.Kill();
+  }
+  TRunningBook(const TRunningBook&) = delete;
+  TRunningBook& operator=(const TRunningBook&) = delete;
+
+  HWND Window() const { return FWindow; }
+  // Closes the window as a reader does; whether the program then ended with 0.
+  bool Close() {
+    PostMessageA(FWindow, WM_CLOSE, 0, 0);
+    return FProcess.Wait(20000) == std::optional<uint32_t>(0);
+  }
+
+ private:
+  static HWND WindowOf(DWORD pid) {
+    struct TSearch {
+      DWORD Pid;
+      HWND Found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND w, LPARAM p) CALLBACK -> BOOL {
+          auto* s = reinterpret_cast<TSearch*>(p);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          if (owner != s->Pid || !IsWindowVisible(w) || ClassOf(w) != "TfrmMain") return TRUE;
+          s->Found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+  }
+
+  foliant::testing::TChildProcess FProcess;
+  HWND FWindow = nullptr;
+};
+
+COLORREF ScreenPixel(HWND window, POINT client) {
+  ClientToScreen(window, &client);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, client.x, client.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+std::string ColourText(COLORREF c) {
+  char text[16];
+  snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return text;
+}
+
+// Whether `expected` appears in `lines` in this order, other lines between.
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
+  size_t next = 0;
+  for (const std::string& line : lines)
+    if (next < expected.size() && line == expected[next]) ++next;
+  return next == expected.size();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The sample book made once by this tree's foliant-pack in a folder of its
+// own, removed when the program ends.
+class TMadeBook {
+ public:
+  TMadeBook() : FFolder(fs::temp_directory_path() / ("foliant-sample-" + std::to_string(GetCurrentProcessId()))) {
+    fs::create_directories(FFolder);
+    FBook = (FFolder / "sample-book.exe").string();
+    const std::string arguments = "build --player \"" + GetAppDirFile("foliant.exe") + "\" -o \"" + FBook +
+                                  "\" \"Z:" + FOLIANT_SAMPLE_BOOK_DIR + "\"";
+    if (foliant::testing::RunAndWait(std::string("Z:") + FOLIANT_TREE_PACK, arguments) != std::optional<uint32_t>(0))
+      throw std::runtime_error("foliant-pack " + arguments + " failed");
+  }
+  ~TMadeBook() {
+    std::error_code ignored;
+    fs::remove_all(FFolder, ignored);
+  }
+  const std::string& Path() const { return FBook; }
+
+ private:
+  fs::path FFolder;
+  std::string FBook;
+};
+
+class SampleBook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FBook = Environment("FOLIANT_SAMPLE_BOOK");
+    if (FBook.empty()) {
+      static const TMadeBook made;
+      FBook = made.Path();
+    }
+    FFolder = fs::path(FBook).parent_path();
+  }
+
+  std::string FBook;
+  fs::path FFolder;
+};
+
+// The window as ExeConfig.xml says, the movie bound from the payload and
+// its page drawn where the stage puts it, the control let go on closing.
+TEST_F(SampleBook, OpensItsWindowAndPlaysItsMovieWithTheControl) {
+  if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
+  const TSampleConfig config = SampleConfig();
+  const fs::path log = FFolder / "with-control.log";
+  std::string trace = Environment("FOLIANT_SAMPLE_TRACE");
+  if (trace.empty()) trace = (FFolder / "with-control-trace.txt").string();
+  fs::remove(log);
+  fs::remove(trace);
+  SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", trace.c_str());
+  // The pointer away from where the window opens: no mouse message reaches
+  // the control by chance, so the record holds the player's calls alone.
+  SetCursorPos(0, 0);
+  {
+    TRunningBook running(FBook, "-D \"-F" + log.string() + "\"");
+    SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);
+    const HWND window = running.Window();
+    EXPECT_EQ(WindowText(window), config.Caption);
+    RECT r{};
+    GetWindowRect(window, &r);
+    EXPECT_EQ(r.right - r.left, config.Width);
+    EXPECT_EQ(r.bottom - r.top, config.Height);
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+
+    // The player fills the client area inside the panel's one-pixel bevel.
+    RECT client{};
+    GetClientRect(window, &client);
+    const standin::swf::StageLayout layout =
+        standin::swf::FitStage({0, 0, client.right - 2, client.bottom - 2}, kStageWidth, kStageHeight);
+    ASSERT_GT(layout.Scale, 0);
+    auto at = [&](int x, int y) {
+      const standin::swf::StageRect s = layout.Map(x, y, 1, 1);
+      return POINT{(s.Left + s.Right) / 2 + 1, (s.Top + s.Bottom) / 2 + 1};
+    };
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(window, at(300, 30)) == kTitleBar; }))
+        << "the page never showed; its title bar shows " << ColourText(ScreenPixel(window, at(300, 30)));
+    // The transparent movie leaves the panel's face around the page.
+    const struct {
+      const char* what;
+      POINT at;
+      COLORREF expect;
+    } points[] = {
+        {"the page's paper below the text", at(300, 390), kPaper},
+        {"the stage right of the page", at(680, 200), GetSysColor(COLOR_BTNFACE)},
+        {"the stage below the page", at(300, 460), GetSysColor(COLOR_BTNFACE)},
+    };
+    for (const auto& p : points)
+      EXPECT_EQ(ColourText(ScreenPixel(window, p.at)), ColourText(p.expect)) << p.what;
+    EXPECT_TRUE(running.Close()) << "closing the window did not end the book";
+  }
+
+  // Both files came from the book's payload: its movie, then the page the movie asked for.
+  const std::vector<std::string> logLines = Lines(ReadShared(log));
+  std::vector<std::string> served;
+  const std::string loading = ": Player loading  file from exe ,";
+  for (const std::string& line : logLines) {
+    const size_t at = line.find(loading);
+    if (at != std::string::npos) served.push_back(line.substr(at + loading.size()));
+  }
+  EXPECT_THAT(served, ::testing::ElementsAre("[book.swf]", "stream is ok..", "[pages/page1.png]", "stream is ok.."))
+      << ReadShared(log);
+  EXPECT_TRUE(InOrder(Lines(ReadShared(trace)),
+                      {
+                          "IOleObject::SetClientSite site",
+                          "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
+                          "IOleObject::Close 1",
+                          "IOleObject::SetClientSite null",
+                      }))
+      << ReadShared(trace);
+}
+
+// Where the control is missing, the window says which one the book needs
+// and offers the web reader the book carries.
+TEST_F(SampleBook, WithoutTheControlTheNoticeNamesTheControlOfItsBitness) {
+  if (MovieControlRegistered()) GTEST_SKIP() << "the movie control is registered in this prefix";
+  const TSampleConfig config = SampleConfig();
+  TRunningBook running(FBook, "");
+  EXPECT_EQ(WindowText(running.Window()), config.Caption);
+  struct TNotice {
+    HWND Text = nullptr, Button = nullptr;
+  } notice;
+  ASSERT_TRUE(WaitFor([&] {
+    EnumChildWindows(
+        running.Window(),
+        [](HWND w, LPARAM p) CALLBACK -> BOOL {
+          auto* n = reinterpret_cast<TNotice*>(p);
+          if (!IsWindowVisible(w) || ClassOf(GetParent(w)) != "TWebReaderNotice") return TRUE;
+          if (lstrcmpiA(ClassOf(w).c_str(), "Static") == 0) n->Text = w;
+          if (lstrcmpiA(ClassOf(w).c_str(), "Button") == 0) n->Button = w;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&notice));
+    return notice.Text != nullptr && notice.Button != nullptr;
+  })) << "no notice with a button shows";
+  EXPECT_THAT(WindowText(notice.Text),
+              HasSubstr(std::string("Flash Player ActiveX control, which is not installed for ") + kBits +
+                        " programs"));
+  EXPECT_EQ(WindowText(notice.Button), "Read this book in your web browser");
+  EXPECT_TRUE(running.Close());
+}
+
+}  // namespace
+}  // namespace foliant::app
