@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/RunningBook.h"
 #include "base/AppPath.h"
 #include "base/testing/ChildProcess.h"
 #include "base/testing/FileContents.h"
@@ -67,94 +68,12 @@ TSampleConfig SampleConfig() {
 constexpr int kStageWidth = 760, kStageHeight = 500;
 constexpr COLORREF kTitleBar = RGB(0xB0, 0x3A, 0x2E), kPaper = RGB(0xFB, 0xF5, 0xE6);
 
-bool MovieControlRegistered() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
-
-template <class Condition>
-bool WaitFor(Condition done, int milliseconds = 20000) {
-  for (int waited = 0; waited < milliseconds; waited += 50) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
-}
-
-// A file another process writes: empty while it is missing or held.
-std::string ReadShared(const fs::path& path) {
-  try {
-    return foliant::testing::ReadWholeFile(path);
-  } catch (...) {
-    return std::string();
-  }
-}
-
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-// The book started with `args`; closed through its window with the object.
-class TRunningBook {
- public:
-  TRunningBook(const std::string& exe, const std::string& args) : FProcess(exe, args) {
-    WaitForInputIdle(FProcess.Handle(), 30000);
-    WaitFor([&] { return (FWindow = WindowOf(FProcess.Id())) != nullptr; }, 30000);
-    if (!FWindow) {
-      FProcess.Kill();
-      throw std::runtime_error("no window from " + exe);
-    }
-    WaitForInputIdle(FProcess.Handle(), 5000);
-    SetForegroundWindow(FWindow);
-    BringWindowToTop(FWindow);
-  }
-  ~TRunningBook() {
-    if (!FProcess.Wait(0) && !Close()) FProcess.Kill();
-  }
-  TRunningBook(const TRunningBook&) = delete;
-  TRunningBook& operator=(const TRunningBook&) = delete;
-
-  HWND Window() const { return FWindow; }
-  // Closes the window as a reader does; whether the program then ended with 0.
-  bool Close() {
-    PostMessageA(FWindow, WM_CLOSE, 0, 0);
-    return FProcess.Wait(20000) == std::optional<uint32_t>(0);
-  }
-
- private:
-  static HWND WindowOf(DWORD pid) {
-    struct TSearch {
-      DWORD Pid;
-      HWND Found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) CALLBACK -> BOOL {
-          auto* s = reinterpret_cast<TSearch*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          if (owner != s->Pid || !IsWindowVisible(w) || ClassOf(w) != "TfrmMain") return TRUE;
-          s->Found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-  }
-
-  foliant::testing::TChildProcess FProcess;
-  HWND FWindow = nullptr;
-};
+using testing::ClassOf;
+using testing::MovieControlRegistered;
+using testing::ReadShared;
+using testing::TRunningBook;
+using testing::WaitFor;
+using testing::WindowText;
 
 COLORREF ScreenPixel(HWND window, POINT client) {
   ClientToScreen(window, &client);

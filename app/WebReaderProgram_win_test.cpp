@@ -19,6 +19,7 @@
 
 #include "base/AppPath.h"
 #include "base/ScopeGuard.h"
+#include "app/testing/RunningBook.h"
 #include "base/testing/ChildProcess.h"
 #include "base/testing/FileContents.h"
 #include "log/LogText.h"
@@ -50,45 +51,12 @@ std::string Book(bool withWebReader, const char* openMode = "1") {
       {payload::BuildDirectoryText({"book.swf", "ExeConfig.xml"}), "FWS\x0A", config}, true, player + block);
 }
 
-bool MovieControlRegistered() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
-
-template <class Condition>
-bool WaitFor(Condition done, int milliseconds = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
-}
-
-// A file another process rewrites now and then: empty while it is held.
-std::string ReadShared(const fs::path& path) {
-  try {
-    return foliant::testing::ReadWholeFile(path);
-  } catch (...) {
-    return std::string();
-  }
-}
-
-std::string WindowText(HWND window) {
-  char text[1024] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
+using testing::ClassOf;
+using testing::MovieControlRegistered;
+using testing::ReadShared;
+using testing::TRunningBook;
+using testing::WaitFor;
+using testing::WindowText;
 
 // The notice's windows inside the book's window, where they show.
 struct TNotice {
@@ -118,53 +86,6 @@ HWND FocusOf(HWND window) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
   return info.hwndFocus;
 }
-
-// A started book and its main window; closed (or killed) with the object.
-class TRunningBook {
- public:
-  TRunningBook(const std::string& exe, const std::string& args) : FProcess(exe, args) {
-    WaitForInputIdle(FProcess.Handle(), 20000);
-    WaitFor([&] { return (FWindow = FindWindowOf(FProcess.Id())) != nullptr; }, 20000);
-    if (!FWindow) {
-      FProcess.Kill();
-      throw std::runtime_error("no window from " + exe);
-    }
-    WaitForInputIdle(FProcess.Handle(), 5000);
-  }
-  ~TRunningBook() {
-    if (!FProcess.Wait(0)) {
-      PostMessageA(FWindow, WM_CLOSE, 0, 0);
-      if (!FProcess.Wait(10000)) FProcess.Kill();
-    }
-  }
-  TRunningBook(const TRunningBook&) = delete;
-  TRunningBook& operator=(const TRunningBook&) = delete;
-
-  HWND Window() const { return FWindow; }
-  std::optional<uint32_t> Wait(int milliseconds) { return FProcess.Wait(milliseconds); }
-
- private:
-  static HWND FindWindowOf(DWORD pid) {
-    struct TSearch {
-      DWORD Pid;
-      HWND Found;
-    } search{pid, nullptr};
-    EnumWindows(
-        [](HWND w, LPARAM p) CALLBACK -> BOOL {
-          auto* s = reinterpret_cast<TSearch*>(p);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          if (owner != s->Pid || !IsWindowVisible(w) || ClassOf(w) != "TfrmMain") return TRUE;
-          s->Found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
-  }
-
-  foliant::testing::TChildProcess FProcess;
-  HWND FWindow = nullptr;
-};
 
 // One registry value set while the object lives, the former one (or none)
 // put back afterwards.
