@@ -46,22 +46,27 @@ host_mirror() {
 # itself while the child waits on a pipe.
 in_namespace() {
   [ "$(id -u)" -eq 0 ] || { echo "wine32_emulated: must run as root" >&2; return 1; }
-  local sync status
+  local sync status=0
   sync=$(mktemp -d)
   mkfifo "$sync/unshared" "$sync/mapped"
+  # Opened both ways, the pipes never block on opening, only on reading.
+  exec 8<>"$sync/unshared" 9<>"$sync/mapped"
+  rm -rf "$sync"
   unshare --user --mount --propagation private -- \
-    bash -c 'echo >"$0/unshared"; read -r _ <"$0/mapped"; shift; exec "$@"' "$sync" - \
+    bash -c 'echo >&8; read -r _ <&9; exec 8<&- 9<&-; [ "$(id -u)" -eq 0 ] || exit 125; exec "$@"' - \
     bash "${BASH_SOURCE[0]}" _inside "$@" <&0 &
   local child=$!
-  read -r _ <"$sync/unshared"
-  echo "0 0 4294967295" >"/proc/$child/uid_map"
-  echo "0 0 4294967295" >"/proc/$child/gid_map"
-  echo >"$sync/mapped"
-  rm -rf "$sync"
+  if read -r -t 30 _ <&8; then
+    echo "0 0 4294967295" >"/proc/$child/uid_map" && echo "0 0 4294967295" >"/proc/$child/gid_map" ||
+      echo "wine32_emulated: could not map the namespace's ids" >&2
+  else
+    echo "wine32_emulated: no new user namespace" >&2
+  fi
+  echo >&9
+  exec 8<&- 9<&-
   # A test's timeout or ^C reaches the program inside too.
   trap 'kill -TERM $child 2>/dev/null' TERM INT HUP
-  wait "$child"
-  status=$?
+  wait "$child" || status=$?
   trap - TERM INT HUP
   return $status
 }
