@@ -72,13 +72,14 @@ in_namespace() {
 }
 
 # bind_same PATH: shows the host's PATH at the same path inside the chroot
-# (only the folder itself: its mounts stay outside).
+# (only the folder itself: its mounts stay outside), unless it is there
+# already (the current folder within the repository).
 bind_same() {
   local path
   path=$(readlink -m "$1")
   [ -d "$path" ] || return 0
   case $path/ in /|/tmp/*|/dev/*|/proc/*|/sys/*|"$root"/*) return 0 ;; esac
-  mountpoint -q "$root$path" && return 0
+  [ "$(stat -c %d:%i "$path")" = "$(stat -c %d:%i "$root$path" 2>/dev/null)" ] && return 0
   mkdir -p "$root$path"
   mount --bind "$path" "$root$path"
 }
