@@ -27,12 +27,9 @@ scripts=$(dirname "${BASH_SOURCE[0]}")/../scripts
 # Inside the emulated runtime (FOLIANT_WINE32_INSIDE), its Wine is the 32-bit one.
 if [ "$WINEARCH" = win32 ] && [ -z "${FOLIANT_WINE32_INSIDE:-}" ]; then
   . "$scripts/i386_probe.sh"
-  case ${FOLIANT_WINE32:-} in
-    emulated) emulated=1 ;;
-    native) emulated= ;;
-    *) if i386_runs; then emulated=; else emulated=1; fi ;;
-  esac
-  if [ -n "$emulated" ]; then
+  i386_runs
+  native=$?
+  if [ "${FOLIANT_WINE32:-}" = emulated ] || { [ "${FOLIANT_WINE32:-}" != native ] && [ $native -ne 0 ]; }; then
     if ! "$scripts/wine32_emulated.sh" ready; then
       echo "wine-run: skipped: this machine's kernel does not run 32-bit x86 programs (or FOLIANT_WINE32=emulated) and the emulated 32-bit Wine is not set up (scripts/wine32_emulated.sh setup)" >&2
       exit 77
@@ -51,7 +48,7 @@ if [ "$WINEARCH" = win32 ] && [ -z "${FOLIANT_WINE32_INSIDE:-}" ]; then
     [ -z "$XVFB_PID" ] || stop_xvfb
     exit $rc
   fi
-  if ! i386_runs; then
+  if [ $native -ne 0 ]; then
     echo "wine-run: skipped: this machine's kernel does not run 32-bit x86 programs (IA-32 emulation off), so 32-bit Wine cannot start" >&2
     exit 77
   fi
