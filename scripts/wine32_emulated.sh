@@ -17,7 +17,7 @@
 # and /sys are the host's (so is the X display), and the environment is the
 # caller's except for PATH. FOLIANT_WINE32_BIND names more folders to show.
 # FOLIANT_WINE32_DIR sets where it lives (default build/wine32-chroot of the
-# repository): about 3 GB, 3 to 4 minutes to build from nothing.
+# repository): about 1.8 GB, 3 to 6 minutes to build from nothing.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
