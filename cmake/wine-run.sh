@@ -4,9 +4,13 @@
 # a lock so that parallel tests wait for one another. Without a display, a
 # private Xvfb is started for the program and stopped afterwards.
 # A prefix is made for 64-bit Windows unless PREFIX.winearch (written by the
-# build tree) says win32. Where this machine cannot run 32-bit Wine, a
-# program for a win32 prefix is not run: the wrapper says why and exits 77,
-# which ctest counts as skipped.
+# build tree) says win32. A program for a win32 prefix runs in the host's
+# 32-bit Wine where the kernel runs 32-bit x86 programs, and otherwise in the
+# emulated 32-bit runtime (scripts/wine32_emulated.sh) when it is set up:
+# the wrapper then runs itself inside it, the prefix and its setup steps too.
+# FOLIANT_WINE32=emulated takes the emulated runtime even where the kernel
+# could run them; FOLIANT_WINE32=native never takes it. Where neither can
+# run, the wrapper says why and exits 77, which ctest counts as skipped.
 #
 #   wine-run.sh PREFIX PROGRAM.exe [ARGS...]
 set -uo pipefail
@@ -19,9 +23,32 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers: nothing here needs .NET or the HTML engine.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-if [ "$WINEARCH" = win32 ]; then
-  . "$(dirname "${BASH_SOURCE[0]}")/../scripts/i386_probe.sh"
-  if ! i386_runs; then
+scripts=$(dirname "${BASH_SOURCE[0]}")/../scripts
+# Inside the emulated runtime (FOLIANT_WINE32_INSIDE), its Wine is the 32-bit one.
+if [ "$WINEARCH" = win32 ] && [ -z "${FOLIANT_WINE32_INSIDE:-}" ]; then
+  . "$scripts/i386_probe.sh"
+  i386_runs
+  native=$?
+  if [ "${FOLIANT_WINE32:-}" = emulated ] || { [ "${FOLIANT_WINE32:-}" != native ] && [ $native -ne 0 ]; }; then
+    if ! "$scripts/wine32_emulated.sh" ready; then
+      echo "wine-run: skipped: this machine's kernel does not run 32-bit x86 programs (or FOLIANT_WINE32=emulated) and the emulated 32-bit Wine is not set up (scripts/wine32_emulated.sh setup)" >&2
+      exit 77
+    fi
+    # The display is the host's: Xvfb is not in the chroot, and /tmp (its
+    # socket) is shared. The copy inside waits for its Wine to end when the
+    # display is ours, before it goes.
+    XVFB_PID=
+    if [ -z "${DISPLAY:-}" ]; then
+      . "$scripts/xvfb.sh"
+      start_xvfb || exit 1
+      export FOLIANT_WINE32_WAIT=1
+    fi
+    "$scripts/wine32_emulated.sh" run bash "$(readlink -f "${BASH_SOURCE[0]}")" "$(readlink -m "$prefix")" "$@"
+    rc=$?
+    [ -z "$XVFB_PID" ] || stop_xvfb
+    exit $rc
+  fi
+  if [ $native -ne 0 ]; then
     echo "wine-run: skipped: this machine's kernel does not run 32-bit x86 programs (IA-32 emulation off), so 32-bit Wine cannot start" >&2
     exit 77
   fi
@@ -59,16 +86,16 @@ mkdir -p "$(dirname "$prefix")"
 
 XVFB_PID=
 if [ -z "${DISPLAY:-}" ]; then
-  . "$(dirname "${BASH_SOURCE[0]}")/../scripts/xvfb.sh"
+  . "$scripts/xvfb.sh"
   start_xvfb || exit 1
 fi
 
 wine "$@"
 rc=$?
 
-if [ -n "$XVFB_PID" ]; then
+if [ -n "$XVFB_PID" ] || [ -n "${FOLIANT_WINE32_WAIT:-}" ]; then
   # Wine's desktop process holds the display until the server ends.
   wineserver -w
-  stop_xvfb
+  [ -z "$XVFB_PID" ] || stop_xvfb
 fi
 exit $rc

@@ -2,7 +2,8 @@
 # succeeds when this machine's kernel runs 32-bit x86 Linux programs, which
 # Wine needs for 32-bit Windows programs (its 32-bit loader is one). Kernels
 # built or booted without IA-32 emulation refuse them with "Exec format
-# error". The probe is a 93-byte static ELF32 that only calls exit(0).
+# error"; there the emulated 32-bit Wine (scripts/wine32_emulated.sh) takes
+# its place. The probe is a 93-byte static ELF32 that only calls exit(0).
 i386_runs() {
   local probe status
   probe=$(mktemp) || return 1

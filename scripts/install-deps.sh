@@ -30,20 +30,24 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# 32-bit Wine for the 32-bit player's tests, only where the kernel runs
-# 32-bit x86 programs: elsewhere Debian's wine would pick the 32-bit loader
-# that cannot start and break 64-bit Wine too (the 32-bit tests then skip).
+# 32-bit Wine for the 32-bit player's tests. Where the kernel runs 32-bit x86
+# programs, Debian's wine32:i386 beside the host's wine. Elsewhere it must not
+# be installed (Debian's wine would pick the 32-bit loader that cannot start
+# and break 64-bit Wine too): the emulated runtime is set up instead, a
+# chroot under build/ whose 32-bit programs run under qemu-i386
+# (scripts/wine32_emulated.sh; FOLIANT_WINE32=emulated takes it here too).
 . scripts/i386_probe.sh
-if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
-  if i386_runs; then
+if [ "${FOLIANT_WINE32:-}" != emulated ] && i386_runs; then
+  if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
     echo "installing: wine32:i386"
     dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null
-  else
-    echo "not installing wine32:i386: this kernel does not run 32-bit x86 programs; the 32-bit Windows tests will be skipped"
   fi
+elif ! scripts/wine32_emulated.sh ready; then
+  echo "setting up the emulated 32-bit Wine (build/wine32-chroot: a few minutes, about 3 GB)"
+  $sudo scripts/wine32_emulated.sh setup
 fi
 
 # npm_ci_locked DIR WHAT: installs DIR's npm packages exactly as its lock
