@@ -36,6 +36,13 @@ expected_files() {  # expected_files TOOL: the archive's files, sorted
 [ "$(unzip -Z1 "$zip_file" | LC_ALL=C sort)" = "$(expected_files foliant-pack.exe)" ] ||
   fault "the Windows archive holds: $(unzip -Z1 "$zip_file" | tr '\n' ' ')"
 
+# pe_machine FILE: the machine a PE program is made for (14c: x86, 8664: x86-64).
+pe_machine() {
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
+}
+
 # check_book BOOK RELEASE: the book is made on the release's 32-bit player.
 check_book() {
   [ -s "$1" ] || { fault "no book $1"; return; }
@@ -45,6 +52,8 @@ check_book() {
 # Linux: unpacked into an empty folder and run from there.
 mkdir "$work/linux" && tar -xzf "$tar_file" -C "$work/linux" || fault "the Linux archive does not unpack"
 lin=$work/linux/$top
+[ "$(pe_machine "$lin/foliant32.exe")" = 014c ] || fault "foliant32.exe is no 32-bit program"
+[ "$(pe_machine "$lin/foliant64.exe")" = 8664 ] || fault "foliant64.exe is no 64-bit program"
 [ "$("$lin/foliant-pack" --version)" = "foliant-pack $version" ] || fault "the Linux tool is not $version"
 ldd "$lin/foliant-pack" | grep -E 'libstdc\+\+|libgcc_s' && fault "the Linux tool needs the system's C++ runtime"
 grep -q $'\r' "$lin/README.txt" && fault "the Linux README has CRLF line ends"
@@ -59,6 +68,8 @@ check_book "$work/linux/My Book.exe" "$lin"
 # Windows: unpacked likewise, the tool run under Wine on a folder alone.
 mkdir "$work/windows" && (cd "$work/windows" && unzip -q "$zip_file") || fault "the Windows archive does not unpack"
 win=$work/windows/$top
+[ "$(pe_machine "$win/foliant-pack.exe")" = 8664 ] || fault "foliant-pack.exe is no 64-bit program"
+for f in foliant32.exe foliant64.exe; do cmp -s "$win/$f" "$lin/$f" || fault "the archives' $f differ"; done
 for f in README.txt LICENSE.txt licenses/Boost.txt licenses/Ruffle-LICENSE_MIT.txt; do
   [ "$(grep -c $'\r$' "$win/$f")" = "$(wc -l < "$win/$f")" ] || fault "$f in the zip has lines without CRLF"
 done
