@@ -23,6 +23,10 @@ finish() {
 trap finish EXIT
 
 status=0
+# The release archives, from the trees just built (the windows tree's
+# dist_archives test makes them again, unpacks and uses them).
+echo "=== release"
+scripts/dist.sh || status=1
 for tree in native sanitize windows windows32; do
   echo "=== tests: $tree"
   exclude=()

@@ -5,6 +5,7 @@
 #include "base/CodePage.h"
 #include "base/IntegerText.h"
 #include "base/Utf8Path.h"
+#include "base/Version.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/PrintableText.h"
@@ -15,9 +16,13 @@ namespace {
 
 const char* const kUsage =
     "usage: foliant-pack <command> [options]\n"
+    "       foliant-pack FOLDER\n"
+    "       foliant-pack --version\n"
     "\n"
     "Builds book executables (a player with the book's files appended) and\n"
-    "looks into them.\n"
+    "looks into them. Given only a folder (a folder dropped on the program),\n"
+    "it builds FOLDER.exe beside it as build does with its defaults, with the\n"
+    "icon FOLDER/book.ico when there is one.\n"
     "\n"
     "commands:\n"
     "  build    make a book from a player and a folder\n"
@@ -210,6 +215,10 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     (args.empty() ? err : out) << kUsage;
     return args.empty() ? 2 : 0;
+  }
+  if (args[0] == "--version") {
+    out << "foliant-pack " << kFoliantVersion << "\n";
+    return 0;
   }
   struct TVerb {
     const char* Name;

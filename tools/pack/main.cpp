@@ -3,17 +3,30 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Utf8Path.h"
+#include "tools/pack/DropFolder.h"
+#include "tools/pack/OwnConsole.h"
 #include "tools/pack/PackCommand.h"
 #include "tools/pack/serve/ServeCommand.h"
 #include "webserve/EmbeddedWebReader.h"
 
 // serve is run apart from the other commands, so that only the program
 // carries the server and its files, not every test of the commands.
-// toolDir: where our players ship, beside this program.
+// toolDir: where our players ship, beside this program. Started in a console
+// of its own (from Explorer), the program keeps its window open until a key
+// is pressed, so that what it printed can be read.
 static int RunCommand(const std::vector<std::string>& args, const std::filesystem::path& toolDir) {
-  if (!args.empty() && args[0] == "serve") return foliant::pack::serve::RunServeCommand(args, std::cout, std::cerr);
-  return foliant::pack::RunPackCommand(args, std::cout, std::cerr, toolDir,
-                                      foliant::webserve::EmbeddedWebReaderBytes());
+  using namespace foliant::pack;
+  int code;
+  if (!args.empty() && args[0] == "serve")
+    code = serve::RunServeCommand(args, std::cout, std::cerr);
+  else if (IsDroppedFolder(args))
+    code = BuildDroppedFolder(foliant::PathFromUtf8(args[0]), std::cout, std::cerr, toolDir,
+                              foliant::webserve::EmbeddedWebReaderBytes());
+  else
+    code = RunPackCommand(args, std::cout, std::cerr, toolDir, foliant::webserve::EmbeddedWebReaderBytes());
+  if (HasOwnConsole()) WaitForKeyToClose(std::cout);
+  return code;
 }
 
 #ifdef _WIN32

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The release as an author meets it: scripts/dist.sh makes both archives
+# (twice, to see the same bytes), each is unpacked into an empty folder and
+# the tool found there builds books from the sample book's files: the Linux
+# one natively (build --arch 32, and a folder given alone), the Windows one
+# under Wine from a folder given alone, as Explorer passes a dropped folder.
+# Each book starts with the release's own 32-bit player and verifies.
+#
+#   dist_test.sh WINE_RUN PREFIX
+set -uo pipefail
+wine_run=$1 prefix=$2
+src=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d /tmp/foliant-dist-test-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+faults=0
+fault() { echo "FAULT: $*"; faults=$((faults + 1)); }
+
+version=$(sed -n 's/^project(Foliant VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+top=foliant-$version
+"$src/scripts/dist.sh" "$work/a" || { echo "dist.sh failed"; exit 1; }
+"$src/scripts/dist.sh" "$work/b" >/dev/null || { echo "dist.sh failed the second time"; exit 1; }
+zip_file=$work/a/$top-windows.zip tar_file=$work/a/$top-linux-x86_64.tar.gz
+for f in "$zip_file" "$tar_file"; do
+  [ -s "$f" ] || { echo "no $f"; exit 1; }
+  cmp -s "$f" "$work/b/$(basename "$f")" || fault "$(basename "$f") differs between two runs of dist.sh"
+done
+
+expected_files() {  # expected_files TOOL: the archive's files, sorted
+  printf '%s\n' "$top/" "$top/$1" "$top/foliant32.exe" "$top/foliant64.exe" "$top/README.txt" "$top/LICENSE.txt" \
+    "$top/licenses/" "$top/licenses/Boost.txt" "$top/licenses/GCC-runtime.txt" "$top/licenses/MinGW-w64.txt" \
+    "$top/licenses/Ruffle-LICENSE_APACHE.txt" "$top/licenses/Ruffle-LICENSE_MIT.txt" "$top/licenses/zlib.txt" |
+    LC_ALL=C sort
+}
+[ "$(tar -tzf "$tar_file" | LC_ALL=C sort)" = "$(expected_files foliant-pack)" ] ||
+  fault "the Linux archive holds: $(tar -tzf "$tar_file" | tr '\n' ' ')"
+[ "$(unzip -Z1 "$zip_file" | LC_ALL=C sort)" = "$(expected_files foliant-pack.exe)" ] ||
+  fault "the Windows archive holds: $(unzip -Z1 "$zip_file" | tr '\n' ' ')"
+
+# pe_machine FILE: the machine a PE program is made for (14c: x86, 8664: x86-64).
+pe_machine() {
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
+}
+
+# check_book BOOK RELEASE: the book is made on the release's 32-bit player.
+check_book() {
+  [ -s "$1" ] || { fault "no book $1"; return; }
+  cmp -s -n "$(stat -c %s "$2/foliant32.exe")" "$1" "$2/foliant32.exe" || fault "$1 is not built on $2/foliant32.exe"
+}
+
+# Linux: unpacked into an empty folder and run from there.
+mkdir "$work/linux" && tar -xzf "$tar_file" -C "$work/linux" || fault "the Linux archive does not unpack"
+lin=$work/linux/$top
+[ "$(pe_machine "$lin/foliant32.exe")" = 014c ] || fault "foliant32.exe is no 32-bit program"
+[ "$(pe_machine "$lin/foliant64.exe")" = 8664 ] || fault "foliant64.exe is no 64-bit program"
+[ "$("$lin/foliant-pack" --version)" = "foliant-pack $version" ] || fault "the Linux tool is not $version"
+ldd "$lin/foliant-pack" | grep -E 'libstdc\+\+|libgcc_s' && fault "the Linux tool needs the system's C++ runtime"
+grep -q $'\r' "$lin/README.txt" && fault "the Linux README has CRLF line ends"
+grep -q "^Foliant $version" "$lin/README.txt" || fault "the Linux README does not name the version"
+(cd "$work/linux" && "$lin/foliant-pack" build --arch 32 -o B.exe "$src/sample/book") || fault "build from the Linux release"
+check_book "$work/linux/B.exe" "$lin"
+[ "$("$lin/foliant-pack" verify "$work/linux/B.exe")" = ok ] || fault "the Linux release's book does not verify"
+cp -r "$src/sample/book" "$work/linux/My Book"
+"$lin/foliant-pack" "$work/linux/My Book/" || fault "a folder given alone to the Linux tool"
+check_book "$work/linux/My Book.exe" "$lin"
+
+# Windows: unpacked likewise, the tool run under Wine on a folder alone.
+mkdir "$work/windows" && (cd "$work/windows" && unzip -q "$zip_file") || fault "the Windows archive does not unpack"
+win=$work/windows/$top
+[ "$(pe_machine "$win/foliant-pack.exe")" = 8664 ] || fault "foliant-pack.exe is no 64-bit program"
+for f in foliant32.exe foliant64.exe; do cmp -s "$win/$f" "$lin/$f" || fault "the archives' $f differ"; done
+for f in README.txt LICENSE.txt licenses/Boost.txt licenses/Ruffle-LICENSE_MIT.txt; do
+  [ "$(grep -c $'\r$' "$win/$f")" = "$(wc -l < "$win/$f")" ] || fault "$f in the zip has lines without CRLF"
+done
+cp -r "$src/sample/book" "$work/windows/MyBook"
+winpath() { echo "Z:${1//\//\\}"; }
+LANG=C.UTF-8 "$wine_run" "$prefix" "$win/foliant-pack.exe" "$(winpath "$work/windows/MyBook")" > "$work/drop.txt" 2>&1
+code=$?
+[ $code = 77 ] && { cat "$work/drop.txt"; exit 77; }
+cat "$work/drop.txt"
+[ $code = 0 ] || fault "foliant-pack.exe on a folder alone exited with $code"
+grep -q 'MyBook.exe: [0-9]* items, [0-9]* bytes' "$work/drop.txt" || fault "foliant-pack.exe did not say what it built"
+check_book "$work/windows/MyBook.exe" "$win"
+verified=$("$wine_run" "$prefix" "$win/foliant-pack.exe" verify "$(winpath "$work/windows/MyBook.exe")" 2>&1)
+[ "${verified%$'\r'}" = ok ] || fault "the Windows release's book does not verify: $verified"
+[ "$("$lin/foliant-pack" verify "$work/windows/MyBook.exe")" = ok ] || fault "MyBook.exe does not verify natively"
+
+[ $faults = 0 ] && echo "dist: both archives unpack and build books"
+exit $((faults > 0))
