@@ -5,13 +5,15 @@
 
 #include "tools/pack/PackCommand.h"
 #include "tools/pack/serve/ServeCommand.h"
+#include "tools/pack/web/WebCommand.h"
 #include "webserve/EmbeddedWebReader.h"
 
-// serve is run apart from the other commands, so that only the program
+// serve and web are run apart from the other commands, so that only the program
 // carries the server and its files, not every test of the commands.
 // toolDir: where our players ship, beside this program.
 static int RunCommand(const std::vector<std::string>& args, const std::filesystem::path& toolDir) {
   if (!args.empty() && args[0] == "serve") return foliant::pack::serve::RunServeCommand(args, std::cout, std::cerr);
+  if (!args.empty() && args[0] == "web") return foliant::pack::web::RunWebCommand(args, std::cout, std::cerr);
   return foliant::pack::RunPackCommand(args, std::cout, std::cerr, toolDir,
                                       foliant::webserve::EmbeddedWebReaderBytes());
 }
