@@ -68,7 +68,7 @@ std::optional<std::string> TNameFold::LowerOne(const std::string& Character) {
     if (const auto key = LetterCaseKey(*narrow, FCodePage)) lowered = WideKeyToUtf8(*key);
   }
   FKnown.emplace(Character, lowered);
-  if (lowered && *lowered != Character) FLowered.emplace(Character, *lowered);
+  if (lowered) FLowered.emplace(Character, *lowered);
   return lowered;
 }
 

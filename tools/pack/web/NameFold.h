@@ -2,10 +2,11 @@
 // The letter-case fold of a web edition's name table. The player compares
 // names by LetterCaseKey in the book's code page; a browser has neither the
 // code page nor that fold, so the table is keyed by the names in UTF-8 with
-// each character lowered as LetterCaseKey lowers it, and carries, for every
-// character of the book's names that the browser's own lower case might not
-// lower the same way, the character it lowers to (sw.js folds a request by
-// that map first, by the browser's lower case after).
+// each character lowered as LetterCaseKey lowers it, and carries every
+// character of the book's names outside ASCII with what it lowers to: sw.js
+// folds a request by that map first, so that the characters of the book's
+// names fold exactly as here, and by the browser's lower case after (a
+// capital that no name holds as written).
 
 #include <map>
 #include <optional>
@@ -21,8 +22,8 @@ class TNameFold {
   // The name (UTF-8) folded; none when one of its characters is not in the
   // code page, so that no request can name it.
   std::optional<std::string> Key(std::string_view Utf8Name);
-  // Every character outside ASCII met by Key so far that lowers to another,
-  // with what it lowers to.
+  // Every character outside ASCII met by Key so far, with what it lowers to
+  // (most often itself).
   const std::map<std::string, std::string>& Lowered() const { return FLowered; }
 
  private:

@@ -26,11 +26,12 @@ TEST(NameFold, LowersEachCharacterAsTheCodePageDoes) {
   }
 }
 
-TEST(NameFold, TellsTheCharactersThatLowerToAnother) {
+TEST(NameFold, TellsHowEachCharacterOfTheNamesLowers) {
   TNameFold fold(1252);
-  ASSERT_TRUE(fold.Key("\xC3\x89t\xC3\xA9/A.png"));
-  // Only the capital; ASCII is every browser's own.
-  EXPECT_EQ(fold.Lowered(), (std::map<std::string, std::string>{{"\xC3\x89", "\xC3\xA9"}}));
+  ASSERT_TRUE(fold.Key("\xC3\x89t\xC3\xA9/A\xC3\xBF.png"));
+  // ASCII is every browser's own.
+  EXPECT_EQ(fold.Lowered(), (std::map<std::string, std::string>{
+                                {"\xC3\x89", "\xC3\xA9"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xC3\xBF", "\xC3\xBF"}}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/pack/web/WebEdition.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 

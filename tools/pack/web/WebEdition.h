@@ -44,7 +44,7 @@ struct TEditionPlan {
   std::vector<std::pair<int32_t, std::string>> Items;
   // Every name a request can reach, folded (NameFold.h), with its item's file.
   std::map<std::string, std::string> Names;
-  // The fold's own lowered characters (TNameFold::Lowered).
+  // How each character of those names outside ASCII lowers (TNameFold::Lowered).
   std::map<std::string, std::string> Fold;
   // Entries no request can reach and so left out: no item, a name that is no
   // text in the code page or no plain relative path, no extension the player

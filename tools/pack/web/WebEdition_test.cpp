@@ -72,7 +72,7 @@ TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
                             {9, "book/\xC3\x89t\xC3\xA9.png"},
                             {11, "book/deep/Data.TXT"},
                         }));
-  EXPECT_EQ(plan.Fold, (std::map<std::string, std::string>{{"\xC3\x89", "\xC3\xA9"}}));
+  EXPECT_EQ(plan.Fold, (std::map<std::string, std::string>{{"\xC3\x89", "\xC3\xA9"}, {"\xC3\xA9", "\xC3\xA9"}}));
   EXPECT_EQ(plan.LeftOut, 7);
 }
 
