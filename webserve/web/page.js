@@ -172,11 +172,14 @@ else (function () {
         else navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
       });
       await navigator.serviceWorker.register(new URL(worker, location.href).href, { scope: './' });
-      const ready = await navigator.serviceWorker.ready;
+      // A worker that fails to install never becomes ready: the book starts
+      // without it after a while rather than never.
+      const late = new Promise((resolve, reject) => setTimeout(() => reject(new Error('it did not start')), 15000));
+      const ready = await Promise.race([navigator.serviceWorker.ready, late]);
       // A worker already active claims a page that came without it (a
       // reload that bypassed it) only when asked.
       if (!navigator.serviceWorker.controller) ready.active.postMessage('claim');
-      await controlled;
+      await Promise.race([controlled, late]);
     } catch (e) {
       console.warn('foliant: no service worker, names are found in their exact letter case: ' + e);
     }

@@ -111,6 +111,11 @@ for (const host of Object.keys(STATIC_HOSTS)) {
         e.message += '\n' + wrongPoints(await page.screenshot(), 12).join('\n');
         throw e;
       });
+    // A visit again: the worker, already there, has the page from the start.
+    await page.page.reload({ waitUntil: 'load' });
+    await page.waitUntilRunning();
+    assert.equal(await page.page.evaluate(() => !!navigator.serviceWorker.controller), true);
+    await page.waitForPicture(`the sample page again from ${host}`, (s) => wrongPoints(s, 12).length === 0);
     assert.deepEqual(page.refused, []);
   });
 }
