@@ -30,6 +30,7 @@ const char* const kUsage =
     "  verify   check a book's payload and digest\n"
     "  extract  write a book's items to a folder\n"
     "  serve    play a book in the browser through Ruffle (no Flash control needed)\n"
+    "  web      write a book's web edition: static files for any web server\n"
     "\n"
     "foliant-pack <command> --help tells more.\n";
 

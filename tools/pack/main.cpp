@@ -8,9 +8,10 @@
 #include "tools/pack/OwnConsole.h"
 #include "tools/pack/PackCommand.h"
 #include "tools/pack/serve/ServeCommand.h"
+#include "tools/pack/web/WebCommand.h"
 #include "webserve/EmbeddedWebReader.h"
 
-// serve is run apart from the other commands, so that only the program
+// serve and web are run apart from the other commands, so that only the program
 // carries the server and its files, not every test of the commands.
 // toolDir: where our players ship, beside this program. Started in a console
 // of its own (from Explorer), the program keeps its window open until a key
@@ -20,6 +21,8 @@ static int RunCommand(const std::vector<std::string>& args, const std::filesyste
   int code;
   if (!args.empty() && args[0] == "serve")
     code = serve::RunServeCommand(args, std::cout, std::cerr);
+  else if (!args.empty() && args[0] == "web")
+    code = web::RunWebCommand(args, std::cout, std::cerr);
   else if (IsDroppedFolder(args))
     code = BuildDroppedFolder(foliant::PathFromUtf8(args[0]), std::cout, std::cerr, toolDir,
                               foliant::webserve::EmbeddedWebReaderBytes());

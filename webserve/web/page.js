@@ -158,12 +158,42 @@ else (function () {
     await ruffle.load({ url: BOOK + 'book.swf', base: BOOK });
   }
 
-  const script = document.createElement('script');
-  script.src = new URL('ruffle/ruffle.js', location.href).href;
-  script.onload = () => {
-    const go = () => start().catch((e) => console.error('foliant: ' + e));
-    if (document.body) go();
-    else document.addEventListener('DOMContentLoaded', go);
-  };
-  document.head.appendChild(script);
+  // A web edition (foliant-pack web) names its service worker, which finds
+  // the book's names by the player's rules on a host that serves exact
+  // names only. The book is asked for nothing until the worker controls the
+  // page, so that even the first load goes through it. Where no worker can
+  // run (plain http:// away from the reader's own machine) the book starts
+  // anyway and finds its names in their exact letter case.
+  async function underWorker(worker) {
+    if (!worker || !('serviceWorker' in navigator)) return;
+    try {
+      const controlled = new Promise((resolve) => {
+        if (navigator.serviceWorker.controller) resolve();
+        else navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+      });
+      await navigator.serviceWorker.register(new URL(worker, location.href).href, { scope: './' });
+      // A worker that fails to install never becomes ready: the book starts
+      // without it after a while rather than never.
+      const late = new Promise((resolve, reject) => setTimeout(() => reject(new Error('it did not start')), 15000));
+      const ready = await Promise.race([navigator.serviceWorker.ready, late]);
+      // A worker already active claims a page that came without it (a
+      // reload that bypassed it) only when asked.
+      if (!navigator.serviceWorker.controller) ready.active.postMessage('claim');
+      await Promise.race([controlled, late]);
+    } catch (e) {
+      console.warn('foliant: no service worker, names are found in their exact letter case: ' + e);
+    }
+  }
+
+  const worker = document.currentScript && document.currentScript.dataset.worker;
+  underWorker(worker).then(() => {
+    const script = document.createElement('script');
+    script.src = new URL('ruffle/ruffle.js', location.href).href;
+    script.onload = () => {
+      const go = () => start().catch((e) => console.error('foliant: ' + e));
+      if (document.body) go();
+      else document.addEventListener('DOMContentLoaded', go);
+    };
+    document.head.appendChild(script);
+  });
 })();

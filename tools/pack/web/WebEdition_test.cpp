@@ -1,0 +1,184 @@
+// A book's web edition: which names its table holds, the files it writes,
+// and where it refuses to write.
+#include "tools/pack/web/WebEdition.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "base/Utf8Path.h"
+#include "base/testing/FileContents.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/testing/PackRun.h"
+#include "webserve/testing/WebReaderBytes.h"
+
+namespace foliant::pack::web {
+namespace {
+
+namespace fs = std::filesystem;
+namespace testing = foliant::testing;
+
+constexpr char kPage[] = "<html><head><script src=\"page.js\"></script></head></html>";
+
+std::shared_ptr<const webserve::TWebReader> Reader() {
+  static const std::string block = webserve::testing::WebReaderBytes({
+      {"page/index.html", kPage},
+      {"page/page.js", "page();"},
+      {"ruffle/ruffle.js", "ruffle();"},
+      {"ruffle/LICENSE_MIT.txt", "licence"},
+      {"movies/flvplayback.swf", "playback movie"},
+  });
+  return webserve::WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
+}
+
+// Every file below dir, by its path with "/" separators, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), dir).generic_string()] = testing::ReadWholeFile(entry.path());
+  return files;
+}
+
+TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
+  const std::vector<TBookEntry> entries = {
+      {"book.swf", 1},
+      {"Pics/Pic.PNG", 2},
+      {"pics/pic.png", 3},         // the same name to the player: never found
+      {"alias.jpg", 2},            // another name of an item already written
+      {"readme.doc", 4},           // no extension the player serves
+      {"FLVPlayback.png", 5},      // a bare name of the player's movie
+      {"sub/FLVPlayback.swf", 6},  // not bare: the book's
+      {"../up.png", 7},
+      {"a\\b.png", 8},
+      {"none.png", 0},             // names no item
+      {"\xC9t\xE9.png", 9},        // Été in 1252
+      {"\x81.png", 10},            // no character in 1252
+      {"deep/Data.TXT", 11},       // the extension in another letter case
+  };
+  const TEditionPlan plan = PlanEdition(entries, kDefaultCodePage);
+  EXPECT_EQ(plan.Names, (std::map<std::string, std::string>{
+                            {"book.swf", "book/book.swf"},
+                            {"pics/pic.png", "book/Pics/Pic.PNG"},
+                            {"alias.jpg", "book/Pics/Pic.PNG"},
+                            {"sub/flvplayback.swf", "book/sub/FLVPlayback.swf"},
+                            {"\xC3\xA9t\xC3\xA9.png", "book/\xC3\x89t\xC3\xA9.png"},
+                            {"deep/data.txt", "book/deep/Data.TXT"},
+                        }));
+  EXPECT_EQ(plan.Items, (std::vector<std::pair<int32_t, std::string>>{
+                            {1, "book/book.swf"},
+                            {2, "book/Pics/Pic.PNG"},
+                            {6, "book/sub/FLVPlayback.swf"},
+                            {9, "book/\xC3\x89t\xC3\xA9.png"},
+                            {11, "book/deep/Data.TXT"},
+                        }));
+  EXPECT_EQ(plan.Fold, (std::map<std::string, std::string>{{"\xC3\x89", "\xC3\xA9"}, {"\xC3\xA9", "\xC3\xA9"}}));
+  EXPECT_EQ(plan.LeftOut, 7);
+}
+
+TEST(PlanEdition, RefusesANameThatIsAFileAndAFolderBoth) {
+  for (const auto& entries : {std::vector<TBookEntry>{{"a.png", 1}, {"A.PNG/b.png", 2}},
+                              std::vector<TBookEntry>{{"a.png/b.png", 1}, {"A.png", 2}}}) {
+    EXPECT_THROW(PlanEdition(entries, kDefaultCodePage), EPackError) << entries[0].Name;
+  }
+}
+
+TEST(EditionPage, NamesTheWorkerOnThePagesScript) {
+  EXPECT_EQ(EditionPage(kPage),
+            "<html><head><script src=\"page.js\" data-worker=\"sw.js\"></script></head></html>");
+  EXPECT_THROW(EditionPage("<html></html>"), EPackError);
+}
+
+TEST(NameTableJson, EscapesAndSortsItsKeys) {
+  TEditionPlan plan;
+  plan.Names = {{"b\".png", "book/B\".png"}, {"a\\\n.png", "book/a"}};
+  EXPECT_EQ(NameTableJson(plan, {{"steel", "movies/steel.swf"}}),
+            "{\"fold\":{},\"movies\":{\"steel\":\"movies/steel.swf\"},"
+            "\"names\":{\"a\\\\\\u000a.png\":\"book/a\",\"b\\\".png\":\"book/B\\\".png\"}}\n");
+}
+
+class WebEditionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FRoot = pack::testing::FreshTestFolder("web");
+    FFolder = FRoot / "book";
+    fs::create_directories(FFolder / "Pics");
+    testing::WriteWholeFile(FFolder / "book.swf", "movie");
+    testing::WriteWholeFile(FFolder / "ExeConfig.xml", "<ExeConfig/>");
+    testing::WriteWholeFile(FFolder / "Pics" / "Pic.png", std::string(100000, 'p'));
+    testing::WriteWholeFile(FFolder / "notes.doc", "unreachable");
+    testing::WriteWholeFile(FRoot / "player.exe", "MZ-player-image");
+    const auto built = pack::testing::RunPack(
+        {"build", "--player", Utf8FromPath(FRoot / "player.exe"), "-o", Utf8FromPath(FRoot / "book.exe"),
+         Utf8FromPath(FFolder)});
+    ASSERT_EQ(built.code, 0) << built.err;
+  }
+  void TearDown() override { fs::remove_all(FRoot); }
+
+  TEditionSummary Write(const fs::path& from, const fs::path& to, bool force = false) {
+    return WriteWebEdition(OpenBookToPublish(from, kDefaultCodePage), *Reader(), "worker();", to, kDefaultCodePage,
+                           force);
+  }
+
+  fs::path FRoot, FFolder;
+};
+
+TEST_F(WebEditionTest, ABookFileAndItsFolderGiveTheSameBytesEveryTime) {
+  const TEditionSummary summary = Write(FRoot / "book.exe", FRoot / "from-file");
+  Write(FFolder, FRoot / "from-folder");
+  Write(FRoot / "book.exe", FRoot / "again");
+  const auto files = FilesBelow(FRoot / "from-file");
+  EXPECT_EQ(FilesBelow(FRoot / "from-folder"), files);
+  EXPECT_EQ(FilesBelow(FRoot / "again"), files);
+
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"book/ExeConfig.xml", "book/Pics/Pic.png", "book/book.swf",
+                                             "index.html", "movies/flvplayback.swf", "names.json", "page.js",
+                                             "ruffle/LICENSE_MIT.txt", "ruffle/ruffle.js", "sw.js"}));
+  EXPECT_EQ(files.at("book/Pics/Pic.png"), std::string(100000, 'p'));
+  EXPECT_EQ(files.at("movies/flvplayback.swf"), "playback movie");
+  EXPECT_EQ(files.at("sw.js"), "worker();");
+  EXPECT_EQ(files.at("names.json"),
+            "{\"fold\":{},\"movies\":{\"flvplayback\":\"movies/flvplayback.swf\"},\"names\":{"
+            "\"book.swf\":\"book/book.swf\",\"execonfig.xml\":\"book/ExeConfig.xml\","
+            "\"pics/pic.png\":\"book/Pics/Pic.png\"}}\n");
+  EXPECT_EQ(summary.Items, 3);
+  EXPECT_EQ(summary.ItemBytes, 100000 + 5 + 12);
+  EXPECT_EQ(summary.LeftOut, 1);
+}
+
+TEST_F(WebEditionTest, WritesIntoAFolderThatHoldsAnythingOnlyWhenForced) {
+  const fs::path out = FRoot / "out";
+  fs::create_directories(out);
+  testing::WriteWholeFile(out / "index.html", "someone's page");
+  EXPECT_THROW(Write(FFolder, out), EPackError);
+  EXPECT_EQ(FilesBelow(out), (std::map<std::string, std::string>{{"index.html", "someone's page"}}));
+
+  Write(FFolder, out, true);
+  EXPECT_EQ(testing::ReadWholeFile(out / "index.html"),
+            "<html><head><script src=\"page.js\" data-worker=\"sw.js\"></script></head></html>");
+  testing::WriteWholeFile(FRoot / "a-file", "x");
+  EXPECT_THROW(Write(FFolder, FRoot / "a-file", true), EPackError);
+}
+
+#ifndef _WIN32
+// A link inside the folder would put files wherever it points: nothing is
+// written, there or anywhere, when one stands in the way.
+TEST_F(WebEditionTest, NeverWritesThroughALink) {
+  for (const char* link : {"book", "ruffle", "book/Pics"}) {
+    const fs::path out = FRoot / "out", elsewhere = FRoot / "elsewhere";
+    fs::remove_all(out);
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::create_directories((out / link).parent_path());
+    fs::create_directory_symlink(elsewhere, out / link);
+    EXPECT_THROW(Write(FFolder, out, true), EPackError) << link;
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << link;
+    EXPECT_FALSE(fs::exists(out / "index.html")) << link;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace foliant::pack::web
