@@ -82,6 +82,14 @@ void TWinControl::CreateHandle() {
   HWND wnd = CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style, Left(),
                              Top(), Width(), Height(), parentWnd, nullptr, ModuleInstance(), this);
   if (!wnd) throw std::runtime_error("Error creating window");
+  // A top-level window says its icons itself as well, so that the caption
+  // and the taskbar show them whoever asks (WM_GETICON).
+  if (!parentWnd) {
+    if (HICON big = ProgramIcon(SM_CXICON, SM_CYICON))
+      SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (HICON small = ProgramIcon(SM_CXSMICON, SM_CYSMICON))
+      SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  }
   UpdateBounds();
   for (TControl* c : FControls)
     if (auto win = dynamic_cast<TWinControl*>(c)) win->CreateHandle();

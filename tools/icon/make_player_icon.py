@@ -3,7 +3,10 @@
 an .ico file: 32-bit images with alpha, as bitmaps below 256 pixels and
 PNG-compressed at 256. Standard library only; the same bytes on every run.
 
-usage: make_player_icon.py OUT.ico [--sizes 16,32,48,256]
+usage: make_player_icon.py OUT.ico [--sizes 16,32,48,256] [--cover RRGGBB]
+
+--cover paints the cover in another colour (the tests tell a book's icon
+from the player's by it).
 """
 import argparse
 import struct
@@ -59,7 +62,7 @@ SHAPES = [
 ]
 
 
-def draw(size):
+def draw(size, cover):
     """Rows of RGBA bytes, top row first, each pixel the mean of its samples."""
     samples = 4 if size <= 64 else 2
     rows = []
@@ -74,7 +77,7 @@ def draw(size):
                     colour = None
                     for inside, c in SHAPES:
                         if inside(x, y):
-                            colour = c
+                            colour = cover if c is COVER else c
                     if colour:
                         a = colour[3]
                         acc[0] += colour[0] * a
@@ -117,10 +120,10 @@ def bitmap(size, rows):
     return header + bytes(pixels) + bytes(mask)
 
 
-def icon_file(sizes):
+def icon_file(sizes, cover=COVER):
     images = []
     for size in sizes:
-        rows = draw(size)
+        rows = draw(size, cover)
         images.append((size, png(size, rows) if size >= 256 else bitmap(size, rows)))
     out = struct.pack('<HHH', 0, 1, len(images))
     offset = 6 + 16 * len(images)
@@ -135,11 +138,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('out')
     parser.add_argument('--sizes', default='16,32,48,256')
+    parser.add_argument('--cover', help='the cover colour as RRGGBB')
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(',')]
     if any(s < 1 or s > 256 for s in sizes):
         parser.error('sizes run from 1 to 256')
-    data = icon_file(sizes)
+    cover = COVER
+    if args.cover:
+        cover = tuple(bytes.fromhex(args.cover)) + (255,)
+    data = icon_file(sizes, cover)
     with open(args.out, 'wb') as f:
         f.write(data)
 
