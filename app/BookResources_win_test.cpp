@@ -156,10 +156,10 @@ size_t ImageSize(const std::string& file) {
   for (int i = 0; i < nt->FileHeader.NumberOfSections; ++i)
     end = std::max<size_t>(end, section[i].PointerToRawData + section[i].SizeOfRawData);
   if (const DWORD symbols = nt->FileHeader.PointerToSymbolTable) {
-    const size_t strings = symbols + 18 * size_t(nt->FileHeader.NumberOfSymbols);
+    const size_t strings = size_t(symbols) + 18 * size_t(nt->FileHeader.NumberOfSymbols);
     DWORD stringsSize = 0;
     std::memcpy(&stringsSize, file.data() + strings, 4);
-    end = std::max(end, strings + stringsSize);
+    end = std::max(end, strings + size_t(stringsSize));
   }
   return end;
 }
