@@ -164,7 +164,7 @@ std::string PlayerWithResources(const TBuildOptions& options, const TReadOnlyFil
     std::error_code ec;
     const fs::path config = options.SourceDir / payload::kBookConfig;
     if (fs::is_regular_file(config, ec)) caption = resources::ReadExeCaption(ReadSmallFile(config, "the book's"));
-    const std::string name = caption.value_or(Utf8FromPath(options.Output.stem()));
+    const std::string name = caption && !caption->empty() ? *caption : Utf8FromPath(options.Output.stem());
     const std::string version = resources::VersionNumberText(info.FileVersion);
     if (options.Company) info.Strings.emplace_back("CompanyName", *options.Company);
     info.Strings.emplace_back("FileDescription", options.Description.value_or(name));

@@ -334,6 +334,14 @@ TEST_F(BookResourcesBuildTest, BuildsWithTheIconAndVersionTextsAndThePayloadAsIt
   EXPECT_NE(again.find("# FileDescription\tRead me\n"), std::string::npos) << again;
   EXPECT_NE(again.find("# ProductName\tDie B\xC3\xBC" "cher\\tA\n"), std::string::npos) << again;
   EXPECT_EQ(again.find("CompanyName"), std::string::npos) << again;
+
+  // A book without a caption is named by its file.
+  WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption></ExeCaption></ExeConfig>");
+  fs::remove(FRoot / "out.exe");
+  ASSERT_EQ(Build({"--version", "2.0.0.0"}).code, 0);
+  const std::string unnamed = RunPack({"list", P("out.exe")}).out;
+  EXPECT_NE(unnamed.find("# FileDescription\tout\n"), std::string::npos) << unnamed;
+  EXPECT_NE(unnamed.find("# ProductName\tout\n"), std::string::npos) << unnamed;
 }
 
 // Nothing is written when the icon, the version or the player will not do.
