@@ -15,17 +15,32 @@ namespace {
 
 HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
 
-// One window class per control class, registered on first use.
+// The program's own icon group, the first of its resources, which a book's
+// icon replaces under the same id.
+constexpr WORD kProgramIconId = 1;
+
+// The program's icon at the system's size for big or small icons; none when
+// the program has no icon.
+HICON ProgramIcon(int WidthMetric, int HeightMetric) {
+  return static_cast<HICON>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(kProgramIconId), IMAGE_ICON,
+                                       GetSystemMetrics(WidthMetric), GetSystemMetrics(HeightMetric), LR_SHARED));
+}
+
+// One window class per control class, registered on first use. Each shows
+// the program's icon, in the caption and the taskbar for a main window.
 void RegisterWindowClass(const std::string& name, WNDPROC proc) {
   static std::set<std::string> registered;
   if (registered.count(name)) return;
-  WNDCLASSA wc{};
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = proc;
   wc.hInstance = ModuleInstance();
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+  wc.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
   wc.lpszClassName = name.c_str();
-  if (RegisterClassA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) registered.insert(name);
+  if (RegisterClassExA(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) registered.insert(name);
 }
 
 TWinControl* ControlOf(HWND wnd) {
@@ -67,6 +82,14 @@ void TWinControl::CreateHandle() {
   HWND wnd = CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style, Left(),
                              Top(), Width(), Height(), parentWnd, nullptr, ModuleInstance(), this);
   if (!wnd) throw std::runtime_error("Error creating window");
+  // A top-level window says its icons itself as well, so that the caption
+  // and the taskbar show them whoever asks (WM_GETICON).
+  if (!parentWnd) {
+    if (HICON big = ProgramIcon(SM_CXICON, SM_CYICON))
+      SendMessageA(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    if (HICON small = ProgramIcon(SM_CXSMICON, SM_CYSMICON))
+      SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  }
   UpdateBounds();
   for (TControl* c : FControls)
     if (auto win = dynamic_cast<TWinControl*>(c)) win->CreateHandle();

@@ -12,6 +12,8 @@
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PlayerChoice.h"
+#include "tools/pack/resources/BookResources.h"
+#include "tools/pack/resources/ExeCaption.h"
 #include "webserve/WebReader.h"
 
 namespace foliant::pack {
@@ -133,6 +135,52 @@ bool StaysInside(const std::string& name) {
   return true;
 }
 
+std::string ReadSmallFile(const fs::path& path, const char* what) {
+  constexpr int64_t kMost = 64 << 20;
+  const auto file = OpenInput(path);
+  if (file->Size() > kMost) throw EPackError(std::string(what) + " " + Utf8FromPath(path) + " is larger than 64 MiB");
+  std::string bytes(static_cast<size_t>(file->Size()), '\0');
+  if (file->ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
+    throw EPackError(Utf8FromPath(path) + " changed while it was being read");
+  return bytes;
+}
+
+bool ChangesResources(const TBuildOptions& o) {
+  return o.Icon || o.Version || o.Company || o.Copyright || o.Description;
+}
+
+// The player's image with the book's icon and version texts. The icon file
+// and the texts are checked before the player: their faults are the
+// author's.
+std::string PlayerWithResources(const TBuildOptions& options, const TReadOnlyFile& player, int64_t playerBytes) {
+  resources::TResourceChanges changes;
+  if (options.Icon) changes.IconFile = ReadSmallFile(*options.Icon, "the icon file");
+  if (options.Version || options.Company || options.Copyright || options.Description) {
+    resources::TVersionInfo info;
+    info.FileVersion = options.Version ? resources::ParseVersionNumber(*options.Version)
+                                       : resources::TVersionNumber{1, 0, 0, 0};
+    info.ProductVersion = info.FileVersion;
+    std::optional<std::string> caption;
+    std::error_code ec;
+    const fs::path config = options.SourceDir / payload::kBookConfig;
+    if (fs::is_regular_file(config, ec)) caption = resources::ReadExeCaption(ReadSmallFile(config, "the book's"));
+    const std::string name = caption && !caption->empty() ? *caption : Utf8FromPath(options.Output.stem());
+    const std::string version = resources::VersionNumberText(info.FileVersion);
+    if (options.Company) info.Strings.emplace_back("CompanyName", *options.Company);
+    info.Strings.emplace_back("FileDescription", options.Description.value_or(name));
+    info.Strings.emplace_back("FileVersion", version);
+    if (options.Copyright) info.Strings.emplace_back("LegalCopyright", *options.Copyright);
+    info.Strings.emplace_back("OriginalFilename", Utf8FromPath(options.Output.filename()));
+    info.Strings.emplace_back("ProductName", name);
+    info.Strings.emplace_back("ProductVersion", version);
+    changes.Version = std::move(info);
+  }
+  std::string image(static_cast<size_t>(playerBytes), '\0');
+  if (player.ReadAt(0, image.data(), image.size()) != image.size())
+    throw EPackError(Utf8FromPath(options.Player) + " changed while it was being read");
+  return resources::ChangeResources(std::move(image), changes);
+}
+
 }  // namespace
 
 std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePage) {
@@ -188,7 +236,10 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
   CheckPlayer(options.Player);
   const auto player = OpenInput(options.Player);
   if (player->Size() == 0) throw EPackError("the player " + Utf8FromPath(options.Player) + " is empty");
-  const int64_t playerBytes = PlayerImageSize(*player);
+  const int64_t playerSize = PlayerImageSize(*player);
+  const std::string playerImage =
+      ChangesResources(options) ? PlayerWithResources(options, *player, playerSize) : std::string();
+  const int64_t playerBytes = ChangesResources(options) ? static_cast<int64_t>(playerImage.size()) : playerSize;
 
   std::vector<std::string> names;
   std::vector<int32_t> sizes(1);
@@ -210,7 +261,10 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
   try {
     TReplacingFile output(options.Output);
     TFileWriteStream& out = output.Stream();
-    CopyBytes(*player, playerBytes, options.Player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
+    if (ChangesResources(options))
+      out.WriteBuffer(playerImage.data(), playerImage.size());
+    else
+      CopyBytes(*player, playerBytes, options.Player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
     // Before the payload, which the player finds from the file's end: the
     // payload and its items are the same with or without it.
     out.WriteBuffer(options.WebReader.data(), options.WebReader.size());

@@ -9,6 +9,8 @@
 #include "base/testing/FileContents.h"
 #include "payload/ExeItems.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/resources/testing/IconFixture.h"
+#include "tools/pack/resources/testing/PeFixture.h"
 #include "tools/pack/testing/PackRun.h"
 
 #ifndef _WIN32
@@ -246,6 +248,131 @@ TEST_F(BookBuildTest, DoubleByteNamesEndingIn5CBuild) {
     ASSERT_TRUE(item);
     EXPECT_EQ(item->View(), "double");
     EXPECT_NE(RunPack({"list", "--codepage", c.codePage, P("out.exe")}).out.find(c.utf8), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace foliant::pack
+
+namespace foliant::pack {
+namespace {
+
+using foliant::testing::ReadWholeFile;
+using foliant::testing::WriteWholeFile;
+using resources::testing::MakeIconFile;
+using resources::testing::MakePeImage;
+using resources::testing::TPeFixture;
+using testing::RunPack;
+using testing::TPackRun;
+
+// A book with its own icon and version texts, on a player laid out as ours
+// are (resources, then the relocations and a debug link).
+class BookResourcesBuildTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    FRoot = testing::FreshTestFolder("resources-build");
+    fs::create_directories(FRoot / "book");
+    WriteWholeFile(FRoot / "player.exe", MakePeImage(TPeFixture()));
+    WriteWholeFile(FRoot / "book" / "book.swf", "FWS\x05movie");
+    WriteWholeFile(FRoot / "book" / "ExeConfig.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ExeConfig><ExeCaption>Die B\xC3\xBC" "cher\tA</ExeCaption>"
+                   "</ExeConfig>");
+    WriteWholeFile(FRoot / "book" / "page.png", std::string(5000, 'p'));
+    WriteWholeFile(FRoot / "three.ico", MakeIconFile({{16, false}, {32, false}, {256, true}}));
+  }
+  void TearDown() override { fs::remove_all(FRoot); }
+
+  std::string P(const fs::path& relative) const { return Utf8FromPath(FRoot / relative); }
+  TPackRun Build(const std::vector<std::string>& extra, const std::string& player = "player.exe") {
+    std::vector<std::string> args = {"build", "--player", P(player), "-o", P("out.exe")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back(P("book"));
+    return RunPack(args);
+  }
+
+  fs::path FRoot;
+};
+
+TEST_F(BookResourcesBuildTest, BuildsWithTheIconAndVersionTextsAndThePayloadAsItWas) {
+  const TPackRun plain = Build({});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  const std::string plainBook = ReadWholeFile(FRoot / "out.exe");
+  const size_t playerSize = ReadWholeFile(FRoot / "player.exe").size();
+
+  const TPackRun run = Build({"--icon", P("three.ico"), "--version", "1.2.3.4", "--company", "Example\nBooks",
+                              "--copyright", "\xC2\xA9 2026"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string book = ReadWholeFile(FRoot / "out.exe");
+  EXPECT_EQ(book.substr(book.size() - (plainBook.size() - playerSize)), plainBook.substr(playerSize))
+      << "the payload changed";
+  EXPECT_EQ(RunPack({"verify", P("out.exe")}).out, "ok\n");
+  auto page = payload::GetExeItemStream("page.png", P("out.exe"));
+  EXPECT_EQ(page ? std::string(page->View()) : "(no item)", std::string(5000, 'p'));
+
+  const TPackRun listed = RunPack({"list", P("out.exe")});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(listed.out,
+            "# icon 16x16 32x32 256x256\n"
+            "# version 1.2.3.4\n"
+            "# CompanyName\tExample\\nBooks\n"
+            "# FileDescription\tDie B\xC3\xBC" "cher\\tA\n"
+            "# FileVersion\t1.2.3.4\n"
+            "# LegalCopyright\t\xC2\xA9 2026\n"
+            "# OriginalFilename\tout.exe\n"
+            "# ProductName\tDie B\xC3\xBC" "cher\\tA\n"
+            "# ProductVersion\t1.2.3.4\n"
+            "1\t9\tbook.swf\n"
+            "2\t99\tExeConfig.xml\n"
+            "3\t5000\tpage.png\n");
+
+  // Rebuilt from the book, with a description of its own: the old items go,
+  // the icon stays.
+  fs::rename(FRoot / "out.exe", FRoot / "old.exe");
+  ASSERT_EQ(Build({"--description", "Read me"}, "old.exe").code, 0);
+  const std::string again = RunPack({"list", P("out.exe")}).out;
+  EXPECT_NE(again.find("# icon 16x16 32x32 256x256\n# version 1.0.0.0\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("# FileDescription\tRead me\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("# ProductName\tDie B\xC3\xBC" "cher\\tA\n"), std::string::npos) << again;
+  EXPECT_EQ(again.find("CompanyName"), std::string::npos) << again;
+
+  // A book without a caption is named by its file.
+  WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeCaption></ExeCaption></ExeConfig>");
+  fs::remove(FRoot / "out.exe");
+  ASSERT_EQ(Build({"--version", "2.0.0.0"}).code, 0);
+  const std::string unnamed = RunPack({"list", P("out.exe")}).out;
+  EXPECT_NE(unnamed.find("# FileDescription\tout\n"), std::string::npos) << unnamed;
+  EXPECT_NE(unnamed.find("# ProductName\tout\n"), std::string::npos) << unnamed;
+}
+
+// Nothing is written when the icon, the version or the player will not do.
+TEST_F(BookResourcesBuildTest, RefusesWhatCannotGoIntoTheResourcesAndWritesNoBook) {
+  std::string damaged = MakeIconFile({{16, false}});
+  damaged[2] = 2;  // a cursor
+  WriteWholeFile(FRoot / "cursor.cur", damaged);
+  TPeFixture bare;
+  bare.WithResources = false;
+  WriteWholeFile(FRoot / "bare.exe", MakePeImage(bare));
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string player;
+    const char* says;
+  } cases[] = {
+      {"damaged icon", {"--icon", P("cursor.cur")}, "player.exe", "is no icon"},
+      {"missing icon", {"--icon", P("none.ico")}, "player.exe", "cannot read"},
+      {"version of three numbers", {"--version", "1.2.3"}, "player.exe", "not four numbers below 65536"},
+      {"version too large", {"--version", "1.2.3.65536"}, "player.exe", "not four numbers below 65536"},
+      {"text too long", {"--company", std::string(40000, 'c')}, "player.exe", "CompanyName is too long"},
+      {"player without resources", {"--icon", P("three.ico")}, "bare.exe", "has no resource section"},
+      {"player that is no program", {"--version", "1.0.0.0"}, "book/page.png", "no Windows program"},
+  };
+  for (const auto& c : cases) {
+    const TPackRun run = Build(c.options, c.player);
+    EXPECT_EQ(run.code, 1) << c.name;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.name;
+    for (const auto& entry : fs::directory_iterator(FRoot))
+      EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << c.name;
   }
 }
 

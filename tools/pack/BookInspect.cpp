@@ -3,6 +3,7 @@
 
 #include "base/CodePage.h"
 #include "base/IntegerText.h"
+#include "base/ReadOnlyFile.h"
 #include "base/Utf8Path.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
@@ -10,6 +11,8 @@
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PrintableText.h"
+#include "tools/pack/resources/BookResources.h"
+#include "tools/pack/resources/ResourceError.h"
 
 namespace foliant::pack {
 
@@ -115,6 +118,31 @@ void ListBook(const fs::path& book, const std::function<void(const TListedEntry&
     }
     visit(item);
   });
+}
+
+TBookResources ReadBookResources(const fs::path& book) {
+  TBookResources found;
+  std::error_code ec;
+  // What is no book is left to the reader to say.
+  const auto file = fs::is_regular_file(book, ec) ? TReadOnlyFile::OpenPath(book) : nullptr;
+  if (!file) return found;
+  // The player's part only: a book's payload can be large.
+  std::string image(static_cast<size_t>(PlayerImageSize(*file)), '\0');
+  if (file->ReadAt(0, image.data(), image.size()) != image.size()) return found;
+  resources::TResourceSummary summary;
+  try {
+    summary = resources::ReadResourceSummary(image);
+  } catch (const resources::EResourceError& e) {
+    found.Damage = e.what();
+    return found;
+  }
+  found.IconSizes = summary.IconSizes;
+  if (summary.Version) {
+    found.FileVersion = resources::VersionNumberText(summary.Version->FileVersion);
+    found.ProductVersion = resources::VersionNumberText(summary.Version->ProductVersion);
+    found.VersionTexts = summary.Version->Strings;
+  }
+  return found;
 }
 
 void VerifyBook(const fs::path& book) {

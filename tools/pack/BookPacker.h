@@ -40,6 +40,13 @@ struct TBuildOptions {
   // The web reader block, written between the player and the payload;
   // empty for a book without one.
   std::string_view WebReader;
+  // The book's own icon (an .ico file) and version texts (UTF-8), written
+  // into the player's resources; with none of them the player is copied as
+  // it is. The version is "A.B.C.D" (1.0.0.0 when only texts are given);
+  // the description and the product name are the caption of the book's
+  // ExeConfig.xml (else the book's file name) unless Description says.
+  std::optional<std::filesystem::path> Icon;
+  std::optional<std::string> Version, Company, Copyright, Description;
 };
 
 struct TBuildSummary {
@@ -67,6 +74,16 @@ std::vector<TSourceFile> CollectSourceFiles(const std::filesystem::path& dir, un
 // The bytes of the player without any payload or web reader it may already
 // carry.
 int64_t PlayerImageSize(const TReadOnlyFile& player);
+
+// The icon sizes and version texts the book's player carries (none for a
+// file that cannot be read or whose player is no Windows program).
+struct TBookResources {
+  std::vector<std::string> IconSizes;  // "16x16", ...
+  std::optional<std::string> FileVersion, ProductVersion;
+  std::vector<std::pair<std::string, std::string>> VersionTexts;  // name, value (UTF-8)
+  std::optional<std::string> Damage;  // why the resources could not be read
+};
+TBookResources ReadBookResources(const std::filesystem::path& book);
 
 TBuildSummary BuildBook(const TBuildOptions& options);
 

@@ -36,7 +36,9 @@ const char* const kUsage =
 
 const char* const kBuildUsage =
     "usage: foliant-pack build [--player PLAYER.exe | --arch 32|64] -o BOOK.exe [--no-digest]\n"
-    "                          [--no-web-reader] [--codepage N] DIR\n"
+    "                          [--no-web-reader] [--codepage N] [--icon FILE.ico]\n"
+    "                          [--version A.B.C.D] [--company TEXT] [--copyright TEXT]\n"
+    "                          [--description TEXT] DIR\n"
     "\n"
     "Appends every file under DIR to a copy of PLAYER.exe, each named by its\n"
     "path relative to DIR with \"/\" separators. DIR should hold book.swf and\n"
@@ -61,7 +63,20 @@ const char* const kBuildUsage =
     "                  where the Flash control is missing\n"
     "  --codepage N    the Windows code page of the names (default 1252); it\n"
     "                  should be the ANSI code page of the readers' systems:\n"
-    "                  874, 932, 936, 949, 950, 1250 to 1258 or 65001\n";
+    "                  874, 932, 936, 949, 950, 1250 to 1258 or 65001\n"
+    "  --icon FILE.ico the book's icon, which Explorer, the taskbar and the\n"
+    "                  window show: it replaces the player's, with every\n"
+    "                  image the file holds (PNG-compressed ones too)\n"
+    "  --version A.B.C.D  the book's file and product version, four numbers\n"
+    "                  below 65536 (1.0.0.0 when only texts are given)\n"
+    "  --company TEXT, --copyright TEXT, --description TEXT\n"
+    "                  the version texts CompanyName, LegalCopyright and\n"
+    "                  FileDescription; FileDescription and ProductName are\n"
+    "                  otherwise the ExeCaption of DIR/ExeConfig.xml, and\n"
+    "                  OriginalFilename is the book's file name. With any of\n"
+    "                  these the player's resources are written anew; a player\n"
+    "                  without resources, a damaged icon file, or texts too\n"
+    "                  long for the version resource are refused\n";
 
 const char* const kListUsage =
     "usage: foliant-pack list [--codepage N] BOOK.exe\n"
@@ -73,7 +88,14 @@ const char* const kListUsage =
     "columns: \\t, \\n and \\r for tab, line feed and carriage return; \\xHH\n"
     "for any other character below 20 and for DEL (7F); \\u0080 to \\u009F\n"
     "for the controls U+0080 to U+009F; \\xHH from 80 for a byte that is no\n"
-    "UTF-8; and \\\\ for a backslash.\n";
+    "UTF-8; and \\\\ for a backslash.\n"
+    "\n"
+    "Before the entries, lines that begin with \"#\" tell what the book's\n"
+    "player carries: \"# icon\" and the sizes of its icon (\"16x16 ...\"),\n"
+    "\"# version\" and its file version (\"# product version\" too where it\n"
+    "differs), and \"# \" NAME, a tab and the text for each version text,\n"
+    "escaped as names are; \"# resources unreadable:\" and why, when they\n"
+    "are damaged.\n";
 
 const char* const kVerifyUsage =
     "usage: foliant-pack verify BOOK.exe\n"
@@ -107,6 +129,7 @@ struct TArgs {
   std::string_view WebReader;
   unsigned CodePage = kDefaultCodePage;
   bool Help = false;
+  std::optional<std::string> Icon, Version, Company, Copyright, Description;
 };
 
 class EUsage : public std::runtime_error {
@@ -143,6 +166,16 @@ TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
       parsed.NoDigest = true;
     } else if (allowBuildOptions && a == "--no-web-reader") {
       parsed.NoWebReader = true;
+    } else if (allowBuildOptions && a == "--icon") {
+      parsed.Icon = value();
+    } else if (allowBuildOptions && a == "--version") {
+      parsed.Version = value();
+    } else if (allowBuildOptions && a == "--company") {
+      parsed.Company = value();
+    } else if (allowBuildOptions && a == "--copyright") {
+      parsed.Copyright = value();
+    } else if (allowBuildOptions && a == "--description") {
+      parsed.Description = value();
     } else if (a.size() > 1 && a[0] == '-') {
       throw EUsage("unknown option " + a);
     } else {
@@ -173,6 +206,11 @@ int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
   options.WithDigest = !a.NoDigest;
   options.CodePage = a.CodePage;
   if (!a.NoWebReader) options.WebReader = a.WebReader;
+  if (a.Icon) options.Icon = PathFromUtf8(*a.Icon);
+  options.Version = a.Version;
+  options.Company = a.Company;
+  options.Copyright = a.Copyright;
+  options.Description = a.Description;
   const TBuildSummary summary = BuildBook(options);
   out << *a.Output << ": " << summary.Items << " items, " << summary.FileBytes << " bytes, "
       << (summary.Digest ? "digest " + Hex(*summary.Digest) : std::string("no digest")) << ", "
@@ -186,6 +224,18 @@ int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
 
 int List(const TArgs& a, std::ostream& out, std::ostream&) {
   if (a.Positional.size() != 1) throw EUsage("list needs one book");
+  const TBookResources resources = ReadBookResources(PathFromUtf8(a.Positional[0]));
+  if (!resources.IconSizes.empty()) {
+    out << "# icon";
+    for (const std::string& size : resources.IconSizes) out << ' ' << size;
+    out << '\n';
+  }
+  if (resources.FileVersion) out << "# version " << *resources.FileVersion << '\n';
+  if (resources.ProductVersion && resources.ProductVersion != resources.FileVersion)
+    out << "# product version " << *resources.ProductVersion << '\n';
+  for (const auto& [name, text] : resources.VersionTexts)
+    out << "# " << PrintableText(name) << '\t' << PrintableText(text) << '\n';
+  if (resources.Damage) out << "# resources unreadable: " << PrintableText(*resources.Damage) << '\n';
   // Each line is printed as its entry is read, made printable. The index is
   // shown as its bytes, as the player reads it; the name in UTF-8.
   ListBook(PathFromUtf8(a.Positional[0]), [&](const TListedEntry& entry) {

@@ -1,0 +1,76 @@
+#include "tools/pack/resources/BookResources.h"
+
+#include "tools/pack/resources/IconFile.h"
+#include "tools/pack/resources/PeImage.h"
+#include "tools/pack/resources/ResourceError.h"
+#include "tools/pack/resources/ResourceTree.h"
+
+namespace foliant::pack::resources {
+
+namespace {
+
+constexpr uint16_t kEnglishUs = 0x0409;
+
+// The key of the first entry of a kind, so that what replaces it keeps its
+// name (the player loads its icon group by name) and language.
+std::pair<TResourceKey, TResourceKey> FirstKeys(const TResourceTree& tree, uint16_t type, TResourceKey name) {
+  TResourceKey language = TResourceKey::FromId(kEnglishUs);
+  if (const auto kind = tree.find(TResourceKey::FromId(type)); kind != tree.end() && !kind->second.empty()) {
+    name = kind->second.begin()->first;
+    if (!kind->second.begin()->second.empty()) language = kind->second.begin()->second.begin()->first;
+  }
+  return {name, language};
+}
+
+}  // namespace
+
+std::string ChangeResources(std::string image, const TResourceChanges& changes) {
+  // The icon file is read first: its faults are the author's to mend,
+  // whatever the player.
+  std::vector<TIconImage> icons;
+  if (changes.IconFile) icons = ReadIconFile(*changes.IconFile);
+  std::string version;
+  if (changes.Version) version = WriteVersionResource(*changes.Version);
+
+  const TPeImage pe(std::move(image));
+  TResourceTree tree = ReadResourceTree(pe.ResourceBytes(), pe.ResourceRva());
+  if (changes.IconFile) {
+    const auto [name, language] = FirstKeys(tree, kTypeGroupIcon, TResourceKey::FromId(1));
+    if (icons.size() > 0xFFFF) throw EResourceError("the icon file holds more images than a group can name");
+    tree.erase(TResourceKey::FromId(kTypeGroupIcon));
+    tree.erase(TResourceKey::FromId(kTypeIcon));
+    TNames& iconNames = tree[TResourceKey::FromId(kTypeIcon)];
+    for (size_t i = 0; i < icons.size(); ++i)
+      iconNames[TResourceKey::FromId(static_cast<uint16_t>(i + 1))][language] = {icons[i].Bytes, 0};
+    tree[TResourceKey::FromId(kTypeGroupIcon)][name][language] = {IconGroupResource(icons, 1), 0};
+  }
+  if (changes.Version) {
+    const auto [name, language] = FirstKeys(tree, kTypeVersion, TResourceKey::FromId(1));
+    tree.erase(TResourceKey::FromId(kTypeVersion));
+    tree[TResourceKey::FromId(kTypeVersion)][name][language] = {version, 0};
+  }
+  return pe.WithResources(WriteResourceTree(tree, pe.ResourceRva()));
+}
+
+TResourceSummary ReadResourceSummary(std::string_view image) {
+  TResourceSummary summary;
+  std::optional<TPeImage> pe;
+  try {
+    pe.emplace(std::string(image));
+    if (pe->Directories().size() <= kDirectoryResource || !pe->Directories()[kDirectoryResource].VirtualAddress)
+      return summary;
+  } catch (const EResourceError&) {
+    return summary;
+  }
+  const TResourceTree tree = ReadResourceTree(pe->ResourceBytes(), pe->ResourceRva());
+  const auto first = [&](uint16_t type) -> const TResourceData* {
+    const auto kind = tree.find(TResourceKey::FromId(type));
+    if (kind == tree.end() || kind->second.empty() || kind->second.begin()->second.empty()) return nullptr;
+    return &kind->second.begin()->second.begin()->second;
+  };
+  if (const TResourceData* group = first(kTypeGroupIcon)) summary.IconSizes = IconGroupSizes(group->Bytes);
+  if (const TResourceData* version = first(kTypeVersion)) summary.Version = ReadVersionResource(version->Bytes);
+  return summary;
+}
+
+}  // namespace foliant::pack::resources

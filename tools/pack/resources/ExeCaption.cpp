@@ -1,0 +1,73 @@
+#include "tools/pack/resources/ExeCaption.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <cctype>
+#include <regex>
+#include <sstream>
+
+#include "base/CodePage.h"
+#include "tools/pack/resources/Utf16Text.h"
+
+namespace foliant::pack::resources {
+
+namespace {
+
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+  std::u16string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    const auto a = static_cast<uint8_t>(bytes[i]), b = static_cast<uint8_t>(bytes[i + 1]);
+    text += static_cast<char16_t>(bigEndian ? a << 8 | b : b << 8 | a);
+  }
+  return Utf8FromUtf16(text);
+}
+
+// The code page a declaration names, when it is a narrow one we convert.
+std::optional<unsigned> DeclaredCodePage(std::string_view head) {
+  static const std::regex declaration(R"(^<\?xml[^>]*encoding\s*=\s*["']([^"']+)["'])");
+  std::cmatch m;
+  if (!std::regex_search(head.data(), head.data() + head.size(), m, declaration)) return std::nullopt;
+  std::string name = m[1].str();
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "iso-8859-1" || name == "latin1" || name == "us-ascii") return 1252;
+  for (const char* prefix : {"windows-", "cp"}) {
+    if (name.rfind(prefix, 0) != 0) continue;
+    try {
+      const unsigned page = static_cast<unsigned>(std::stoul(name.substr(std::string_view(prefix).size())));
+      if (IsAnsiCodePage(page)) return page;
+    } catch (const std::exception&) {
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadExeCaption(std::string_view xml) {
+  std::string text;
+  std::optional<unsigned> codePage;
+  if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFF && static_cast<uint8_t>(xml[1]) == 0xFE) {
+    text = FromUtf16(xml, false);
+  } else if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFE && static_cast<uint8_t>(xml[1]) == 0xFF) {
+    text = FromUtf16(xml, true);
+  } else {
+    text = xml.substr(0, 3) == "\xEF\xBB\xBF" ? std::string(xml.substr(3)) : std::string(xml);
+    codePage = DeclaredCodePage(std::string_view(text).substr(0, 200));
+  }
+  // The declaration may name an encoding the parser knows nothing of; the
+  // characters are already UTF-8 or a narrow code page here.
+  try {
+    std::istringstream in(text);
+    boost::property_tree::ptree tree;
+    boost::property_tree::read_xml(in, tree);
+    const auto caption = tree.get_optional<std::string>("ExeConfig.ExeCaption");
+    if (!caption) return std::nullopt;
+    if (codePage && *codePage != 65001) return CodePageToUtf8(*caption, *codePage);
+    if (!Utf16FromUtf8(*caption)) return std::nullopt;
+    return *caption;
+  } catch (const boost::property_tree::ptree_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace foliant::pack::resources

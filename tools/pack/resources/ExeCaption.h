@@ -1,0 +1,16 @@
+#pragma once
+// The book's caption as its ExeConfig.xml gives it (ExeCaption), which
+// names the book in its version texts unless the author names it there.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace foliant::pack::resources {
+
+// In UTF-8. The document's characters are taken by its byte-order mark,
+// else by its declared Windows code page or ISO-8859-1, else as UTF-8.
+// Nothing when the document does not read or has no ExeCaption.
+std::optional<std::string> ReadExeCaption(std::string_view xml);
+
+}  // namespace foliant::pack::resources
