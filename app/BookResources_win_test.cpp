@@ -278,16 +278,15 @@ TEST(BookResources, TheBookCarriesItsVersionTexts) {
   for (const auto& t : texts) EXPECT_EQ(VersionText(block, t.name), t.value) << std::string(t.name, t.name + wcslen(t.name));
 }
 
-TEST(BookResources, ThePlayersChecksumIsTheSystems) {
+// The header's checksum is the system's for the whole book, payload and all.
+TEST(BookResources, TheChecksumIsTheSystems) {
   const std::string file = foliant::testing::ReadWholeFile(Book().Path());
-  const size_t image = ImageSize(file);
-  ASSERT_GT(image, 0u);
-  ASSERT_LT(image, file.size());
+  ASSERT_GT(ImageSize(file), 0u);
   // The system sums whole words: past an odd end it reads one byte more,
-  // which in a mapped file of the image alone is zero.
-  std::string alone = file.substr(0, image) + std::string(1, '\0');
+  // which in a mapped file is zero.
+  std::string mapped = file + std::string(1, '\0');
   DWORD headerSum = 0, checkSum = 0;
-  ASSERT_TRUE(CheckSumMappedFile(alone.data(), static_cast<DWORD>(image), &headerSum, &checkSum));
+  ASSERT_TRUE(CheckSumMappedFile(mapped.data(), static_cast<DWORD>(file.size()), &headerSum, &checkSum));
   EXPECT_EQ(headerSum, checkSum);
   EXPECT_NE(checkSum, 0u);
 }

@@ -4,7 +4,8 @@
 # the tool found there builds books from the sample book's files: the Linux
 # one natively (build --arch 32, and a folder given alone), the Windows one
 # under Wine from a folder given alone, as Explorer passes a dropped folder.
-# Each book starts with the release's own 32-bit player and verifies.
+# Each book starts with the release's own 32-bit player (the dropped folder's
+# with its own icon) and verifies.
 #
 #   dist_test.sh WINE_RUN PREFIX
 set -uo pipefail
@@ -74,6 +75,9 @@ for f in README.txt LICENSE.txt licenses/Boost.txt licenses/Ruffle-LICENSE_MIT.t
   [ "$(grep -c $'\r$' "$win/$f")" = "$(wc -l < "$win/$f")" ] || fault "$f in the zip has lines without CRLF"
 done
 cp -r "$src/sample/book" "$work/windows/MyBook"
+# The folder's own icon goes into the book's resources.
+python3 -B "$src/tools/icon/make_player_icon.py" "$work/windows/MyBook/book.ico" --sizes 16,32,48 --cover 2E8B57 ||
+  fault "no icon for the dropped folder"
 winpath() { echo "Z:${1//\//\\}"; }
 LANG=C.UTF-8 "$wine_run" "$prefix" "$win/foliant-pack.exe" "$(winpath "$work/windows/MyBook")" > "$work/drop.txt" 2>&1
 code=$?
@@ -81,7 +85,9 @@ code=$?
 cat "$work/drop.txt"
 [ $code = 0 ] || fault "foliant-pack.exe on a folder alone exited with $code"
 grep -q 'MyBook.exe: [0-9]* items, [0-9]* bytes' "$work/drop.txt" || fault "foliant-pack.exe did not say what it built"
-check_book "$work/windows/MyBook.exe" "$win"
+[ -s "$work/windows/MyBook.exe" ] || fault "no book $work/windows/MyBook.exe"
+"$lin/foliant-pack" list "$work/windows/MyBook.exe" | grep -qx '# icon 16x16 32x32 48x48' ||
+  fault "MyBook.exe does not carry the folder's book.ico"
 verified=$("$wine_run" "$prefix" "$win/foliant-pack.exe" verify "$(winpath "$work/windows/MyBook.exe")" 2>&1)
 [ "${verified%$'\r'}" = ok ] || fault "the Windows release's book does not verify: $verified"
 [ "$("$lin/foliant-pack" verify "$work/windows/MyBook.exe")" = ok ] || fault "MyBook.exe does not verify natively"

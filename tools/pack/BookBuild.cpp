@@ -3,6 +3,7 @@
 #include <map>
 #include <string_view>
 
+#include "base/ByteOrder.h"
 #include "base/CodePage.h"
 #include "base/Utf8Path.h"
 #include "payload/BookFiles.h"
@@ -14,6 +15,8 @@
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/resources/BookResources.h"
 #include "tools/pack/resources/ExeCaption.h"
+#include "tools/pack/resources/PeChecksum.h"
+#include "tools/pack/resources/PeImage.h"
 #include "webserve/WebReader.h"
 
 namespace foliant::pack {
@@ -21,6 +24,27 @@ namespace foliant::pack {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Passes every byte written on to the book's file and sums it for the
+// header's checksum, which covers the whole file, payload and all.
+class TChecksummedOutput final : public TStream {
+ public:
+  TChecksummedOutput(TFileWriteStream& out, uint64_t checksumAt) : FOut(out), FChecksum(checksumAt) {}
+  size_t Read(void*, size_t) override { return 0; }
+  size_t Write(const void* buffer, size_t count) override {
+    const size_t wrote = FOut.Write(buffer, count);
+    FChecksum.Add(buffer, wrote);
+    return wrote;
+  }
+  int64_t Seek(int64_t offset, SeekOrigin origin) override { return FOut.Seek(offset, origin); }
+  int64_t Size() const override { return FOut.Size(); }
+  void SetSize(int64_t size) override { FOut.SetSize(size); }
+  uint32_t Checksum() const { return FChecksum.Value(); }
+
+ private:
+  TFileWriteStream& FOut;
+  resources::TPeChecksum FChecksum;
+};
 
 // Book names first, in the order the player asks for them at start-up.
 int Rank(const std::string& name) {
@@ -260,7 +284,12 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
   // at either name is written through.
   try {
     TReplacingFile output(options.Output);
-    TFileWriteStream& out = output.Stream();
+    // A player whose resources were rewritten carries a checksum, so that
+    // the whole book's is set: a checksum that does not match the file
+    // would make the book look tampered with.
+    const uint64_t checksumAt = ChangesResources(options) ? resources::TPeImage(playerImage).ChecksumOffset() : 0;
+    TChecksummedOutput checksummed(output.Stream(), checksumAt);
+    TStream& out = ChangesResources(options) ? static_cast<TStream&>(checksummed) : output.Stream();
     if (ChangesResources(options))
       out.WriteBuffer(playerImage.data(), playerImage.size());
     else
@@ -278,6 +307,11 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
       writer.EndItem();
     }
     writer.Finish();
+    if (ChangesResources(options)) {
+      uint8_t checksum[4];
+      StoreLe32(checksum, checksummed.Checksum());
+      output.Stream().Rewrite(static_cast<int64_t>(checksumAt), checksum, sizeof checksum);
+    }
     output.Commit(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
 
     TBuildSummary summary;

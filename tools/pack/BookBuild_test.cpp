@@ -4,11 +4,14 @@
 
 #include <filesystem>
 
+#include "base/ByteOrder.h"
 #include "base/CodePage.h"
 #include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
 #include "payload/ExeItems.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/resources/PeChecksum.h"
+#include "tools/pack/resources/PeImage.h"
 #include "tools/pack/resources/testing/IconFixture.h"
 #include "tools/pack/resources/testing/PeFixture.h"
 #include "tools/pack/testing/PackRun.h"
@@ -306,6 +309,11 @@ TEST_F(BookResourcesBuildTest, BuildsWithTheIconAndVersionTextsAndThePayloadAsIt
   EXPECT_EQ(book.substr(book.size() - (plainBook.size() - playerSize)), plainBook.substr(playerSize))
       << "the payload changed";
   EXPECT_EQ(RunPack({"verify", P("out.exe")}).out, "ok\n");
+  // The header's checksum is the whole book's, payload and all.
+  const size_t checksumAt = resources::TPeImage(book).ChecksumOffset();
+  EXPECT_EQ(LoadLe32(reinterpret_cast<const uint8_t*>(book.data()) + checksumAt),
+            resources::PeChecksum(book, checksumAt));
+  EXPECT_NE(resources::PeChecksum(book, checksumAt), resources::PeChecksum(book.substr(0, playerSize), checksumAt));
   auto page = payload::GetExeItemStream("page.png", P("out.exe"));
   EXPECT_EQ(page ? std::string(page->View()) : "(no item)", std::string(5000, 'p'));
 

@@ -41,6 +41,15 @@ int64_t TFileWriteStream::Seek(int64_t offset, SeekOrigin origin) {
 
 void TFileWriteStream::SetSize(int64_t) { throw Exception("the output is written front to back"); }
 
+void TFileWriteStream::Rewrite(int64_t offset, const void* buffer, size_t count) {
+  if (offset < 0 || offset + static_cast<int64_t>(count) > FSize)
+    throw Exception("only bytes already written can be written again");
+  if (FFailed || FHandle == kNoHandle || !RewriteHandle(FHandle, offset, buffer, count)) {
+    FFailed = true;
+    throw EWriteError();
+  }
+}
+
 void TFileWriteStream::Close() {
   if (FHandle == kNoHandle) return;
   const bool closed = CloseHandle(FHandle);

@@ -28,6 +28,10 @@ class TFileWriteStream : public TStream {
   int64_t Seek(int64_t offset, SeekOrigin origin) override;
   int64_t Size() const override { return FSize; }
   void SetSize(int64_t) override;
+  // Writes count bytes over bytes already written at offset (a header field
+  // known only once the whole file is written); later writes still go to
+  // the end. Raises when the bytes could not be written.
+  void Rewrite(int64_t offset, const void* buffer, size_t count);
   // Flushes and closes; raises when the bytes could not all be written.
   void Close();
 
@@ -38,6 +42,8 @@ class TFileWriteStream : public TStream {
   // the name is taken; raises for any other failure.
   static intptr_t CreateHandle(const std::filesystem::path& path);
   static size_t WriteHandle(intptr_t handle, const void* buffer, size_t count);
+  // Writes at offset; the handle's position stays at the file's end.
+  static bool RewriteHandle(intptr_t handle, int64_t offset, const void* buffer, size_t count);
   static bool CloseHandle(intptr_t handle);
   static constexpr intptr_t kNoHandle = -1;
 

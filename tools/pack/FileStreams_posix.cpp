@@ -29,6 +29,18 @@ size_t TFileWriteStream::WriteHandle(intptr_t handle, const void* buffer, size_t
   return done;
 }
 
+bool TFileWriteStream::RewriteHandle(intptr_t handle, int64_t offset, const void* buffer, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(static_cast<int>(handle), static_cast<const char*>(buffer) + done, count - done,
+                               static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool TFileWriteStream::CloseHandle(intptr_t handle) { return ::close(static_cast<int>(handle)) == 0; }
 
 }  // namespace foliant::pack

@@ -32,6 +32,26 @@ size_t TFileWriteStream::WriteHandle(intptr_t handle, const void* buffer, size_t
   return done;
 }
 
+bool TFileWriteStream::RewriteHandle(intptr_t handle, int64_t offset, const void* buffer, size_t count) {
+  const auto h = reinterpret_cast<HANDLE>(handle);
+  size_t done = 0;
+  while (done < count) {
+    // On a handle opened for synchronous writes the offset comes in an
+    // OVERLAPPED, and the file position moves after the bytes written.
+    OVERLAPPED at{};
+    const auto from = static_cast<uint64_t>(offset) + done;
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD wrote = 0;
+    if (!WriteFile(h, static_cast<const char*>(buffer) + done, static_cast<DWORD>(count - done), &wrote, &at) ||
+        wrote == 0)
+      return false;
+    done += wrote;
+  }
+  LARGE_INTEGER none{};
+  return SetFilePointerEx(h, none, nullptr, FILE_END) != 0;
+}
+
 bool TFileWriteStream::CloseHandle(intptr_t handle) { return ::CloseHandle(reinterpret_cast<HANDLE>(handle)) != 0; }
 
 }  // namespace foliant::pack

@@ -3,6 +3,8 @@
 // everything else stays byte for byte.
 #include "tools/pack/resources/BookResources.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -162,6 +164,25 @@ TEST(PeChecksum, SumsWordsFoldsCarriesAndAddsTheLength) {
   const std::string bytes("\xFF\xFF\x01\x00\xAA\xBB\xCC\xDD\x07", 9);
   // FFFF + 0001 = 0x10000 -> 0x0001; field at 4 skipped; + 0x0007; + 9.
   EXPECT_EQ(PeChecksum(bytes, 4), 0x0001u + 0x0007u + 9u);
+}
+
+// A book is summed as it is written: pieces split anywhere, at odd offsets
+// and through the field, sum as the whole does.
+TEST(PeChecksum, PiecesSumAsTheWhole) {
+  std::string file;
+  for (int i = 0; i < 1001; ++i) file.push_back(static_cast<char>(i * 37 + 11));
+  const size_t field = 217;
+  for (const size_t piece : {1u, 2u, 3u, 218u, 999u}) {
+    TPeChecksum checksum(field);
+    for (size_t at = 0; at < file.size(); at += piece)
+      checksum.Add(file.data() + at, std::min(piece, file.size() - at));
+    EXPECT_EQ(checksum.Value(), PeChecksum(file, field)) << piece;
+  }
+  std::string changed = file;
+  changed[field + 2] ^= 0x5A;  // inside the field: no difference
+  EXPECT_EQ(PeChecksum(changed, field), PeChecksum(file, field));
+  changed[field + 4] ^= 0x5A;
+  EXPECT_NE(PeChecksum(changed, field), PeChecksum(file, field));
 }
 
 }  // namespace
