@@ -224,8 +224,9 @@ TEditionSummary WriteWebEdition(const TBookToPublish& Book, const webserve::TWeb
   // Each item from the first name that holds it.
   std::map<int32_t, std::string> firstName;
   for (const TBookEntry& entry : Book.Entries) firstName.emplace(entry.Item, entry.Name);
-  for (const auto& [item, path] : plan.Items) {
-    const std::string& name = firstName.at(item);
+  for (const auto& planned : plan.Items) {
+    const std::string& name = firstName.at(planned.first);
+    const std::string& path = planned.second;
     targets.push_back({path, [&Book, &summary, name, path](TStream& out) {
                          const std::optional<payload::TExeItemRegion> region = Book.Items->Find(name);
                          if (!region) throw EPackError("cannot read the item " + path.substr(kItemFolder.size()));
