@@ -41,7 +41,7 @@ std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
 }
 
 TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
-  const std::vector<TBookEntry> entries = {
+  std::vector<TBookEntry> entries = {
       {"book.swf", 1},
       {"Pics/Pic.PNG", 2},
       {"pics/pic.png", 3},         // the same name to the player: never found
@@ -53,9 +53,12 @@ TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
       {"a\\b.png", 8},
       {"none.png", 0},             // names no item
       {"\xC9t\xE9.png", 9},        // Été in 1252
-      {"\x81.png", 10},            // no character in 1252
       {"deep/Data.TXT", 11},       // the extension in another letter case
   };
+#ifndef _WIN32
+  // No character in 1252 here; Windows' own table reads 81 as U+0081.
+  entries.push_back({"\x81.png", 10});
+#endif
   const TEditionPlan plan = PlanEdition(entries, kDefaultCodePage);
   EXPECT_EQ(plan.Names, (std::map<std::string, std::string>{
                             {"book.swf", "book/book.swf"},
@@ -73,7 +76,7 @@ TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
                             {11, "book/deep/Data.TXT"},
                         }));
   EXPECT_EQ(plan.Fold, (std::map<std::string, std::string>{{"\xC3\x89", "\xC3\xA9"}, {"\xC3\xA9", "\xC3\xA9"}}));
-  EXPECT_EQ(plan.LeftOut, 7);
+  EXPECT_EQ(plan.LeftOut, static_cast<int>(entries.size()) - 6);  // all but the six names above
 }
 
 TEST(PlanEdition, RefusesANameThatIsAFileAndAFolderBoth) {
