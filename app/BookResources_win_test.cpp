@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/MadeBook.h"
 #include "app/testing/RunningBook.h"
 #include "base/AppPath.h"
 #include "base/testing/ChildProcess.h"
@@ -171,34 +172,12 @@ HICON WindowIcon(HWND window, WPARAM kind) {
   return reinterpret_cast<HICON>(icon);
 }
 
-// The sample book with the green icon and version texts, made once in a
-// folder of its own by this tree's foliant-pack.
-class TMadeBook {
- public:
-  TMadeBook() : FFolder(fs::temp_directory_path() / ("foliant-resources-" + std::to_string(GetCurrentProcessId()))) {
-    fs::create_directories(FFolder);
-    FBook = (FFolder / "Own Book.exe").string();
-    const std::string arguments = "build --player \"" + GetAppDirFile("foliant.exe") + "\" -o \"" + FBook +
-                                  "\" --icon \"Z:" FOLIANT_TEST_BOOK_ICON "\" --version 1.2.3.4"
-                                  " --company \"Example Books\" --copyright \"(c) 2026 Example\" \"Z:" +
-                                  FOLIANT_SAMPLE_BOOK_DIR + "\"";
-    if (foliant::testing::RunAndWait(std::string("Z:") + FOLIANT_TREE_PACK, arguments) != std::optional<uint32_t>(0))
-      throw std::runtime_error("foliant-pack " + arguments + " failed");
-  }
-  ~TMadeBook() {
-    std::error_code ignored;
-    fs::remove_all(FFolder, ignored);
-  }
-  const std::string& Path() const { return FBook; }
-  const fs::path& Folder() const { return FFolder; }
-
- private:
-  fs::path FFolder;
-  std::string FBook;
-};
-
-const TMadeBook& Book() {
-  static const TMadeBook made;
+// The sample book with the green icon and version texts, made once by this
+// tree's foliant-pack.
+const testing::TMadeBook& Book() {
+  static const testing::TMadeBook made(FOLIANT_TREE_PACK, FOLIANT_SAMPLE_BOOK_DIR, "Own Book.exe",
+                                       "--icon \"Z:" FOLIANT_TEST_BOOK_ICON "\" --version 1.2.3.4"
+                                       " --company \"Example Books\" --copyright \"(c) 2026 Example\"");
   return made;
 }
 

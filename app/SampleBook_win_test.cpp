@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/MadeBook.h"
 #include "app/testing/RunningBook.h"
 #include "base/AppPath.h"
 #include "base/testing/ChildProcess.h"
@@ -107,35 +108,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The sample book made once by this tree's foliant-pack in a folder of its
-// own, removed when the program ends.
-class TMadeBook {
- public:
-  TMadeBook() : FFolder(fs::temp_directory_path() / ("foliant-sample-" + std::to_string(GetCurrentProcessId()))) {
-    fs::create_directories(FFolder);
-    FBook = (FFolder / "sample-book.exe").string();
-    const std::string arguments = "build --player \"" + GetAppDirFile("foliant.exe") + "\" -o \"" + FBook +
-                                  "\" \"Z:" + FOLIANT_SAMPLE_BOOK_DIR + "\"";
-    if (foliant::testing::RunAndWait(std::string("Z:") + FOLIANT_TREE_PACK, arguments) != std::optional<uint32_t>(0))
-      throw std::runtime_error("foliant-pack " + arguments + " failed");
-  }
-  ~TMadeBook() {
-    std::error_code ignored;
-    fs::remove_all(FFolder, ignored);
-  }
-  const std::string& Path() const { return FBook; }
-
- private:
-  fs::path FFolder;
-  std::string FBook;
-};
-
 class SampleBook : public ::testing::Test {
  protected:
   void SetUp() override {
     FBook = Environment("FOLIANT_SAMPLE_BOOK");
     if (FBook.empty()) {
-      static const TMadeBook made;
+      // Made once by this tree's foliant-pack, removed when the program ends.
+      static const testing::TMadeBook made(FOLIANT_TREE_PACK, FOLIANT_SAMPLE_BOOK_DIR, "sample-book.exe");
       FBook = made.Path();
     }
     FFolder = fs::path(FBook).parent_path();
