@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "flashhost/ComObject.h"
+#include "base/ComAdopt.h"
 #include "flashhost/ReadOnlyStream.h"
 
 namespace foliant::flashhost {

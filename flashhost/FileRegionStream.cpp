@@ -1,6 +1,6 @@
 #include "flashhost/FileRegionStream.h"
 
-#include "flashhost/ComObject.h"
+#include "base/ComAdopt.h"
 #include "flashhost/ReadOnlyStream.h"
 
 namespace foliant::flashhost {

@@ -4,6 +4,7 @@
 #include <urlmon.h>
 #include <wrl/client.h>
 
+#include "base/ComAdopt.h"
 #include "standin/ComEntry.h"
 
 namespace standin {
@@ -124,8 +125,7 @@ TBindOutcome BindUrlThrough(IBindHost* bindHost, const std::wstring& url) {
   TBindOutcome outcome;
   ComPtr<IBindCtx> context;
   if (FAILED(outcome.Result = CreateBindCtx(0, &context))) return outcome;
-  ComPtr<TBindCallback> callback;
-  callback.Attach(new TBindCallback);
+  const ComPtr<TBindCallback> callback = foliant::AdoptNew(new TBindCallback);
   ComPtr<IBindStatusCallback> previous;
   if (FAILED(outcome.Result = RegisterBindStatusCallback(context.Get(), callback.Get(), &previous, 0)))
     return outcome;

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include "base/AnsiText.h"
+#include "base/ComAdopt.h"
 #include "base/WideString.h"
 
 namespace foliant::ui {
@@ -48,8 +49,8 @@ TXmlDocument::TXmlDocument() {
 
 void TXmlDocument::LoadFromBytes(const void* Data, size_t Size) {
   if (Size > 0x7FFFFFFF) throw EXmlDocError("XML document too large");
-  ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(static_cast<const BYTE*>(Data), static_cast<UINT>(Size)));
+  const ComPtr<IStream> stream =
+      AdoptNew(SHCreateMemStream(static_cast<const BYTE*>(Data), static_cast<UINT>(Size)));
   if (!stream) throw EXmlDocError("Out of memory");
   VARIANT source;
   VariantInit(&source);

@@ -1,6 +1,6 @@
 #include "movie/binding/BindMoniker.h"
 
-#include "flashhost/ComObject.h"
+#include "base/ComAdopt.h"
 #include "flashhost/StorageMoniker.h"
 
 namespace foliant::movie::binding {
@@ -26,7 +26,7 @@ class TBindMoniker final : public flashhost::TStorageMoniker {
 }  // namespace
 
 Microsoft::WRL::ComPtr<IMoniker> NewBindMoniker(std::weak_ptr<const TMovieBinder> Binder, TBindTarget Target) {
-  return flashhost::AdoptNew<IMoniker>(new TBindMoniker(std::move(Binder), std::move(Target)));
+  return AdoptNew<IMoniker>(new TBindMoniker(std::move(Binder), std::move(Target)));
 }
 
 }  // namespace foliant::movie::binding

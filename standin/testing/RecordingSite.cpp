@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 #include <wrl/client.h>
 
+#include "base/ComAdopt.h"
 #include "standin/CallRecord.h"
 #include "standin/StandinIds.h"
 
@@ -52,8 +53,7 @@ STDMETHODIMP TTestBindHost::BindToStorage(IBindCtx* context, IMoniker*, REFIID, 
   const auto file = Files.find(name);
   Log.push_back("BindToStorage " + Utf8(name.c_str()) + (file == Files.end() ? " unknown" : ""));
   if (file == Files.end()) return E_FAIL;
-  ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(file->second.data(), UINT(file->second.size())));
+  const ComPtr<IStream> stream = foliant::AdoptNew(SHCreateMemStream(file->second.data(), UINT(file->second.size())));
   STGMEDIUM medium{};
   medium.tymed = TYMED_ISTREAM;
   medium.pstm = stream.Get();

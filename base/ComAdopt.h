@@ -1,11 +1,12 @@
 #pragma once
-// Taking over the reference a new COM object starts with. ComPtr::Attach is
+// Taking over the reference a COM object comes with: one just made with new,
+// or one a creating function returns (SHCreateMemStream). ComPtr::Attach is
 // no help here: MinGW-w64's adds a reference of its own, and the object
 // would never be freed.
 
 #include <wrl/client.h>
 
-namespace foliant::flashhost {
+namespace foliant {
 
 template <class T>
 Microsoft::WRL::ComPtr<T> AdoptNew(T* Object) noexcept {
@@ -14,4 +15,4 @@ Microsoft::WRL::ComPtr<T> AdoptNew(T* Object) noexcept {
   return owner;
 }
 
-}  // namespace foliant::flashhost
+}  // namespace foliant
