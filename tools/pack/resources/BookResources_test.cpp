@@ -47,8 +47,8 @@ TVersionInfo SomeVersion() {
 
 // Three icon sizes; the large images make the resources pass one page, so
 // that the sections after them move in memory as well as in the file.
-const std::vector<testing::TIconSpec> kIcons = {{16, false}, {48, false}, {256, true}};
-const std::vector<testing::TIconSpec> kLargeIcons = {{16, false}, {48, false}, {64, false}, {256, true}};
+const std::vector<testing::TIconImage> kIcons = {{16, false}, {48, false}, {256, true}};
+const std::vector<testing::TIconImage> kLargeIcons = {{16, false}, {48, false}, {64, false}, {256, true}};
 
 class BookResources : public ::testing::TestWithParam<bool> {};
 

@@ -17,12 +17,12 @@ using testing::MakeIconFile;
 using ::testing::HasSubstr;
 
 TEST(IconFile, ReadsEveryImageAsItIsPngOnesToo) {
-  const std::vector<testing::TIconSpec> specs = {{16, false}, {48, false}, {256, true}};
-  const auto images = ReadIconFile(MakeIconFile(specs));
+  const std::vector<testing::TIconImage> made = {{16, false}, {48, false}, {256, true}};
+  const auto images = ReadIconFile(MakeIconFile(made));
   ASSERT_EQ(images.size(), 3u);
-  for (size_t i = 0; i < specs.size(); ++i) {
-    EXPECT_EQ(images[i].Bytes, IconImageBytes(specs[i])) << i;
-    EXPECT_EQ(images[i].Png, specs[i].Png) << i;
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(images[i].Bytes, IconImageBytes(made[i])) << i;
+    EXPECT_EQ(images[i].Png, made[i].Png) << i;
     EXPECT_EQ(images[i].BitCount, 32) << i;
   }
   EXPECT_EQ(images[2].Width, 0);  // 256

@@ -4,15 +4,15 @@
 
 namespace foliant::pack::resources::testing {
 
-std::string IconImageBytes(const TIconSpec& spec) {
-  const auto side = static_cast<uint32_t>(spec.Size);
+std::string IconImageBytes(const TIconImage& image) {
+  const auto side = static_cast<uint32_t>(image.Size);
   std::string bytes;
-  if (spec.Png) {
+  if (image.Png) {
     bytes = std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
     bytes += std::string("\0\0", 2) + char(side >> 8) + char(side & 0xFF);
     bytes += std::string("\0\0", 2) + char(side >> 8) + char(side & 0xFF);
     bytes += std::string("\x08\x06\0\0\0", 5);
-    bytes.append(side * 3, static_cast<char>('P' + spec.Size % 7));
+    bytes.append(side * 3, static_cast<char>('P' + image.Size % 7));
   } else {
     AppendLe32(bytes, 40);
     AppendLe32(bytes, side);
@@ -20,20 +20,20 @@ std::string IconImageBytes(const TIconSpec& spec) {
     AppendLe16(bytes, 1);
     AppendLe16(bytes, 32);
     bytes.append(24, '\0');
-    bytes.append(side * side * 4 + (side + 31) / 32 * 4 * side, static_cast<char>('B' + spec.Size % 7));
+    bytes.append(side * side * 4 + (side + 31) / 32 * 4 * side, static_cast<char>('B' + image.Size % 7));
   }
   return bytes;
 }
 
-std::string MakeIconFile(const std::vector<TIconSpec>& images) {
+std::string MakeIconFile(const std::vector<TIconImage>& images) {
   std::string head, data;
   AppendLe16(head, 0);
   AppendLe16(head, 1);
   AppendLe16(head, static_cast<uint16_t>(images.size()));
   uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
-  for (const TIconSpec& spec : images) {
-    const std::string bytes = IconImageBytes(spec);
-    const char side = static_cast<char>(spec.Size >= 256 ? 0 : spec.Size);
+  for (const TIconImage& image : images) {
+    const std::string bytes = IconImageBytes(image);
+    const char side = static_cast<char>(image.Size >= 256 ? 0 : image.Size);
     head += side;
     head += side;
     head += std::string("\0\0", 2);

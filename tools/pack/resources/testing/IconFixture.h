@@ -6,7 +6,7 @@
 
 namespace foliant::pack::resources::testing {
 
-struct TIconSpec {
+struct TIconImage {
   int Size;
   bool Png;
 };
@@ -14,8 +14,8 @@ struct TIconSpec {
 // An image's bytes: a BITMAPINFOHEADER and 32-bit pixels with their mask,
 // or a PNG signature and header with filler for its data. Each image's
 // bytes differ from every other's.
-std::string IconImageBytes(const TIconSpec& spec);
+std::string IconImageBytes(const TIconImage& image);
 
-std::string MakeIconFile(const std::vector<TIconSpec>& images);
+std::string MakeIconFile(const std::vector<TIconImage>& images);
 
 }  // namespace foliant::pack::resources::testing

@@ -8,7 +8,7 @@ namespace foliant::pack::resources::testing {
 
 namespace {
 
-struct TSectionSpec {
+struct TSectionLayout {
   const char* Name;
   std::string Bytes;
   uint32_t Characteristics;
@@ -45,7 +45,7 @@ std::string MakePeImage(const TPeFixture& f) {
   const size_t directoriesAt = optionalAt + (f.Is64 ? 112 : 96);
   const size_t tableAt = optionalAt + optionalSize;
 
-  std::vector<TSectionSpec> sections;
+  std::vector<TSectionLayout> sections;
   sections.push_back({".text", std::string(0x180, '\xC3'), 0x60000020});
   const uint32_t resourceRva = 0x2000;
   if (f.WithResources) sections.push_back({".rsrc", WriteResourceTree(f.Resources, resourceRva), 0xC0000040});
@@ -71,7 +71,7 @@ std::string MakePeImage(const TPeFixture& f) {
 
   uint32_t rva = 0x1000, initialized = 0;
   for (size_t i = 0; i < sections.size(); ++i) {
-    const TSectionSpec& s = sections[i];
+    const TSectionLayout& s = sections[i];
     const size_t at = tableAt + 40 * i;
     image.replace(at, std::string(s.Name).size(), s.Name);
     const std::string raw = Padded(s.Bytes, kFixtureFileAlignment);
