@@ -2,16 +2,14 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <vector>
 
 namespace foliant::app {
 
 TBookServing::TBookServing(const std::filesystem::path& Book, std::shared_ptr<const webserve::TWebReader> Web,
-                           unsigned CodePage)
+                           unsigned CodePage, std::span<const uint16_t> Ports)
     : FServer(std::make_unique<webserve::TBookServer>(webserve::OpenBookFile(Book, CodePage), std::move(Web),
-                                                      CodePage, 0)),
+                                                      CodePage, Ports)),
       FUrl(FServer->Url()) {
   // Run serves until Stop; nothing may leave the thread, so an error ends
   // the serving alone (the page then stops answering).
@@ -30,6 +28,10 @@ TBookServing::~TBookServing() {
   FServer.reset();  // closes the listening socket now
 }
 
+void TBookServing::WhenPagesClosed(std::function<void()> Closed) {
+  FServer->WhenPagesClosed(std::move(Closed), kPageGrace);
+}
+
 std::filesystem::path OwnExePath() {
   std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
@@ -38,14 +40,6 @@ std::filesystem::path OwnExePath() {
     if (n < buffer.size()) return std::filesystem::path(std::wstring(buffer.data(), n));
     buffer.resize(buffer.size() * 2);
   }
-}
-
-bool OpenInBrowser(const std::string& Url) {
-  // The address is ASCII: the loopback address and a port.
-  const std::wstring wide(Url.begin(), Url.end());
-  const auto result =
-      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32;
 }
 
 }  // namespace foliant::app

@@ -33,10 +33,15 @@ void TExeConfigInfo::LoadFromStream(TStream* Stream) {
     doc.LoadFromBytes(bytes.data(), bytes.size());
   }
   auto root = ui::ChildElement(doc.Node(), L"ExeConfig");
-  ExeCaption = WideToAnsi(ui::ElementText(ui::ChildElement(root.Get(), L"ExeCaption").Get()));
+  const std::wstring caption = ui::ElementText(ui::ChildElement(root.Get(), L"ExeCaption").Get());
+  ExeCaption = WideToAnsi(caption);
+  ExeCaptionUtf8 = WideToUtf8(caption);
   WindowOpenMode = IntegerOr(ui::ElementText(ui::ChildElement(root.Get(), L"WindowOpenMode").Get()), 2);
   WindowOpenWidth = IntegerOr(ui::ElementText(ui::ChildElement(root.Get(), L"WindowOpenWidth").Get()), 800);
   WindowOpenHeight = IntegerOr(ui::ElementText(ui::ChildElement(root.Get(), L"WindowOpenHeight").Get()), 600);
+  // What names the book across renames (its web reader's address); books
+  // without it are named by caption and file.
+  if (const auto id = ui::FindChildElement(root.Get(), L"BookId")) BookId = WideToUtf8(ui::ElementText(id.Get()));
 }
 
 }  // namespace foliant::app

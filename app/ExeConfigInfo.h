@@ -12,6 +12,8 @@ namespace foliant::app {
 class TExeConfigInfo {
  public:
   std::string ExeCaption;        // ANSI code page
+  std::string ExeCaptionUtf8;    // the same, every character kept
+  std::string BookId;            // UTF-8; optional, empty when not given
   int32_t WindowOpenMode = 2;    // 1 given size, 2 maximised, 3 full screen
   int32_t WindowOpenWidth = 800;
   int32_t WindowOpenHeight = 600;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "log/LogText.h"
+#include "base/AnsiText.h"
+#include "app/BookInstance.h"
 #include "app/BookServing.h"
 #include "app/PlayerControlData.h"
 #include "app/PlayerSwitches.h"
@@ -11,19 +13,39 @@
 #include "payload/BookFiles.h"
 #include "payload/ExeItems.h"
 #include "ui/Application.h"
+#include "webserve/BookAddress.h"
+#include "webserve/OpenPage.h"
 
 namespace foliant::app {
 
 namespace {
 constexpr LONG kFullScreenStyle = 0x00010000;  // WS_MAXIMIZEBOX alone: no caption, frame or menu
 constexpr LONG kFramedStyle = 0x00CF0000;      // WS_OVERLAPPEDWINDOW
+// A page opened in a browser says so within this time (its WebSocket), or
+// the book's window comes back to say that it did not.
+constexpr UINT_PTR kPageWatchTimer = 1;
+constexpr UINT kPageWatchTime = 30000;
 
-std::string ServedText(const std::string& Url, bool Opened) {
+std::string ServedText(const std::string& Url, const webserve::TPageOpening& Opened) {
   // The address on a line of its own, so that it can be read off whole.
-  const std::string where = Opened ? "This book is open in your web browser at\r\n"
-                                   : "Open this address in your web browser to read the book:\r\n";
-  return where + Url + "\r\n\r\nClosing this window ends it.";
+  std::string text;
+  switch (Opened.How) {
+    case webserve::TPageOpened::AppWindow:
+      text = "This book is open in a window of its own at\r\n" + Url +
+             "\r\n\r\nClosing that window or this one ends it.";
+      break;
+    case webserve::TPageOpened::DefaultBrowser:
+      text = "This book is open in your web browser at\r\n" + Url + "\r\n\r\nClosing this window ends it.";
+      break;
+    case webserve::TPageOpened::Failed:
+      text = "No web browser could be started. Open this address in your web browser to read the book:\r\n" + Url +
+             "\r\n\r\nClosing this window ends it.";
+      break;
+  }
+  return text;
 }
+
+std::string OwnFileNameUtf8() { return WideToUtf8(OwnExePath().filename().wstring()); }
 
 }  // namespace
 
@@ -79,16 +101,21 @@ void TfrmMain::FormCreate(ui::TObject*) {
     if (!FWebReader) log::TLog4DP::Log("This book has no web reader");
   }
   if (FWebReader) {
+    // Started again while it serves: the running book opens its page.
+    if (AskRunningBook(webserve::BookKeyDigest(FBookKey))) {
+      log::TLog4DP::Log("This book is already open: its page opens again");
+      ui::Application().ShowMainForm = false;
+      ui::Application().Terminate();
+      return;
+    }
     ShowNotice(true, missing ? Player->MissingControlText() +
                                    "\r\n\r\nYou can read this book in your web browser instead."
                              : std::string());
-    if (WebReaderAtStart) {
-      // The browser takes the book's place: the movie is not played, unless
-      // the book could not be served and the control is there to play it.
-      ReadInBrowser();
-      if (FServing || missing) return;
-      FNotice.reset();
-    }
+    // The browser takes the book's place at once: the movie is not played,
+    // unless the book could not be served and the control is there to play it.
+    ReadInBrowser();
+    if (FServing || missing) return;
+    FNotice.reset();
   } else if (missing) {
     ShowNotice(false, Player->MissingControlText() +
                           "\r\n\r\nThis book has no web reader, so it cannot be read in a web browser either.");
@@ -117,23 +144,60 @@ void TfrmMain::ReadInBrowser() {
   if (!FWebReader || !FNotice) return;
   if (!FServing) {
     try {
-      FServing = std::make_unique<TBookServing>(OwnExePath(), FWebReader, GetACP());
+      FServing = std::make_unique<TBookServing>(OwnExePath(), FWebReader, GetACP(), webserve::BookPorts(FBookKey));
     } catch (const std::exception& e) {
       log::TLog4DP::Log(std::string("Web reader not started: ") + e.what());
       FNotice->SetText(std::string("The book could not be served to the web browser: ") + e.what());
       return;
     }
     log::TLog4DP::Log("Web reader at " + FServing->Url());
+    if (!FServing->OnOwnPort())
+      log::TLog4DP::Log("Every port of this book's own was taken: what the movie saves will not carry over to its "
+                        "next opening");
+    FInstance = std::make_unique<TBookInstance>(webserve::BookKeyDigest(FBookKey), Handle());
   }
-  FNotice->SetText(ServedText(FServing->Url(), OpenInBrowser(FServing->Url())));
+  const webserve::TPageOpening opened = webserve::OpenPage(FServing->Port(), FPageWindow);
+  log::TLog4DP::Log(opened.Account);
+  FNotice->SetText(ServedText(FServing->Url(), opened));
+  if (opened.How == webserve::TPageOpened::Failed) return;
+  if (opened.How == webserve::TPageOpened::AppWindow) {
+    // The page's window is the book now: closing it ends the book. Posted:
+    // the server's thread never touches the windows.
+    FServing->WhenPagesClosed([window = Handle()] { PostMessageA(window, WM_CLOSE, 0, 0); });
+  }
+  // Out of the way, not gone: its notice opens the page again. Posted, so
+  // that a window not shown yet is minimised once it shows.
+  PostMessageA(Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  SetTimer(Handle(), kPageWatchTimer, kPageWatchTime, nullptr);
+}
+
+void TfrmMain::PageWatchEnded() {
+  KillTimer(Handle(), kPageWatchTimer);
+  if (!FServing || !FNotice || FServing->AnyPageOpened()) return;
+  // A browser that started but never showed the page: the reader is told,
+  // rather than left with a book that runs out of sight.
+  log::TLog4DP::Log("The book's page did not open in the web browser");
+  FNotice->SetText("The web browser has not shown this book's page. Open this address in your web browser to read "
+                   "the book:\r\n" + FServing->Url() + "\r\n\r\nClosing this window ends it.");
+  ShowWindow(Handle(), SW_RESTORE);
 }
 
 void TfrmMain::WndProc(ui::TMessage& Message) {
   // Serving ends with the window, at once: the page stops answering.
-  if (Message.Msg == WM_CLOSE) FServing.reset();
+  if (Message.Msg == WM_CLOSE) {
+    FInstance.reset();
+    FServing.reset();
+  }
+  if (Message.Msg == OpenPageMessage() && Message.Msg != 0) {
+    ReadInBrowser();
+    return;
+  }
   ui::TForm::WndProc(Message);
   switch (Message.Msg) {
     case WM_SIZE: PlaceNotice(); break;
+    case WM_TIMER:
+      if (Message.WParam == kPageWatchTimer) PageWatchEnded();
+      break;
     // The system gives an activated window the focus itself; the notice's
     // button takes it.
     case WM_SETFOCUS:
@@ -156,11 +220,16 @@ void TfrmMain::ParseCommandLine() {
 
 void TfrmMain::LoadConfig() {
   log::TLog4DP::Log("ConfigFileName:" + TExeConfigInfo::ConfigFileName());
+  // Without a configuration the book is named by its file alone.
+  FBookKey = webserve::BookKey("", "", OwnFileNameUtf8());
+  FPageWindow = {};
   try {
     const std::unique_ptr<TMemoryStream> stream = payload::GetExeItemStream(TExeConfigInfo::ConfigFileName());
     TExeConfigInfo info;
     info.LoadFromStream(stream.get());
     SetCaption(info.ExeCaption);
+    FBookKey = webserve::BookKey(info.BookId, info.ExeCaptionUtf8, OwnFileNameUtf8());
+    FPageWindow = webserve::PageWindowOf(info.WindowOpenMode, info.WindowOpenWidth, info.WindowOpenHeight);
     switch (info.WindowOpenMode) {
       case 1:
         SetWidth(info.WindowOpenWidth);

@@ -12,10 +12,12 @@
 #include "movie/FlashPlayer.h"
 #include "ui/Form.h"
 #include "ui/Panel.h"
+#include "webserve/PageWindow.h"
 #include "webserve/WebReader.h"
 
 namespace foliant::app {
 
+class TBookInstance;
 class TBookServing;
 class TWebReaderNotice;
 
@@ -42,7 +44,9 @@ class TfrmMain : public ui::TForm {
   // -W: the web reader at start-up.
   bool WebReaderAtStart = false;
 
-  // Serves the book (once) and opens its page in the browser (every time).
+  // Serves the book (once) and opens its page in the browser (every time):
+  // an app window where one can be had, which the book ends with. The
+  // book's window then steps aside (minimised), its notice a click away.
   void ReadInBrowser();
 
  protected:
@@ -50,11 +54,17 @@ class TfrmMain : public ui::TForm {
 
  private:
   void ShowNotice(bool WithButton, const std::string& Text);
+  void PageWatchEnded();
   void PlaceNotice();
 
   std::shared_ptr<const webserve::TWebReader> FWebReader;
   std::unique_ptr<TWebReaderNotice> FNotice;
   std::unique_ptr<TBookServing> FServing;
+  std::unique_ptr<TBookInstance> FInstance;
+  // What the configuration says of the book for its web reader: the key
+  // that gives it its own address, and its page's window.
+  std::string FBookKey;
+  webserve::TPageWindow FPageWindow;
 };
 
 }  // namespace foliant::app

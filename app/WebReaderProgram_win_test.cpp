@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "log/LogText.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
+#include "webserve/BookAddress.h"
 #include "webserve/testing/WebReaderBytes.h"
 
 namespace foliant::app {
@@ -39,12 +41,12 @@ constexpr const char* kButtonCaption = "Read this book in your web browser";
 const std::string kPage = "<!DOCTYPE html><title>The test book's page</title>";
 
 // ExeConfig.xml's WindowOpenMode: 1 opens 640 x 480, 3 full screen.
-std::string Book(bool withWebReader, const char* openMode = "1") {
+std::string Book(bool withWebReader, const char* openMode = "1", const std::string& caption = "Web Book") {
   static const std::string player = foliant::testing::ReadWholeFile(GetAppDirFile("foliant.exe"));
   const std::string block =
       withWebReader ? webserve::testing::WebReaderBytes({{"page/index.html", kPage}, {"page/page.js", "//"}}) : "";
   const std::string config =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ExeConfig><ExeCaption>Web Book</ExeCaption>"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ExeConfig><ExeCaption>" + caption + "</ExeCaption>"
       "<WindowOpenMode>" + std::string(openMode) + "</WindowOpenMode><WindowOpenWidth>640</WindowOpenWidth>"
       "<WindowOpenHeight>480</WindowOpenHeight></ExeConfig>";
   return payload::testing::BookBytes(
@@ -56,6 +58,7 @@ using testing::MovieControlRegistered;
 using testing::ReadShared;
 using testing::TRunningBook;
 using testing::WaitFor;
+using testing::VisibleWindowOf;
 using testing::WindowText;
 
 // The notice's windows inside the book's window, where they show.
@@ -160,6 +163,20 @@ class TRecordingBrowser {
   TRegistryValue FMachine;
 };
 
+// Our recorder registered for this user under the registry's App Paths as
+// a Chromium-family browser (msedge.exe or chrome.exe) while the object
+// lives: the book starts it with the page's app-window arguments, which land
+// as one line in the record.
+class TAppPathsBrowser {
+ public:
+  explicit TAppPathsBrowser(const std::string& program)
+      : FValue(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + program,
+               GetAppDirFile("foliant_browser_recorder.exe")) {}
+
+ private:
+  TRegistryValue FValue;
+};
+
 // ---- Talking to the server ---------------------------------------------------
 
 struct TWinsock {
@@ -170,8 +187,10 @@ struct TWinsock {
   ~TWinsock() { WSACleanup(); }
 };
 
+void StartWinsock() { static TWinsock winsock; }
+
 SOCKET Connect(int port) {
-  static TWinsock winsock;
+  StartWinsock();
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -198,6 +217,60 @@ std::string Get(int port, const std::string& host) {
   closesocket(s);
   return answer;
 }
+
+// A page's connection as the page opens it (a WebSocket to /foliant/alive
+// from the page's own origin); closing the socket is closing the page.
+class TOpenPage {
+ public:
+  explicit TOpenPage(int port) : FSocket(Connect(port)) {
+    if (FSocket == INVALID_SOCKET) return;
+    const DWORD timeout = 5000;
+    setsockopt(FSocket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    const std::string here = "127.0.0.1:" + std::to_string(port);
+    const std::string request = "GET /foliant/alive HTTP/1.1\r\nHost: " + here +
+                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                                "Origin: http://" + here + "\r\n\r\n";
+    send(FSocket, request.data(), int(request.size()), 0);
+    char buffer[1024];
+    for (int got; FAnswer.find("\r\n\r\n") == std::string::npos &&
+                  (got = recv(FSocket, buffer, sizeof buffer, 0)) > 0;)
+      FAnswer.append(buffer, size_t(got));
+  }
+  ~TOpenPage() { Close(); }
+  TOpenPage(const TOpenPage&) = delete;
+  TOpenPage& operator=(const TOpenPage&) = delete;
+
+  bool Open() const { return FAnswer.starts_with("HTTP/1.1 101"); }
+  void Close() {
+    if (FSocket != INVALID_SOCKET) closesocket(FSocket);
+    FSocket = INVALID_SOCKET;
+  }
+
+ private:
+  SOCKET FSocket;
+  std::string FAnswer;
+};
+
+// A program that holds a loopback port while the object lives.
+class THeldPort {
+ public:
+  explicit THeldPort(int port) : FSocket((StartWinsock(), socket(AF_INET, SOCK_STREAM, IPPROTO_TCP))) {
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(u_short(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    FHeld = bind(FSocket, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && listen(FSocket, 1) == 0;
+  }
+  ~THeldPort() { closesocket(FSocket); }
+  THeldPort(const THeldPort&) = delete;
+  THeldPort& operator=(const THeldPort&) = delete;
+  bool Held() const { return FHeld; }
+
+ private:
+  SOCKET FSocket;
+  bool FHeld = false;
+};
 
 // Whether connecting to the port fails within that time.
 bool RefusedWithin(int port, int milliseconds) {
@@ -268,53 +341,176 @@ std::smatch Served(const std::string& url) {
 
 // ---- The cases -----------------------------------------------------------------
 
-TEST(WebReaderWithoutControl, TheButtonServesTheBookOpensTheBrowserAgainAndClosingEndsIt) {
+// The ports the book takes, in order (its key: caption and file name).
+std::array<uint16_t, webserve::kBookPortCount> PortsOf(const std::string& caption, const std::string& fileName) {
+  return webserve::BookPorts(webserve::BookKey("", caption, fileName));
+}
+
+bool Iconic(HWND window) {
+  return WaitFor([&] { return IsIconic(window) != FALSE; });
+}
+
+// Where a Chromium-family browser is registered, the page opens in its app
+// window at start-up, sized as the book's window, with no key pressed; the
+// book's window steps aside. The book ends once its page has been closed
+// for a moment, but not on a reload.
+TEST(WebReaderWithoutControl, OpensItsPageInAnAppWindowAndEndsWhenThePageCloses) {
+  for (const char* program : {"msedge.exe", "chrome.exe"}) {
+    SCOPED_TRACE(program);
+    TMissingControl missing;
+    TRecordingBrowser record;
+    TAppPathsBrowser browser(program);
+    TTempFile book(Book(true), "appbook.exe");
+    const fs::path log = book.FsPath().parent_path() / "appbook.log";
+    TRunningBook running(book.Path(), "-D -F" + log.string());
+    ASSERT_TRUE(WaitFor([&] { return record.Addresses().size() == 1; })) << "no browser started";
+    const int port = PortsOf("Web Book", "appbook.exe")[0];
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    EXPECT_EQ(record.Addresses()[0], "--app=" + url + " --window-size=640,480");
+    EXPECT_TRUE(Iconic(running.Window())) << "the book's window stayed in front of its page";
+    TNotice notice = NoticeOf(running.Window());
+    ASSERT_NE(notice.Text, nullptr);
+    EXPECT_THAT(WindowText(notice.Text), HasSubstr(url));
+    EXPECT_THAT(ReadShared(log), HasSubstr("Page opened in an app window of "));
+    EXPECT_EQ(Status(Get(port, "127.0.0.1:" + std::to_string(port))), "HTTP/1.1 200 OK");
+
+    {
+      TOpenPage page(port);
+      ASSERT_TRUE(page.Open());
+      page.Close();
+      TOpenPage reloaded(port);  // the same page again, at once
+      ASSERT_TRUE(reloaded.Open());
+      EXPECT_FALSE(running.Wait(5000)) << "a reload ended the book";
+    }
+    EXPECT_EQ(running.Wait(10000), std::optional<uint32_t>(0)) << "the book outlived its page";
+    EXPECT_TRUE(RefusedWithin(port, 1000)) << "serving outlived the book";
+  }
+}
+
+// Without such a browser the default one opens the page; the book then runs
+// until its own window closes, which ends the serving at once. The notice's
+// button opens the page again at the same address.
+TEST(WebReaderWithoutControl, WithoutAnAppBrowserTheDefaultBrowserOpensAndTheButtonOpensItAgain) {
   TMissingControl missing;
   TRecordingBrowser browser;
   TTempFile book(Book(true), "webbook.exe");
   const fs::path log = book.FsPath().parent_path() / "webbook.log";
   TRunningBook running(book.Path(), "-D -F" + log.string());
   const HWND window = running.Window();
-  BringForward(window);
-
-  TNotice notice;
-  ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
-  EXPECT_EQ(WindowText(notice.Button), kButtonCaption);
-  ASSERT_NE(notice.Text, nullptr);
-  EXPECT_THAT(WindowText(notice.Text), HasSubstr("not installed"));
-  EXPECT_THAT(WindowText(notice.Text), HasSubstr("web browser"));
-  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
-  EXPECT_TRUE(browser.Addresses().empty()) << "the browser opened before the button was pressed";
-
-  ASSERT_TRUE(PressKey(VK_RETURN));
-  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "Enter opened no browser";
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "the page did not open at start-up";
   const std::string url = browser.Addresses()[0];
   const std::smatch served = Served(url);
   ASSERT_FALSE(served.empty()) << url;
   const int port = std::stoi(served[1]);
+  EXPECT_EQ(port, PortsOf("Web Book", "webbook.exe")[0]);
   EXPECT_TRUE(WaitFor([&] { return ReadShared(log).find(": Web reader at " + url + "\r\n") != std::string::npos; }))
       << ReadShared(log);
-  EXPECT_TRUE(WaitFor([&] { return WindowText(notice.Text).find(url) != std::string::npos; }))
-      << WindowText(notice.Text);
-  EXPECT_THAT(WindowText(notice.Text), HasSubstr("Closing this window ends it"));
 
+  // The window has stepped aside; the reader brings it back: the notice
+  // and its button.
+  auto bringBack = [&] {
+    EXPECT_TRUE(Iconic(window)) << "the window did not step aside";
+    ShowWindow(window, SW_RESTORE);
+    return WaitFor([&] { return !IsIconic(window); });
+  };
+  ASSERT_TRUE(bringBack());
+  BringForward(window);
+  TNotice notice;
+  ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
+  EXPECT_EQ(WindowText(notice.Button), kButtonCaption);
+  EXPECT_THAT(WindowText(notice.Text), HasSubstr(url));
+  EXPECT_THAT(WindowText(notice.Text), HasSubstr("Closing this window ends it"));
   const std::string page = Get(port, "127.0.0.1:" + std::to_string(port));
   EXPECT_EQ(Status(page), "HTTP/1.1 200 OK");
   EXPECT_EQ(Body(page), kPage);
   EXPECT_EQ(Status(Get(port, "example.com:" + std::to_string(port))), "HTTP/1.1 403 Forbidden");
+  {
+    // With the page in a tab of the default browser, closing it is no
+    // reason to end: the reader may still be reading elsewhere.
+    TOpenPage tab(port);
+    ASSERT_TRUE(tab.Open());
+  }
+  EXPECT_FALSE(running.Wait(5000)) << "the book ended with a page it did not open in an app window";
 
-  // Pressed again, by the mouse and by Space: the same address again.
+  // Pressed, by Enter, the mouse and Space: the same address again. Each
+  // time the window steps aside, and the reader brings it back.
+  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
+  ASSERT_TRUE(PressKey(VK_RETURN));
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 2; })) << "Enter opened no browser";
+  ASSERT_TRUE(bringBack());
   ASSERT_TRUE(ClickOn(notice.Button));
-  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 2; })) << "a click opened no browser";
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 3; })) << "a click opened no browser";
+  ASSERT_TRUE(bringBack());
   ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   ASSERT_TRUE(PressKey(VK_SPACE));
-  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 3; })) << "Space opened no browser";
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 4; })) << "Space opened no browser";
   EXPECT_THAT(browser.Addresses(), ::testing::Each(url));
-  EXPECT_EQ(Status(Get(port, "127.0.0.1:" + std::to_string(port))), "HTTP/1.1 200 OK") << "served by the same server";
 
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_TRUE(RefusedWithin(port, 1000)) << "the port still answers a second after the window closed";
   EXPECT_EQ(running.Wait(10000), std::optional<uint32_t>(0));
+}
+
+// One address per book: the same at every opening, another for another
+// book; a port another program holds leads to the book's next one.
+TEST(WebReaderWithoutControl, EachBookKeepsItsOwnAddress) {
+  TMissingControl missing;
+  TRecordingBrowser browser;
+  TTempFile atlas(Book(true, "1", "Atlas"), "atlas.exe");
+  TTempFile herbal(Book(true, "1", "Herbal"), "herbal.exe");
+  auto opening = [&](const TTempFile& book) {
+    const size_t before = browser.Addresses().size();
+    TRunningBook running(book.Path(), "");
+    if (!WaitFor([&] { return browser.Addresses().size() == before + 1; })) return std::string("no address");
+    return browser.Addresses().back();
+  };
+  const auto atlasPorts = PortsOf("Atlas", "atlas.exe");
+  const std::string first = opening(atlas);
+  EXPECT_EQ(first, "http://127.0.0.1:" + std::to_string(atlasPorts[0]) + "/");
+  EXPECT_EQ(opening(atlas), first);
+  EXPECT_EQ(opening(herbal), "http://127.0.0.1:" + std::to_string(PortsOf("Herbal", "herbal.exe")[0]) + "/");
+  {
+    THeldPort squatter(atlasPorts[0]);
+    ASSERT_TRUE(squatter.Held());
+    EXPECT_EQ(opening(atlas), "http://127.0.0.1:" + std::to_string(atlasPorts[1]) + "/");
+  }
+}
+
+// Started again while it serves, the book asks the running one to open its
+// page once more and ends at once, showing no window of its own.
+TEST(WebReaderWithoutControl, ASecondStartOpensTheRunningBooksPage) {
+  TMissingControl missing;
+  TRecordingBrowser browser;
+  TTempFile book(Book(true), "twice.exe");
+  TRunningBook running(book.Path(), "");
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; }));
+  {
+    foliant::testing::TChildProcess again(book.Path());
+    EXPECT_EQ(again.Wait(20000), std::optional<uint32_t>(0));
+    EXPECT_EQ(VisibleWindowOf(again.Id(), "TfrmMain"), nullptr);
+  }
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 2; })) << "the running book opened no page";
+  EXPECT_EQ(browser.Addresses()[1], browser.Addresses()[0]);
+  EXPECT_FALSE(running.Wait(0)) << "the running book ended";
+}
+
+// A browser that starts but never shows the page (our recorder shows
+// nothing): the book's window comes back and says so, rather than running
+// out of sight.
+TEST(WebReaderWithoutControl, ABrowserThatShowsNoPageGivesTheWindowBack) {
+  TMissingControl missing;
+  TRecordingBrowser record;
+  TAppPathsBrowser browser("msedge.exe");
+  TTempFile book(Book(true), "unseen.exe");
+  const fs::path log = book.FsPath().parent_path() / "unseen.log";
+  TRunningBook running(book.Path(), "-D -F" + log.string());
+  ASSERT_TRUE(Iconic(running.Window()));
+  EXPECT_TRUE(WaitFor([&] { return !IsIconic(running.Window()); }, 45000)) << "the window stayed away";
+  const TNotice notice = NoticeOf(running.Window());
+  ASSERT_NE(notice.Text, nullptr);
+  EXPECT_THAT(WindowText(notice.Text), HasSubstr("has not shown this book's page"));
+  EXPECT_THAT(ReadShared(log), HasSubstr("The book's page did not open in the web browser"));
+  EXPECT_FALSE(running.Wait(0)) << "the book ended";
 }
 
 // The focused button takes Enter and Space; every other key goes on to the
@@ -325,6 +521,9 @@ TEST(WebReaderWithoutControl, EscOnTheButtonLeavesFullScreen) {
   TTempFile book(Book(true, "3"), "fullscreen.exe");
   TRunningBook running(book.Path(), "");
   const HWND window = running.Window();
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; }));
+  ASSERT_TRUE(Iconic(window));
+  ShowWindow(window, SW_RESTORE);
   BringForward(window);
   TNotice notice;
   ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
@@ -337,7 +536,7 @@ TEST(WebReaderWithoutControl, EscOnTheButtonLeavesFullScreen) {
   // full screen, Wine without a window manager leaves it maximised only now
   // and then.)
   EXPECT_TRUE(WaitFor(framed)) << "Esc did not leave full screen";
-  EXPECT_TRUE(browser.Addresses().empty()) << "Esc pressed the button";
+  EXPECT_EQ(browser.Addresses().size(), 1u) << "Esc pressed the button";
 }
 
 TEST(WebReaderWithoutControl, ABookWithoutAWebReaderSaysSoAndHasNoButton) {
@@ -352,6 +551,7 @@ TEST(WebReaderWithoutControl, ABookWithoutAWebReaderSaysSoAndHasNoButton) {
     EXPECT_THAT(WindowText(notice.Text), HasSubstr("not installed"));
     EXPECT_THAT(WindowText(notice.Text), HasSubstr("no web reader"));
     EXPECT_EQ(notice.Button, nullptr);
+    EXPECT_FALSE(IsIconic(running.Window()));
   }
   EXPECT_THAT(ReadShared(log), Not(HasSubstr("Web reader at")));
   EXPECT_TRUE(browser.Addresses().empty());
@@ -412,15 +612,15 @@ long long WrittenUnixMs(const fs::path& path) {
   return static_cast<long long>(ticks / 10000) - 11644473600000LL;
 }
 
-// The Windows half of web_reader_sample_test.js (and of the key-press bench,
-// app/bench/web_reader_first_frame.js): the sample book made by
-// foliant-pack, where the control is missing. Enter serves it; the address
-// goes to the script, which opens it in Chromium and says when it has seen
-// the book's page; then the window closes and serving ends. Beside the
-// address, for the bench: when Enter was pressed, when the recording
-// browser wrote the address and when it was handed over. Skipped unless
-// the script runs it.
-TEST(WebReaderSampleBook, EnterServesItUntilTheBrowserHasSeenIt) {
+// The Windows half of web_reader_sample_test.js (and of the start-up
+// bench, app/bench/web_reader_first_frame.js): the sample book made by
+// foliant-pack, where the control is missing. Started, it serves itself and
+// opens its page; the address goes to the script, which opens it in
+// Chromium and says when it has seen the book's page; then the window
+// closes and serving ends. Beside the address, for the bench: when the book
+// was started, when the recording browser wrote the address and when it was
+// handed over. Skipped unless the script runs it.
+TEST(WebReaderSampleBook, ItServesItselfUntilTheBrowserHasSeenIt) {
   char book[MAX_PATH] = {}, urlFile[MAX_PATH] = {}, seenFile[MAX_PATH] = {};
   if (!GetEnvironmentVariableA("FOLIANT_SAMPLE_BOOK", book, MAX_PATH) ||
       !GetEnvironmentVariableA("FOLIANT_SAMPLE_URL", urlFile, MAX_PATH) ||
@@ -428,19 +628,14 @@ TEST(WebReaderSampleBook, EnterServesItUntilTheBrowserHasSeenIt) {
     GTEST_SKIP() << "run by web_reader_sample_test.js";
   TMissingControl missing;
   TRecordingBrowser browser;
+  const long long started = UnixMs();
   TRunningBook running(book, "");
   const HWND window = running.Window();
-  BringForward(window);
-  TNotice notice;
-  ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
-  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
-  const long long pressed = UnixMs();
-  ASSERT_TRUE(PressKey(VK_RETURN));
-  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "Enter opened no browser";
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "the book opened no browser";
   const std::string url = browser.Addresses()[0];
   const std::smatch served = Served(url);
   ASSERT_FALSE(served.empty()) << url;
-  foliant::testing::WriteWholeFile(urlFile, url + "\nkey_ms=" + std::to_string(pressed) + " recorded_ms=" +
+  foliant::testing::WriteWholeFile(urlFile, url + "\nstart_ms=" + std::to_string(started) + " recorded_ms=" +
                                                 std::to_string(WrittenUnixMs(browser.Record())) +
                                                 " handed_ms=" + std::to_string(UnixMs()) + "\n");
   ASSERT_TRUE(WaitFor([&] { return fs::exists(seenFile); }, 240000)) << "the script never saw the page";

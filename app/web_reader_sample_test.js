@@ -2,8 +2,9 @@
 // The sample book read in the browser from its own window, end to end: the
 // book made by the native foliant-pack from the Windows player, run under
 // Wine where the movie control is missing; the Windows half
-// (WebReaderSampleBook in foliant_web_reader_win_tests) presses Enter on
-// the notice's button and hands over the address our recording browser got;
+// (WebReaderSampleBook in foliant_web_reader_win_tests) starts the book,
+// which serves itself and opens its page at once, and hands over the address
+// our recording browser got;
 // here headless Chromium opens it and waits for the sample page where the
 // movie draws it; then the Windows half closes the book and sees serving end.
 //

@@ -28,4 +28,14 @@ std::wstring AnsiToWide(std::string_view Text) {
   return out;
 }
 
+std::string WideToUtf8(std::wstring_view Text) {
+  if (Text.empty()) return std::string();
+  const int length = static_cast<int>(Text.size());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, Text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), length, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
 }  // namespace foliant

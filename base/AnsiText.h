@@ -13,6 +13,8 @@ namespace foliant {
 
 std::string WideToAnsi(std::wstring_view Text);
 std::wstring AnsiToWide(std::string_view Text);
+// UTF-8, every character kept (an unpaired surrogate becomes U+FFFD).
+std::string WideToUtf8(std::wstring_view Text);
 
 // The characters of a BSTR; a null BSTR is empty.
 inline std::wstring_view BstrView(BSTR Text) { return {Text ? Text : L"", SysStringLen(Text)}; }

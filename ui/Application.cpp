@@ -62,7 +62,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-  if (FMainForm) FMainForm->Show();
+  if (FMainForm && ShowMainForm) FMainForm->Show();
   MSG msg;
   while (!FTerminated) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);

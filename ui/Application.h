@@ -35,8 +35,10 @@ class TApplication : public TComponent {
     return form;
   }
 
-  // Shows the main form and dispatches messages until Terminate.
+  // Shows the main form (unless ShowMainForm was cleared) and dispatches
+  // messages until Terminate.
   void Run();
+  bool ShowMainForm = true;
   void Terminate();
   bool Terminated() const { return FTerminated; }
   // Dispatches the messages waiting now, then returns.

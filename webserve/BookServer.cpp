@@ -14,8 +14,10 @@
 
 #include "base/CodePage.h"
 #include "webserve/AcceptEncoding.h"
+#include "webserve/CachePolicy.h"
 #include "webserve/ContentTypes.h"
 #include "webserve/HostCheck.h"
+#include "webserve/PageConnection.h"
 #include "webserve/RequestRoute.h"
 #include "webserve/ServeSession.h"
 
@@ -37,6 +39,8 @@ std::optional<TBody> WebBody(const std::shared_ptr<const TWebReader>& web, const
   TBody body;
   body.ContentType = ContentTypeOf(name);
   body.VaryByEncoding = true;
+  body.CacheControl = WebFileCacheControl(name);
+  body.ETag = WebFileETag(web->Crc(), file->Offset, gzip);
   if (gzip) {
     body.Size = file->Size;
     body.ContentEncoding = "gzip";
@@ -75,12 +79,56 @@ struct TBookServer::TState {
   std::shared_ptr<const TWebReader> Web;
   unsigned CodePage = 0;
   TServeLimits Limits;
+  // Pages connected (under Lock), and what is told when the last has gone;
+  // before the I/O context too, since page connections end with it.
+  size_t Pages = 0;
+  uint64_t PageChanges = 0;
+  std::function<void()> PagesClosed;
+  std::chrono::milliseconds PagesGrace{0};
 
   asio::io_context Io;
   asio::strand<asio::io_context::executor_type> AcceptStrand{Io.get_executor()};
   tcp::acceptor Acceptor{AcceptStrand};
   asio::steady_timer Retry{AcceptStrand};
   std::chrono::milliseconds RetryDelay{0};
+  bool OwnPort = true;
+  asio::steady_timer PagesTimer{AcceptStrand};
+
+  // A page connects: only the page's own, from its own address (a page of
+  // another site could open a WebSocket here, and would keep the book open).
+  std::function<void()> PageOpened(const TRequest& req, uint16_t port) {
+    if (View(req.target()) != kPageConnectionPath || !IsOwnHost(View(req[http::field::host]), port)) return nullptr;
+    const std::string_view origin = View(req[http::field::origin]);
+    if (!origin.starts_with("http://") || !IsOwnHost(origin.substr(7), port)) return nullptr;
+    std::function<void()> closed = [this] { PageClosed(); };
+    std::lock_guard lock(Lock);
+    ++Pages;
+    ++PageChanges;
+    return closed;
+  }
+
+  void PageClosed() {
+    std::lock_guard lock(Lock);
+    --Pages;
+    ++PageChanges;
+    if (Stopped || Pages != 0 || !PagesClosed) return;
+    asio::post(AcceptStrand, [this, change = PageChanges] {
+      PagesTimer.expires_after(PagesGrace);
+      PagesTimer.async_wait([this, change](beast::error_code ec) {
+        if (ec) return;
+        std::function<void()> closed;
+        {
+          std::lock_guard lock(Lock);
+          if (Pages != 0 || PageChanges != change || Stopped) return;  // a page came back meanwhile
+          closed = PagesClosed;
+        }
+        try {
+          closed();
+        } catch (...) {
+        }
+      });
+    });
+  }
 
   std::optional<TBody> BookItem(const std::string& utf8Name) const {
     const std::optional<std::string> narrow = Utf8ToCodePage(utf8Name, CodePage);
@@ -163,7 +211,7 @@ struct TBookServer::TState {
       try {
         auto session = std::make_shared<TServeSession>(
             std::move(socket), Limits, [this](const TRequest& req, uint16_t port) { return Answer(req, port); },
-            ended);
+            ended, [this](const TRequest& req, uint16_t port) { return PageOpened(req, port); });
         made = true;
         session->Start();
       } catch (...) {
@@ -205,6 +253,13 @@ struct TBookServer::TState {
 
 TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, std::shared_ptr<const TWebReader> Web, unsigned CodePage,
                          uint16_t Port, const TServeLimits& Limits)
+    : TBookServer(std::move(Book), std::move(Web), CodePage, std::span<const uint16_t>(), Limits) {
+  // Asked for this port alone, the book's server fails without it.
+  if (const std::error_code ec = Listen(Port)) throw std::system_error(ec, "127.0.0.1:" + std::to_string(Port));
+}
+
+TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, std::shared_ptr<const TWebReader> Web, unsigned CodePage,
+                         std::span<const uint16_t> Ports, const TServeLimits& Limits)
     : FState(std::make_unique<TState>()) {
   FState->Book = std::move(Book);
   FState->Web = std::move(Web);
@@ -212,15 +267,53 @@ TBookServer::TBookServer(std::unique_ptr<TBookSource> Book, std::shared_ptr<cons
   FState->Limits = Limits;
   FState->Limits.MaxConnections = std::max<size_t>(Limits.MaxConnections, 1);
   FState->Limits.Threads = std::max(Limits.Threads, 1u);
+  if (Ports.empty()) return;  // the one-port constructor listens itself
+  for (const uint16_t port : Ports) {
+    if (!Listen(port)) return;
+  }
+  FState->OwnPort = false;
+  if (const std::error_code ec = Listen(0)) throw std::system_error(ec, "127.0.0.1");
+}
+
+std::error_code TBookServer::Listen(uint16_t Port) {
+  tcp::acceptor& acceptor = FState->Acceptor;
   const tcp::endpoint endpoint{asio::ip::make_address_v4("127.0.0.1"), Port};
-  FState->Acceptor.open(endpoint.protocol());
-  FState->Acceptor.bind(endpoint);
-  FState->Acceptor.listen();
+  acceptor.open(endpoint.protocol());
+#ifdef _WIN32
+  // No other program may bind the port beside us (Windows would let one
+  // with SO_REUSEADDR take our connections).
+  BOOL exclusive = TRUE;
+  setsockopt(acceptor.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+             sizeof exclusive);
+#endif
+  beast::error_code ec;
+  acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) acceptor.close();
+  return ec;
 }
 
 TBookServer::~TBookServer() { Stop(); }
 
 uint16_t TBookServer::Port() const { return FState->Acceptor.local_endpoint().port(); }
+
+bool TBookServer::OnOwnPort() const { return FState->OwnPort; }
+
+void TBookServer::WhenPagesClosed(std::function<void()> Closed, std::chrono::milliseconds Grace) {
+  std::lock_guard lock(FState->Lock);
+  FState->PagesClosed = std::move(Closed);
+  FState->PagesGrace = Grace;
+}
+
+size_t TBookServer::OpenPages() const {
+  std::lock_guard lock(FState->Lock);
+  return FState->Pages;
+}
+
+bool TBookServer::AnyPageOpened() const {
+  std::lock_guard lock(FState->Lock);
+  return FState->PageChanges > 0;
+}
 
 void TBookServer::Run() {
   const auto work = asio::make_work_guard(FState->Io);
@@ -241,6 +334,7 @@ void TBookServer::Stop() {
   {
     std::lock_guard lock(FState->Lock);
     FState->Stopped = true;
+    FState->PagesClosed = nullptr;
   }
   FState->Io.stop();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -11,6 +12,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include "payload/testing/BookBuilder.h"
 #include "webserve/testing/WebReaderBytes.h"
@@ -39,11 +42,12 @@ constexpr auto kPatience = 5s;
 
 const std::string kPage = "<!doctype html><title>the page</title>" + std::string(2000, ' ');
 const std::string kScript = "'use strict'; // Ruffle";
+const std::string kWasmName = "826bb0938097485a2c9d.wasm";
 
 // The web reader every test server serves its page and Ruffle from.
 std::shared_ptr<const TWebReader> TestWebReader() {
-  static const std::string block =
-      testing::WebReaderBytes({{"page/index.html", kPage}, {"ruffle/ruffle.js", kScript}});
+  static const std::string block = testing::WebReaderBytes(
+      {{"page/index.html", kPage}, {"ruffle/ruffle.js", kScript}, {"ruffle/" + kWasmName, "wasm bytes"}});
   return WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
 }
 
@@ -52,6 +56,15 @@ class TRunningServer {
  public:
   TRunningServer(std::unique_ptr<TBookSource> book, const TServeLimits& limits)
       : FServer(std::move(book), TestWebReader(), kCodePage, 0, limits), FThread([this] { FServer.Run(); }) {}
+  // Set before it runs.
+  template <class Setup>
+  TRunningServer(std::unique_ptr<TBookSource> book, const TServeLimits& limits, Setup setup)
+      : FServer(std::move(book), TestWebReader(), kCodePage, 0, limits),
+        FThread([this, setup] {
+          setup(FServer);
+          FServer.Run();
+        }) {}
+  TBookServer& Server() { return FServer; }
   ~TRunningServer() {
     FServer.Stop();
     FThread.join();
@@ -292,6 +305,165 @@ TEST(BookServer, AFailureInOneSessionClosesThatConnectionOnly) {
   TClient next(server.Port());
   next.Send(Get("/book/other.png", server.Host()));
   EXPECT_EQ(next.ReadAnswer().substr(0, 12), "HTTP/1.1 404");
+}
+
+}  // namespace
+}  // namespace foliant::webserve
+
+namespace foliant::webserve {
+namespace {
+
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+
+// The value of a header field in an answer; empty when it has none.
+std::string Field(const std::string& answer, const std::string& name) {
+  const size_t at = answer.find("\r\n" + name + ": ");
+  if (at == std::string::npos || at > answer.find("\r\n\r\n")) return "";
+  const size_t from = at + name.size() + 4;
+  return answer.substr(from, answer.find("\r\n", from) - from);
+}
+
+TEST(BookServer, TakesTheFirstPortThatIsFreeAndSaysWhenNoneWas) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  // Two ports held by another program, and a third that is free.
+  asio::io_context io;
+  tcp::acceptor first(io, {asio::ip::make_address_v4("127.0.0.1"), 0}, false);
+  tcp::acceptor second(io, {asio::ip::make_address_v4("127.0.0.1"), 0}, false);
+  const uint16_t taken[] = {first.local_endpoint().port(), second.local_endpoint().port()};
+  uint16_t free = 0;
+  {
+    tcp::acceptor probe(io, {asio::ip::make_address_v4("127.0.0.1"), 0}, false);
+    free = probe.local_endpoint().port();
+  }
+  {
+    const uint16_t ports[] = {taken[0], taken[1], free};
+    TBookServer server(SmallBook(book), TestWebReader(), kCodePage, ports);
+    EXPECT_EQ(server.Port(), free);
+    EXPECT_TRUE(server.OnOwnPort());
+  }
+  {
+    TBookServer server(SmallBook(book), TestWebReader(), kCodePage, taken);
+    EXPECT_FALSE(server.OnOwnPort());
+    EXPECT_NE(server.Port(), taken[0]);
+    EXPECT_NE(server.Port(), taken[1]);
+    EXPECT_NE(server.Port(), 0);
+  }
+  // Asked for one port alone, a server fails without it.
+  EXPECT_THROW(TBookServer(SmallBook(book), TestWebReader(), kCodePage, taken[0]), std::system_error);
+}
+
+TEST(BookServer, RuffleIsKeptThePageIsAskedAfterAndTheBookIsNeverKept) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  TRunningServer server(SmallBook(book), ShortLimits());
+  const struct {
+    std::string target;
+    const char* cacheControl;
+    bool validated;
+  } cases[] = {
+      {"/ruffle/" + kWasmName, "public, max-age=31536000, immutable", true},
+      {"/ruffle/ruffle.js", "no-cache", true},
+      {"/", "no-cache", true},
+      {"/book/page.png", "no-store", false},
+      {"/book/missing.png", "no-store", false},
+  };
+  for (const auto& c : cases) {
+    for (const char* encoding : {"gzip", "identity"}) {
+      TClient client(server.Port());
+      client.Send(Get(c.target, server.Host(), std::string("Accept-Encoding: ") + encoding + "\r\n"));
+      const std::string answer = client.ReadAnswer();
+      EXPECT_EQ(Field(answer, "Cache-Control"), c.cacheControl) << c.target;
+      const std::string etag = Field(answer, "ETag");
+      EXPECT_EQ(!etag.empty(), c.validated) << c.target;
+      if (etag.empty()) continue;
+      // The browser's copy is current: 304, no body, the validator again;
+      // a copy in the other encoding is not.
+      client.Send(Get(c.target, server.Host(),
+                      std::string("Accept-Encoding: ") + encoding + "\r\nIf-None-Match: \"x\", " + etag + "\r\n"));
+      const std::string again = client.ReadAnswer();
+      EXPECT_EQ(again.substr(0, 12), "HTTP/1.1 304") << c.target;
+      EXPECT_EQ(Field(again, "ETag"), etag) << c.target;
+      EXPECT_EQ(Field(again, "Cache-Control"), c.cacheControl) << c.target;
+      EXPECT_EQ(again.substr(again.find("\r\n\r\n") + 4), "") << c.target;
+      const char* other = std::string(encoding) == "gzip" ? "identity" : "gzip";
+      client.Send(Get(c.target, server.Host(),
+                      std::string("Accept-Encoding: ") + other + "\r\nIf-None-Match: " + etag + "\r\n"));
+      EXPECT_EQ(client.ReadAnswer().substr(0, 12), "HTTP/1.1 200") << c.target << " in the other encoding";
+    }
+  }
+}
+
+// A page's connection, as a browser opens it.
+class TPage {
+ public:
+  TPage(uint16_t port, const std::string& origin, const std::string& host = "")
+      : FSocket(FIo) {
+    beast::get_lowest_layer(FSocket).connect({asio::ip::make_address_v4("127.0.0.1"), port});
+    FSocket.set_option(websocket::stream_base::decorator([origin](websocket::request_type& req) {
+      req.set(boost::beast::http::field::origin, origin);
+    }));
+    FSocket.handshake(host.empty() ? "127.0.0.1:" + std::to_string(port) : host, "/foliant/alive");
+  }
+  void Close() { FSocket.close(websocket::close_code::going_away); }
+
+ private:
+  asio::io_context FIo;
+  websocket::stream<tcp::socket> FSocket;
+};
+
+TEST(BookServer, ThePagesConnectionTellsWhenTheLastPageHasGone) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  std::atomic<int> told{0};
+  TRunningServer server(SmallBook(book), TServeLimits(), [&](TBookServer& s) {
+    s.WhenPagesClosed([&] { ++told; }, 300ms);
+  });
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server.Port());
+  auto openPages = [&](size_t n) {
+    for (int waited = 0; waited < 5000 && server.Server().OpenPages() != n; waited += 10)
+      std::this_thread::sleep_for(10ms);
+    return server.Server().OpenPages() == n;
+  };
+  {
+    TPage page(server.Port(), origin);
+    ASSERT_TRUE(openPages(1));
+    // A reload: the page goes and comes back within the grace.
+    page.Close();
+    TPage reloaded(server.Port(), origin);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(told, 0) << "a reload ended the book";
+    TPage second(server.Port(), "http://localhost:" + std::to_string(server.Port()),
+                 "localhost:" + std::to_string(server.Port()));
+    ASSERT_TRUE(openPages(2));
+    second.Close();
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(told, 0) << "told while a page is still open";
+    reloaded.Close();
+    ASSERT_TRUE(openPages(0));
+  }
+  for (int waited = 0; waited < 5000 && told == 0; waited += 10) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(told, 1);
+
+  // Another site's page, a foreign Host and another path open nothing.
+  const std::string port = std::to_string(server.Port());
+  const struct {
+    const char* what;
+    std::string origin, host, target;
+  } refused[] = {
+      {"another site", "http://example.com", "127.0.0.1:" + port, "/foliant/alive"},
+      {"no origin", "", "127.0.0.1:" + port, "/foliant/alive"},
+      {"another port's page", "http://127.0.0.1:1", "127.0.0.1:" + port, "/foliant/alive"},
+      {"a foreign host", "http://evil.test:" + port, "evil.test:" + port, "/foliant/alive"},
+      {"another path", origin, "127.0.0.1:" + port, "/book/alive"},
+  };
+  for (const auto& c : refused) {
+    TClient client(server.Port());
+    client.Send("GET " + c.target + " HTTP/1.1\r\nHost: " + c.host + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
+                (c.origin.empty() ? "" : "Origin: " + c.origin + "\r\n") + "\r\n");
+    const std::string answer = client.ReadAnswer();
+    EXPECT_NE(answer.substr(0, 12), "HTTP/1.1 101") << c.what;
+    EXPECT_EQ(server.Server().OpenPages(), 0u) << c.what;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <boost/asio/dispatch.hpp>
 
 #include "webserve/ByteRange.h"
+#include "webserve/CachePolicy.h"
+#include "webserve/PageConnection.h"
 
 namespace foliant::webserve {
 
@@ -27,8 +29,8 @@ std::string_view View(beast::string_view text) { return {text.data(), text.size(
 // Every answer: the page and the book's bytes are never shown inside a page
 // of another site, where clicks could be stolen.
 template <class Response>
-void SetCommonFields(Response& res) {
-  res.set(http::field::cache_control, "no-store");
+void SetCommonFields(Response& res, std::string_view CacheControl = kNeverKeep) {
+  res.set(http::field::cache_control, std::string(CacheControl));
   res.set("X-Frame-Options", "DENY");
   res.set("Content-Security-Policy", "frame-ancestors 'none'");
 }
@@ -52,10 +54,15 @@ std::optional<http::status> RefusalOf(const beast::error_code& ec, const TReques
 }  // namespace
 
 TServeSession::TServeSession(TConnectionSocket Socket, const TServeLimits& Limits, TAnswerFn Answer,
-                             std::function<void()> Ended)
-    : FStream(std::move(Socket)), FLimits(Limits), FAnswer(std::move(Answer)), FEnded(std::move(Ended)) {}
+                             std::function<void()> Ended, TUpgradeFn Upgrade)
+    : FStream(std::move(Socket)),
+      FLimits(Limits),
+      FAnswer(std::move(Answer)),
+      FEnded(std::move(Ended)),
+      FUpgrade(std::move(Upgrade)) {}
 
 TServeSession::~TServeSession() {
+  if (FHandedOver) return;  // the connection and its count went with it
   Close();
   try {
     if (FEnded) FEnded();
@@ -123,6 +130,16 @@ void TServeSession::OnRequest(beast::error_code ec) {
   }
   const TRequest& req = FParser->get();
   if (req.target().size() > FLimits.MaxTarget) return Refuse(http::status::uri_too_long);
+  if (FUpgrade && websocket::is_upgrade(req)) {
+    if (std::function<void()> closed = FUpgrade(req, FPort)) {
+      // The page's connection lives on its own; it counts itself out.
+      auto page = std::make_shared<TPageConnection>(std::move(FStream), FParser->release(), std::move(closed),
+                                                    std::move(FEnded));
+      FHandedOver = true;
+      page->Start();
+      return;
+    }
+  }
   FKeepAlive = req.keep_alive();
   const bool head = req.method() == http::verb::head;
   TReply reply = FAnswer(req, FPort);
@@ -164,14 +181,22 @@ void TServeSession::SendBody(const TBody& Body, const TRequest& Request) {
   res.set(http::field::accept_ranges, encoded ? "none" : "bytes");
   if (encoded) res.set(http::field::content_encoding, std::string(Body.ContentEncoding));
   if (Body.VaryByEncoding) res.set(http::field::vary, "Accept-Encoding");
-  SetCommonFields(res);
+  SetCommonFields(res, Body.CacheControl);
+  if (!Body.ETag.empty()) res.set(http::field::etag, Body.ETag);
   // Pages of other sites may not take the book's bytes into their own
   // documents (as a script, a picture) even where they cannot read them.
   res.set("X-Content-Type-Options", "nosniff");
   res.set("Cross-Origin-Resource-Policy", "same-origin");
   res.keep_alive(FKeepAlive);
   const std::string size = std::to_string(Body.Size);
-  if (range.Outcome == TRangeOutcome::Unsatisfiable) {
+  const bool unchanged = NoneMatchHolds(View(Request[http::field::if_none_match]), Body.ETag);
+  if (unchanged) {
+    // The browser's copy is current: the validators again, and no body.
+    res.result(http::status::not_modified);
+    res.erase(http::field::content_type);
+    res.erase(http::field::accept_ranges);
+    res.erase(http::field::content_encoding);
+  } else if (range.Outcome == TRangeOutcome::Unsatisfiable) {
     res.result(http::status::range_not_satisfiable);
     res.set(http::field::content_range, "bytes */" + size);
   } else if (range.Outcome == TRangeOutcome::Part) {
@@ -181,9 +206,9 @@ void TServeSession::SendBody(const TBody& Body, const TRequest& Request) {
   }
   FBody = Body;
   FFirst = range.First;
-  FCount = range.Outcome == TRangeOutcome::Unsatisfiable ? 0 : range.Count;
+  FCount = unchanged || range.Outcome == TRangeOutcome::Unsatisfiable ? 0 : range.Count;
   FSent = 0;
-  res.content_length(static_cast<uint64_t>(FCount));
+  if (!unchanged) res.content_length(static_cast<uint64_t>(FCount));
   FBodySerializer = std::make_unique<http::response_serializer<http::buffer_body>>(res);
   if (FCount == 0 || Request.method() == http::verb::head) {
     res.body().data = nullptr;

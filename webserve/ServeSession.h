@@ -38,6 +38,10 @@ struct TBody {
   std::string_view ContentEncoding;
   // The answer depends on the request's Accept-Encoding.
   bool VaryByEncoding = false;
+  // How long the browser may keep it (CachePolicy.h), and its validator:
+  // with one, a request whose If-None-Match names it is answered 304.
+  std::string_view CacheControl = "no-store";
+  std::string ETag;
 };
 
 // What a request is answered with: a body (200, 206 or 416 by its Range
@@ -51,12 +55,16 @@ struct TReply {
 using TRequest = http::request<http::string_body>;
 // Port: the one the connection came in on, for the Host check.
 using TAnswerFn = std::function<TReply(const TRequest& Request, uint16_t Port)>;
+// For a WebSocket upgrade request: a function to call once the socket it
+// opens has ended, when the upgrade is taken; none to answer the request as
+// any other.
+using TUpgradeFn = std::function<std::function<void()>(const TRequest& Request, uint16_t Port)>;
 
 class TServeSession : public std::enable_shared_from_this<TServeSession> {
  public:
   // Ended: called once when the session is gone, its connection closed.
   TServeSession(TConnectionSocket Socket, const TServeLimits& Limits, TAnswerFn Answer,
-                std::function<void()> Ended);
+                std::function<void()> Ended, TUpgradeFn Upgrade = nullptr);
   ~TServeSession();
   void Start();
 
@@ -78,6 +86,8 @@ class TServeSession : public std::enable_shared_from_this<TServeSession> {
   const TServeLimits FLimits;
   TAnswerFn FAnswer;
   std::function<void()> FEnded;
+  TUpgradeFn FUpgrade;
+  bool FHandedOver = false;  // the connection went on as a WebSocket
   uint16_t FPort = 0;
   boost::beast::flat_buffer FBuffer;
   std::optional<http::request_parser<http::string_body>> FParser;

@@ -52,7 +52,8 @@ TWebReader::TWebReader(TReadAt ReadAt, int64_t Size) : FReadAt(std::move(ReadAt)
   const int64_t body = FSize - static_cast<int64_t>(kWebReaderFooterSize);
   if (size != FSize) Damaged("its size does not match");
   if (indexAt > body || count > kMaxFiles) Damaged("its index lies outside it");
-  if (Crc32Of(FReadAt, body) != LoadLe32(footer + 12)) Damaged("its check sum does not match");
+  FCrc = LoadLe32(footer + 12);
+  if (Crc32Of(FReadAt, body) != FCrc) Damaged("its check sum does not match");
 
   std::vector<uint8_t> index(static_cast<size_t>(body - indexAt));
   ReadExactly(FReadAt, indexAt, index.data(), index.size());

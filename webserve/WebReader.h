@@ -47,6 +47,8 @@ class TWebReader {
   const TWebFile* Find(std::string_view Name) const;
   const std::vector<TWebFile>& Files() const { return FFiles; }
   int64_t Size() const { return FSize; }
+  // The block's CRC-32: what changes whenever any of its files does.
+  uint32_t Crc() const { return FCrc; }
   // Reads stored bytes of the block; fewer at its end.
   size_t ReadAt(int64_t At, void* Buffer, size_t Count) const;
   // A file's bytes inflated, for a client that does not take gzip; raises
@@ -56,6 +58,7 @@ class TWebReader {
  private:
   TReadAt FReadAt;
   int64_t FSize = 0;
+  uint32_t FCrc = 0;
   std::vector<TWebFile> FFiles;
 };
 

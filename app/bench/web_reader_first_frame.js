@@ -1,12 +1,12 @@
 #!/usr/bin/env node
 'use strict';
-// From the key press to the first frame: the sample book, made by the native
+// From starting the book to the first frame: the sample book, made by the native
 // foliant-pack from the Windows player, read in headless Chromium two ways,
 // taking turns:
-//   player  under Wine where the movie control is missing, the book's window
-//           up and Enter pressed on the notice's button (the Windows half of
-//           web_reader_sample_test.js does that, and hands over the address
-//           with the moment of the key press); timed from the key press to
+//   player  under Wine where the movie control is missing: the book serves
+//           itself and opens its page at start-up (the Windows half of
+//           web_reader_sample_test.js starts it, and hands over the address
+//           with the moment it started the book); timed from that moment to
 //           the first frame the movie draws in the browser;
 //   serve   `foliant-pack serve` of the same book file; timed from starting
 //           the command to the first frame.
@@ -90,7 +90,7 @@ async function playerRun(browser, setup, dir, run) {
   windows.stderr.on('data', (d) => { output += d; });
   const ended = new Promise((resolve) => windows.on('close', (code) => resolve(code)));
   try {
-    const pattern = /^(http:\/\/127\.0\.0\.1:\d+\/)\nkey_ms=(\d+) recorded_ms=(\d+) handed_ms=(\d+)\n/;
+    const pattern = /^(http:\/\/127\.0\.0\.1:\d+\/)\nstart_ms=(\d+) recorded_ms=(\d+) handed_ms=(\d+)\n/;
     const deadline = Date.now() + 180000;
     let m = null;
     while (!m) {
@@ -100,14 +100,14 @@ async function playerRun(browser, setup, dir, run) {
       if (!m) await sleep(5);
     }
     const seen = Date.now();
-    const [key, recorded, handed] = [m[2], m[3], m[4]].map(Number);
+    const [start, recorded, handed] = [m[2], m[3], m[4]].map(Number);
     const { requested, frame } = await frameAt(browser, m[1]);
     fs.writeFileSync(seenFile, 'seen\n');
     const code = await ended;
     if (code !== 0) throw new Error(`the Windows half failed (${code}):\n${output}`);
     return {
-      total_ms: frame - key,
-      key_to_recorded_ms: recorded - key,
+      total_ms: frame - start,
+      start_to_recorded_ms: recorded - start,
       recorded_to_handed_ms: handed - recorded,
       handed_to_seen_ms: seen - handed,
       seen_to_request_ms: requested - seen,

@@ -43,7 +43,9 @@ std::optional<unsigned> DeclaredCodePage(std::string_view head) {
 
 }  // namespace
 
-std::optional<std::string> ReadExeCaption(std::string_view xml) {
+std::optional<std::string> ReadExeCaption(std::string_view xml) { return ReadExeConfigText(xml, "ExeCaption"); }
+
+std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element) {
   std::string text;
   std::optional<unsigned> codePage;
   if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFF && static_cast<uint8_t>(xml[1]) == 0xFE) {
@@ -60,7 +62,7 @@ std::optional<std::string> ReadExeCaption(std::string_view xml) {
     std::istringstream in(text);
     boost::property_tree::ptree tree;
     boost::property_tree::read_xml(in, tree);
-    const auto caption = tree.get_optional<std::string>("ExeConfig.ExeCaption");
+    const auto caption = tree.get_optional<std::string>(boost::property_tree::ptree::path_type("ExeConfig/" + Element, '/'));
     if (!caption) return std::nullopt;
     if (codePage && *codePage != 65001) return CodePageToUtf8(*caption, *codePage);
     if (!Utf16FromUtf8(*caption)) return std::nullopt;

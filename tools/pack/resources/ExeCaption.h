@@ -13,4 +13,8 @@ namespace foliant::pack::resources {
 // Nothing when the document does not read or has no ExeCaption.
 std::optional<std::string> ReadExeCaption(std::string_view xml);
 
+// The same for any of the root's elements (ExeCaption, WindowOpenMode,
+// BookId...).
+std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element);
+
 }  // namespace foliant::pack::resources

@@ -1,15 +1,18 @@
 #include "tools/pack/serve/ServeCommand.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "base/CodePage.h"
 #include "base/IntegerText.h"
 #include "base/Utf8Path.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/serve/BookFolder.h"
-#include "tools/pack/serve/OpenBrowser.h"
+#include "tools/pack/serve/ServedBook.h"
+#include "webserve/BookAddress.h"
 #include "webserve/BookServer.h"
 #include "webserve/EmbeddedWebReader.h"
+#include "webserve/OpenPage.h"
 
 namespace foliant::pack::serve {
 
@@ -22,8 +25,11 @@ const char* const kServeUsage =
     "(Ctrl+C). Only the book's own items and the player's own movies are\n"
     "served, found by the player's name rules.\n"
     "\n"
-    "  --port N        the port to listen on (default 0: any free port)\n"
-    "  --open          open the page in the default browser\n"
+    "  --port N        the port to listen on (0: any free port). By default the\n"
+    "                  book's own port, the one the book itself serves on, so\n"
+    "                  that what the movie saves in the browser is found again\n"
+    "  --open          open the page: in an app window of Chromium or Chrome\n"
+    "                  where one is installed, else in the default browser\n"
     "  --codepage N    the Windows code page of the book's names (default 1252)\n";
 
 namespace {
@@ -36,7 +42,7 @@ struct TUsageError {
 
 int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string book;
-  uint16_t port = 0;
+  std::optional<uint16_t> port;
   bool open = false;
   unsigned codePage = kDefaultCodePage;
   try {
@@ -80,13 +86,24 @@ int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std
       throw EPackError("this foliant-pack was built without Ruffle's files (scripts/install-deps.sh installs them)");
     const std::filesystem::path path = PathFromUtf8(book);
     std::error_code ec;
-    webserve::TBookServer server(
-        std::filesystem::is_directory(path, ec) ? OpenBookFolder(path, codePage) : webserve::OpenBookFile(path, codePage),
-        std::move(web), codePage, port);
-    out << server.Url() << std::endl;
+    const bool folder = std::filesystem::is_directory(path, ec);
+    std::unique_ptr<webserve::TBookSource> source =
+        folder ? OpenBookFolder(path, codePage) : webserve::OpenBookFile(path, codePage);
+    const TServedBook served = DescribeServedBook(*source, path, folder);
+    const auto ports = webserve::BookPorts(served.Key);
+    std::unique_ptr<webserve::TBookServer> server =
+        port ? std::make_unique<webserve::TBookServer>(std::move(source), std::move(web), codePage, *port)
+             : std::make_unique<webserve::TBookServer>(std::move(source), std::move(web), codePage, ports);
+    out << server->Url() << std::endl;
     err << "foliant-pack serve: serving " << book << " until stopped (Ctrl+C)" << std::endl;
-    if (open && !OpenBrowser(server.Url())) err << "foliant-pack serve: could not open a browser" << std::endl;
-    server.Run();
+    if (!port && !server->OnOwnPort())
+      err << "foliant-pack serve: the book's own ports are taken; what the movie saves will not carry over"
+          << std::endl;
+    if (open) {
+      const webserve::TPageOpening opened = webserve::OpenPage(server->Port(), served.Window);
+      if (opened.How == webserve::TPageOpened::Failed) err << "foliant-pack serve: " << opened.Account << std::endl;
+    }
+    server->Run();
     return 0;
   } catch (const std::exception& e) {
     err << "foliant-pack serve: " << e.what() << "\n";
