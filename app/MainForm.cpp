@@ -26,19 +26,20 @@ constexpr LONG kFramedStyle = 0x00CF0000;      // WS_OVERLAPPEDWINDOW
 constexpr UINT_PTR kPageWatchTimer = 1;
 constexpr UINT kPageWatchTime = 30000;
 
-std::string ServedText(const std::string& Url, const webserve::TPageOpening& Opened) {
+// Lead: what the notice said before (why the book is not played here).
+std::string ServedText(const std::string& Lead, const std::string& Url, const webserve::TPageOpening& Opened) {
   // The address on a line of its own, so that it can be read off whole.
-  std::string text;
+  std::string text = Lead.empty() ? std::string() : Lead + "\r\n\r\n";
   switch (Opened.How) {
     case webserve::TPageOpened::AppWindow:
-      text = "This book is open in a window of its own at\r\n" + Url +
+      text += "This book is open in a window of its own at\r\n" + Url +
              "\r\n\r\nClosing that window or this one ends it.";
       break;
     case webserve::TPageOpened::DefaultBrowser:
-      text = "This book is open in your web browser at\r\n" + Url + "\r\n\r\nClosing this window ends it.";
+      text += "This book is open in your web browser at\r\n" + Url + "\r\n\r\nClosing this window ends it.";
       break;
     case webserve::TPageOpened::Failed:
-      text = "No web browser could be started. Open this address in your web browser to read the book:\r\n" + Url +
+      text += "No web browser could be started. Open this address in your web browser to read the book:\r\n" + Url +
              "\r\n\r\nClosing this window ends it.";
       break;
   }
@@ -108,8 +109,8 @@ void TfrmMain::FormCreate(ui::TObject*) {
       ui::Application().Terminate();
       return;
     }
-    ShowNotice(true, missing ? Player->MissingControlText() +
-                                   "\r\n\r\nYou can read this book in your web browser instead."
+    FNoticeLead = missing ? Player->MissingControlText() : std::string();
+    ShowNotice(true, missing ? FNoticeLead + "\r\n\r\nYou can read this book in your web browser instead."
                              : std::string());
     // The browser takes the book's place at once: the movie is not played,
     // unless the book could not be served and the control is there to play it.
@@ -158,7 +159,7 @@ void TfrmMain::ReadInBrowser() {
   }
   const webserve::TPageOpening opened = webserve::OpenPage(FServing->Port(), FPageWindow);
   log::TLog4DP::Log(opened.Account);
-  FNotice->SetText(ServedText(FServing->Url(), opened));
+  FNotice->SetText(ServedText(FNoticeLead, FServing->Url(), opened));
   if (opened.How == webserve::TPageOpened::Failed) return;
   if (opened.How == webserve::TPageOpened::AppWindow) {
     // The page's window is the book now: closing it ends the book. Posted:
@@ -177,7 +178,8 @@ void TfrmMain::PageWatchEnded() {
   // A browser that started but never showed the page: the reader is told,
   // rather than left with a book that runs out of sight.
   log::TLog4DP::Log("The book's page did not open in the web browser");
-  FNotice->SetText("The web browser has not shown this book's page. Open this address in your web browser to read "
+  FNotice->SetText((FNoticeLead.empty() ? std::string() : FNoticeLead + "\r\n\r\n") +
+                   "The web browser has not shown this book's page. Open this address in your web browser to read "
                    "the book:\r\n" + FServing->Url() + "\r\n\r\nClosing this window ends it.");
   ShowWindow(Handle(), SW_RESTORE);
 }

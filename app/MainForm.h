@@ -59,6 +59,7 @@ class TfrmMain : public ui::TForm {
 
   std::shared_ptr<const webserve::TWebReader> FWebReader;
   std::unique_ptr<TWebReaderNotice> FNotice;
+  std::string FNoticeLead;  // why the movie is not played here, when it cannot be
   std::unique_ptr<TBookServing> FServing;
   std::unique_ptr<TBookInstance> FInstance;
   // What the configuration says of the book for its web reader: the key

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/testing/MadeBook.h"
+#include "app/testing/RecordingBrowser.h"
 #include "app/testing/RunningBook.h"
 #include "base/AppPath.h"
 #include "base/testing/ChildProcess.h"
@@ -196,12 +197,15 @@ TEST_F(SampleBook, OpensItsWindowAndPlaysItsMovieWithTheControl) {
       << ReadShared(trace);
 }
 
-// Where the control is missing, the window says which one the book needs
-// and offers the web reader the book carries.
+// Where the control is missing, the book opens its web reader, and its
+// window says which control the book needs and where the book went.
 TEST_F(SampleBook, WithoutTheControlTheNoticeNamesTheControlOfItsBitness) {
   if (MovieControlRegistered()) GTEST_SKIP() << "the movie control is registered in this prefix";
   const TSampleConfig config = SampleConfig();
+  testing::TRecordingBrowser browser;
   TRunningBook running(FBook, "");
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "the book opened no page";
+  ShowWindow(running.Window(), SW_RESTORE);
   EXPECT_EQ(WindowText(running.Window()), config.Caption);
   struct TNotice {
     HWND Text = nullptr, Button = nullptr;
@@ -222,6 +226,8 @@ TEST_F(SampleBook, WithoutTheControlTheNoticeNamesTheControlOfItsBitness) {
   EXPECT_THAT(WindowText(notice.Text),
               HasSubstr(std::string("Flash Player ActiveX control, which is not installed for ") + kBits +
                         " programs"));
+  EXPECT_THAT(WindowText(notice.Text), HasSubstr("This book is open in your web browser at\r\n" +
+                                                 browser.Addresses()[0]));
   EXPECT_EQ(WindowText(notice.Button), "Read this book in your web browser");
   EXPECT_TRUE(running.Close());
 }

@@ -20,6 +20,7 @@
 
 #include "base/AppPath.h"
 #include "base/ScopeGuard.h"
+#include "app/testing/RecordingBrowser.h"
 #include "app/testing/RunningBook.h"
 #include "base/testing/ChildProcess.h"
 #include "base/testing/FileContents.h"
@@ -54,6 +55,8 @@ std::string Book(bool withWebReader, const char* openMode = "1", const std::stri
 }
 
 using testing::ClassOf;
+using testing::TAppPathsBrowser;
+using testing::TRecordingBrowser;
 using testing::MovieControlRegistered;
 using testing::ReadShared;
 using testing::TRunningBook;
@@ -89,93 +92,6 @@ HWND FocusOf(HWND window) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
   return info.hwndFocus;
 }
-
-// One registry value set while the object lives, the former one (or none)
-// put back afterwards.
-class TRegistryValue {
- public:
-  TRegistryValue(HKEY root, const std::string& key, const std::string& value) : FRoot(root), FKey(key) {
-    HKEY k = nullptr;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) == ERROR_SUCCESS) {
-      char former[1024] = {};
-      DWORD size = sizeof former - 1;
-      if (RegQueryValueExA(k, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(former), &size) == ERROR_SUCCESS)
-        FFormer = former;
-      RegCloseKey(k);
-    }
-    if (!Set(value)) throw std::runtime_error("cannot write " + key);
-  }
-  ~TRegistryValue() {
-    if (FFormer)
-      Set(*FFormer);
-    else
-      RegDeleteKeyValueA(FRoot, FKey.c_str(), nullptr);
-  }
-  TRegistryValue(const TRegistryValue&) = delete;
-  TRegistryValue& operator=(const TRegistryValue&) = delete;
-
- private:
-  bool Set(const std::string& value) {
-    HKEY k = nullptr;
-    if (RegCreateKeyExA(FRoot, FKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) != ERROR_SUCCESS)
-      return false;
-    const bool set = RegSetValueExA(k, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                    DWORD(value.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(k);
-    return set;
-  }
-
-  HKEY FRoot;
-  std::string FKey;
-  std::optional<std::string> FFormer;
-};
-
-// Our recorder as the http handler while the object lives: every address
-// the player opens lands as a line in a file, and no browser starts.
-// Windows looks for the user's handler first; Wine reads only the
-// machine's classes (HKEY_CLASSES_ROOT), so both are set, each put back
-// afterwards.
-class TRecordingBrowser {
- public:
-  TRecordingBrowser()
-      : FRecord(fs::temp_directory_path() / ("foliant-browser-" + std::to_string(GetCurrentProcessId()) + ".txt")),
-        FCommand("\"" + GetAppDirFile("foliant_browser_recorder.exe") + "\" \"%1\""),
-        FUser(HKEY_CURRENT_USER, "Software\\Classes\\http\\shell\\open\\command", FCommand),
-        FMachine(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", FCommand) {
-    fs::remove(FRecord);
-    SetEnvironmentVariableW(L"FOLIANT_BROWSER_RECORD", FRecord.wstring().c_str());
-  }
-  ~TRecordingBrowser() {
-    SetEnvironmentVariableW(L"FOLIANT_BROWSER_RECORD", nullptr);
-    std::error_code ec;
-    fs::remove(FRecord, ec);
-  }
-  TRecordingBrowser(const TRecordingBrowser&) = delete;
-  TRecordingBrowser& operator=(const TRecordingBrowser&) = delete;
-
-  std::vector<std::string> Addresses() const { return log::SplitLines(ReadShared(FRecord)); }
-  const fs::path& Record() const { return FRecord; }
-
- private:
-  fs::path FRecord;
-  std::string FCommand;
-  TRegistryValue FUser;
-  TRegistryValue FMachine;
-};
-
-// Our recorder registered for this user under the registry's App Paths as
-// a Chromium-family browser (msedge.exe or chrome.exe) while the object
-// lives: the book starts it with the page's app-window arguments, which land
-// as one line in the record.
-class TAppPathsBrowser {
- public:
-  explicit TAppPathsBrowser(const std::string& program)
-      : FValue(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + program,
-               GetAppDirFile("foliant_browser_recorder.exe")) {}
-
- private:
-  TRegistryValue FValue;
-};
 
 // ---- Talking to the server ---------------------------------------------------
 
@@ -438,8 +354,17 @@ TEST(WebReaderWithoutControl, WithoutAnAppBrowserTheDefaultBrowserOpensAndTheBut
   ASSERT_TRUE(PressKey(VK_RETURN));
   ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 2; })) << "Enter opened no browser";
   ASSERT_TRUE(bringBack());
+  ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the window did not come forward";
+  // Wine drops a click that comes within a moment of a window's restoring,
+  // though the window is up, in front and under the cursor.
+  Sleep(1000);
   ASSERT_TRUE(ClickOn(notice.Button));
-  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 3; })) << "a click opened no browser";
+  ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 3; }))
+      << "a click opened no browser; under the cursor: " << ClassOf(WindowFromPoint([] {
+           POINT p{};
+           GetCursorPos(&p);
+           return p;
+         }())) << ", iconic " << IsIconic(window) << ", foreground " << (GetForegroundWindow() == window);
   ASSERT_TRUE(bringBack());
   ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   ASSERT_TRUE(PressKey(VK_SPACE));

@@ -279,12 +279,14 @@ std::error_code TBookServer::Listen(uint16_t Port) {
   tcp::acceptor& acceptor = FState->Acceptor;
   const tcp::endpoint endpoint{asio::ip::make_address_v4("127.0.0.1"), Port};
   acceptor.open(endpoint.protocol());
-#ifdef _WIN32
-  // No other program may bind the port beside us (Windows would let one
-  // with SO_REUSEADDR take our connections).
-  BOOL exclusive = TRUE;
-  setsockopt(acceptor.native_handle(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
-             sizeof exclusive);
+#ifndef _WIN32
+  // The port's last connections may linger (TIME_WAIT) after the book that
+  // served them has ended, the book having closed them first; its next
+  // opening must still have its own address. Here that is all the option
+  // allows: a port another program listens on stays refused. (Windows never
+  // refuses a port for its lingering connections, and there the option
+  // would let the port be shared.)
+  acceptor.set_option(asio::socket_base::reuse_address(true));
 #endif
   beast::error_code ec;
   acceptor.bind(endpoint, ec);

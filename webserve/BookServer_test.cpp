@@ -353,6 +353,31 @@ TEST(BookServer, TakesTheFirstPortThatIsFreeAndSaysWhenNoneWas) {
   EXPECT_THROW(TBookServer(SmallBook(book), TestWebReader(), kCodePage, taken[0]), std::system_error);
 }
 
+// The server closes its connections first (an answer with Connection:
+// close, and every connection when it stops), which leaves them lingering
+// on its port for a while: a book opened again at once still gets its port.
+TEST(BookServer, ABookOpenedAgainAtOnceKeepsItsPort) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
+  uint16_t port = 0;
+  {
+    asio::io_context io;
+    tcp::acceptor probe(io, {asio::ip::make_address_v4("127.0.0.1"), 0}, false);
+    port = probe.local_endpoint().port();
+  }
+  const uint16_t ports[] = {port};
+  for (int opening = 0; opening < 2; ++opening) {
+    TBookServer server(SmallBook(book), TestWebReader(), kCodePage, ports);
+    ASSERT_EQ(server.Port(), port) << "opening " << opening;
+    std::thread serving([&] { server.Run(); });
+    TClient client(port);
+    client.Send(Get("/book/page.png", "127.0.0.1:" + std::to_string(port), "Connection: close\r\n"));
+    EXPECT_NE(client.ReadUntilClosed(kPatience).find("picture"), std::string::npos);
+    EXPECT_TRUE(client.Closed());
+    server.Stop();
+    serving.join();
+  }
+}
+
 TEST(BookServer, RuffleIsKeptThePageIsAskedAfterAndTheBookIsNeverKept) {
   const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "picture"}}));
   TRunningServer server(SmallBook(book), ShortLimits());

@@ -4,6 +4,9 @@
 // whose base is the book's folder, so that a name the movie asks for
 // resolves against the movie's own URL as in the player. FSCommand
 // "fullscreen" "true"/"false" enters and leaves the browser's full screen.
+// Served by a book (or foliant-pack serve) rather than as a web edition, it
+// keeps a WebSocket open to the book and says so over the page when the
+// book has ended.
 
 // Ruffle's settings, given the address of Ruffle's files and the movie's
 // base. The runtime tests require() this file for them, so that what they
@@ -185,7 +188,72 @@ else (function () {
     }
   }
 
+  // The notice over the page once the book that served it has ended: the
+  // movie stays where it is, but nothing more can be asked of the book.
+  function showClosed() {
+    if (document.getElementById('foliant-closed')) return;
+    const notice = document.createElement('div');
+    notice.id = 'foliant-closed';
+    notice.setAttribute('role', 'alertdialog');
+    notice.setAttribute('aria-live', 'assertive');
+    notice.style.cssText = 'position: fixed; inset: 0; z-index: 2147483647; display: flex;'
+      + ' align-items: center; justify-content: center; background: rgba(0, 0, 0, 0.82);'
+      + ' color: #fff; font: 20px/1.5 system-ui, sans-serif; text-align: center; padding: 24px;'
+      + ' box-sizing: border-box;';
+    const text = document.createElement('div');
+    text.style.cssText = 'max-width: 32em;';
+    const first = document.createElement('p');
+    first.style.cssText = 'margin: 0 0 8px; font-size: 26px; font-weight: bold;';
+    first.textContent = 'This book has been closed.';
+    const second = document.createElement('p');
+    second.style.cssText = 'margin: 0;';
+    second.textContent = 'Start it again to go on reading.';
+    text.append(first, second);
+    notice.appendChild(text);
+    const place = () => document.body.appendChild(notice);
+    if (document.body) place();
+    else document.addEventListener('DOMContentLoaded', place, { once: true });
+  }
+
+  // The page served by the book itself (or by foliant-pack serve) keeps a
+  // WebSocket open to it, at once and for as long as it is shown: the book
+  // counts its open pages by them. When that connection closes and one
+  // more try, half a second later, cannot open it again, the book has ended
+  // and the page says so. A server that never answers the WebSocket (an
+  // older book) leaves the page as it is; so does the page's own unload.
+  function keepBookAlive() {
+    const address = new URL('foliant/alive', location.href);
+    address.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    let leaving = false;
+    let socket = null;
+    const connect = (retry) => {
+      let opened = false;
+      try {
+        socket = new WebSocket(address.href);
+      } catch (e) {
+        return;
+      }
+      socket.addEventListener('open', () => { opened = true; });
+      socket.addEventListener('close', () => {
+        socket = null;
+        if (leaving) return;
+        if (opened) setTimeout(() => { if (!leaving) connect(true); }, 500);
+        else if (retry) showClosed();
+      });
+    };
+    window.addEventListener('pagehide', () => { leaving = true; });
+    window.addEventListener('beforeunload', () => { leaving = true; });
+    // Back from the browser's back-forward cache: the socket was closed
+    // when the page was put away.
+    window.addEventListener('pageshow', (e) => {
+      leaving = false;
+      if (e.persisted && !socket) connect(true);
+    });
+    connect(false);
+  }
+
   const worker = document.currentScript && document.currentScript.dataset.worker;
+  if (!worker) keepBookAlive();
   underWorker(worker).then(() => {
     const script = document.createElement('script');
     script.src = new URL('ruffle/ruffle.js', location.href).href;

@@ -51,13 +51,32 @@ function differs(a, b, tolerance = 8) {
  * frame's time and that of the frame before it; and startMs, that moment
  * (Unix ms), for a caller that times from an earlier event.
  */
-async function firstFrameOnce(browser, address, { width = 1000, height = 700, stagePoint = TITLE_BAR, timeout = 30000 } = {}) {
-  const origin = new URL(address).origin;
+async function firstFrameOnce(browser, address, { width = 1000, height = 700, ...options } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1 });
   try {
-    await context.route('**/*', (route) => (route.request().url().startsWith(origin + '/') ? route.continue() : route.abort()));
-    const page = await context.newPage();
-    const cdp = await context.newCDPSession(page);
+    return await firstFrameIn(context, address, options);
+  } finally {
+    await context.close().catch(() => {});
+  }
+}
+
+/**
+ * The same run in a browser context of the caller's (a persistent one, say,
+ * whose profile keeps what the page cached): a new page of `context`, or
+ * the caller's `page` of it, which stays open, opens `address`; the context
+ * stays open. `refuseOthers: false` leaves the requests alone: playwright's
+ * routing, which refuses those outside the page's origin, turns the
+ * browser's HTTP cache off.
+ */
+async function firstFrameIn(context, address, { stagePoint = TITLE_BAR, timeout = 30000, refuseOthers = true, page: given } = {}) {
+  const origin = new URL(address).origin;
+  const page = given || await context.newPage();
+  let cdp = null;
+  try {
+    if (refuseOthers) {
+      await context.route('**/*', (route) => (route.request().url().startsWith(origin + '/') ? route.continue() : route.abort()));
+    }
+    cdp = await context.newCDPSession(page);
     const frames = [];
     cdp.on('Page.screencastFrame', ({ data, metadata, sessionId }) => {
       cdp.send('Page.screencastFrameAck', { sessionId }).catch(() => {});
@@ -93,7 +112,8 @@ async function firstFrameOnce(browser, address, { width = 1000, height = 700, st
     }
     throw new Error(`no frame at ${address} within ${timeout} ms`);
   } finally {
-    await context.close().catch(() => {});
+    if (cdp) await cdp.detach().catch(() => {});
+    if (!given) await page.close().catch(() => {});
   }
 }
 
@@ -156,4 +176,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = { measureFirstFrame, firstFrameOnce };
+module.exports = { measureFirstFrame, firstFrameOnce, firstFrameIn, median };

@@ -53,19 +53,21 @@ async function closeBrowser(browser) {
 }
 
 /**
- * Opens `url` in a `width` x `height` viewport of a new headless Firefox.
- * Answers the page's API around the player element `#player`; every caller
- * must call its `close()`.
+ * Opens `url` in a `width` x `height` viewport of a new headless Firefox,
+ * with a new empty profile or with the profile folder `profile`
+ * (harness.js's keptProfile()), which outlives the browser. Answers the
+ * page's API around the player element `#player`; every caller must call
+ * its `close()`, which ends the browser.
  */
-async function openFirefoxUrl(url, { width, height }) {
+async function openFirefoxUrl(url, { width, height, profile: kept }) {
   const origin = new URL(url).origin;
-  const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-firefox-'));
+  const profile = kept || await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-firefox-'));
   const console_ = [];
   const refused = [];
   let browser;
   const close = async () => {
     if (browser) await closeBrowser(browser);
-    await fsp.rm(profile, { recursive: true, force: true });
+    if (!kept) await fsp.rm(profile, { recursive: true, force: true });
   };
   try {
     browser = await puppeteer.launch({

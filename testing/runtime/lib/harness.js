@@ -155,21 +155,23 @@ async function startServer({ movie, files, width, height, config = {}, pageFunct
 }
 
 /**
- * Opens `url` in a new headless browser with an empty profile. Requests
- * anywhere but `origin` are refused and remembered; `initScript` runs in
- * the page before its own scripts. Answers the page's API around the player
- * element `#player` (stage coordinates are element coordinates). `onClose`
- * runs when the API's `close()` is called, which every caller must do.
+ * Opens `url` in a new headless browser with an empty profile, or with the
+ * profile folder `profile` (keptProfile()), which outlives the browser.
+ * Requests anywhere but `origin` are refused and remembered; `initScript`
+ * runs in the page before its own scripts. Answers the page's API around
+ * the player element `#player` (stage coordinates are element coordinates).
+ * `onClose` runs when the API's `close()` is called, which every caller
+ * must do; it ends the browser.
  */
-async function openPage({ url, origin, width, height, initScript, onClose = async () => {} }) {
-  const profile = await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-chromium-'));
+async function openPage({ url, origin, width, height, initScript, profile: kept, onClose = async () => {} }) {
+  const profile = kept || await fsp.mkdtemp(path.join(os.tmpdir(), 'foliant-chromium-'));
   const console_ = [];
   const refused = [];
   let context;
   const close = async () => {
     if (context) await context.close().catch(() => {});
     await onClose();
-    await fsp.rm(profile, { recursive: true, force: true });
+    if (!kept) await fsp.rm(profile, { recursive: true, force: true });
   };
   try {
     context = await chromium.launchPersistentContext(profile, {
@@ -282,11 +284,23 @@ async function openMovie(options) {
  * Opens a page that a server of someone else's serves (foliant-pack serve,
  * say) in the same browser as openMovie: requests anywhere but `url`'s own
  * origin are refused and remembered. `width` and `height` size the window;
- * `initScript` runs in the page before its own scripts. The player is the
- * page's element `#player`. Call `close()` in every case.
+ * `initScript` runs in the page before its own scripts; `profile` is a
+ * profile folder kept from one browser to the next (keptProfile()). The
+ * player is the page's element `#player`. Call `close()` in every case.
  */
-async function openUrl(url, { width, height, initScript } = {}) {
-  return openPage({ url, origin: new URL(url).origin, width, height, initScript });
+async function openUrl(url, { width, height, initScript, profile } = {}) {
+  return openPage({ url, origin: new URL(url).origin, width, height, initScript, profile });
 }
 
-module.exports = { openMovie, openUrl, startServer, waitFor, decodePng, near, CHROMIUM, CHROMIUM_ARGS, RUFFLE_DIR };
+/**
+ * A new empty profile folder that browsers opened with it share one after
+ * the other (what a page keeps, its localStorage among it, stays for the
+ * next); removed when the test `t` ends.
+ */
+function keptProfile(t, name = 'foliant-profile-') {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), name));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  return dir;
+}
+
+module.exports = { openMovie, openUrl, keptProfile, startServer, waitFor, decodePng, near, CHROMIUM, CHROMIUM_ARGS, RUFFLE_DIR };

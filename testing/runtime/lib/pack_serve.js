@@ -1,6 +1,7 @@
 'use strict';
 // foliant-pack serve run for a test or a benchmark: the native tool serves a
-// book on a port of the system's choice and prints the page's address.
+// book on the book's own port (the same at every serving, unless taken) and
+// prints the page's address.
 
 const path = require('node:path');
 const { spawn } = require('node:child_process');
@@ -11,13 +12,17 @@ const PACK = process.env.FOLIANT_PACK || path.join(ROOT, 'build/native/tools/pac
 const SAMPLE_BOOK = path.join(ROOT, 'sample/book');
 
 /**
- * Starts `pack serve target` (a book executable or folder); answers the
- * printed address, its port and `stop()`, which every caller must call.
+ * Starts `pack serve [args...] target` (a book executable or folder);
+ * answers the printed address, its port and `stop()`, which every caller
+ * must call: it ends the server and answers once the process has ended
+ * (its port is free again).
  */
-async function servePack(target, pack = PACK) {
-  const child = spawn(pack, ['serve', target], { stdio: ['ignore', 'pipe', 'pipe'] });
-  const stop = () => {
+async function servePack(target, pack = PACK, args = []) {
+  const child = spawn(pack, ['serve', ...args, target], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const ended = new Promise((resolve) => child.once('close', resolve));
+  const stop = async () => {
     if (child.exitCode === null && child.signalCode === null) child.kill();
+    await ended;
   };
   let out = '';
   let err = '';
@@ -33,7 +38,7 @@ async function servePack(target, pack = PACK) {
     }, { timeout: 10000, interval: 50 });
     return { url: url[1], port: Number(url[2]), stop };
   } catch (e) {
-    stop();
+    await stop();
     throw e;
   }
 }

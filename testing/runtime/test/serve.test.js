@@ -1,8 +1,8 @@
 'use strict';
 // foliant-pack serve: a book, from its executable or its folder, read in the
-// browser through Ruffle. The native foliant-pack serves on a port of the
-// system's choice and prints the page's address; the browser reaches
-// nothing but that address.
+// browser through Ruffle. The native foliant-pack serves on the book's own
+// port and prints the page's address; the browser reaches nothing but that
+// address.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
@@ -225,6 +225,45 @@ test('names outside the book, other hosts and a damaged book are refused', async
   assert.equal(run.status, 1, run.stderr);
   assert.match(run.stderr, /Content Valid failed!/);
   assert.equal(run.stdout, '');
+});
+
+// What the browser may keep, so that a book's second opening reuses what
+// its first fetched: Ruffle's files named by their content, for good; the
+// page, its script, Ruffle's entry script and the player's movies, asked
+// after each time (304 while unchanged, in either encoding); the book's
+// own items never, so that a rebuilt book is never shown stale.
+test('what the browser may keep of what serve sends, and for how long', async (t) => {
+  const { port } = await serve(t, SAMPLE);
+  // Of Ruffle's web build, the reader carries one build of its core (the
+  // one for every browser with WebAssembly's extensions).
+  const ruffle = path.join(ROOT, 'webserve/web/node_modules/@ruffle-rs/ruffle');
+  const named = [];
+  for (const n of fs.readdirSync(ruffle).filter((n) => /^(?:core\.ruffle\.[0-9a-f]{16,}\.js|[0-9a-f]{16,}\.wasm)$/.test(n))) {
+    if ((await get(port, `/ruffle/${n}`, { Host: `127.0.0.1:${port}` })).status === 200) named.push(n);
+  }
+  assert.deepEqual(named.map((n) => path.extname(n)).sort(), ['.js', '.wasm'], named.join(' '));
+  const cases = [
+    ...named.map((n) => [`/ruffle/${n}`, 'public, max-age=31536000, immutable']),
+    ...['/', '/page.js', '/ruffle/ruffle.js', '/book/FLVPLAYBACK.swf', '/book/steel.swf'].map((n) => [n, 'no-cache']),
+    ...['/book/book.swf', '/book/ExeConfig.xml', '/book/pages/page1.png'].map((n) => [n, 'no-store']),
+  ];
+  for (const [target, cacheControl] of cases) {
+    for (const encoding of ['identity', 'gzip']) {
+      const headers = { Host: `127.0.0.1:${port}`, 'Accept-Encoding': encoding };
+      const what = `${target} (${encoding})`;
+      const first = await get(port, target, headers);
+      assert.deepEqual([first.status, first.headers['cache-control']], [200, cacheControl], what);
+      const again = await get(port, target, { ...headers, 'If-None-Match': first.headers.etag || '"none"' });
+      if (cacheControl === 'no-store') {
+        assert.deepEqual([again.status, again.body.length], [200, first.body.length], what);
+        continue;
+      }
+      assert.match(first.headers.etag || '', /^"[^"]+"$/, what);
+      assert.deepEqual([again.status, again.body.length, again.headers.etag], [304, 0, first.headers.etag], what);
+      const other = await get(port, target, { ...headers, 'If-None-Match': '"another"' });
+      assert.deepEqual([other.status, other.body.length], [200, first.body.length], what);
+    }
+  }
 });
 
 // The page reads ExeConfig.xml by the player's rules: the caption becomes

@@ -14,6 +14,7 @@ const { PACK, ROOT, SAMPLE_BOOK: SAMPLE } = require('../lib/pack_serve');
 const { TITLE, PAPER, wrongPoints } = require('../lib/sample_page');
 const { STATIC_HOSTS } = require('../lib/static_host');
 const { as2Movie } = require('../lib/as2movie');
+const { RECORD_SOCKETS } = require('../lib/saved_book');
 const { routeName } = require('../../../webserve/web/sw.js');
 
 const FLV = process.env.FOLIANT_TEST_FLV || path.join(ROOT, 'build/native/testing/runtime/test.flv');
@@ -97,7 +98,7 @@ for (const host of Object.keys(STATIC_HOSTS)) {
     const site = tempDir(t);
     const url = await serveSite(t, host, site);
     webEdition(site, buildBook(tempDir(t), SAMPLE));
-    const page = await openUrl(url, { width: 800, height: 580 });
+    const page = await openUrl(url, { width: 800, height: 580, initScript: RECORD_SOCKETS });
     t.after(() => page.close());
     const metadata = await page.waitUntilRunning().catch((e) => {
       e.message += `\npage console:\n  ${page.console.join('\n  ')}`;
@@ -117,6 +118,8 @@ for (const host of Object.keys(STATIC_HOSTS)) {
     assert.equal(await page.page.evaluate(() => !!navigator.serviceWorker.controller), true);
     await page.waitForPicture(`the sample page again from ${host}`, (s) => wrongPoints(s, 12).length === 0);
     assert.deepEqual(page.refused, []);
+    // No book serves an edition: its page keeps no connection to one.
+    assert.deepEqual(await page.page.evaluate(() => window.foliantSockets), []);
   });
 }
 
