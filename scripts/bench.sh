@@ -17,6 +17,8 @@ done
 echo "=== tools/pack/serve/bench/serve_load_bench.py" && python3 -B tools/pack/serve/bench/serve_load_bench.py build/native/tools/pack/foliant-pack
 echo "=== tools/pack/bench/inspect_bench.sh" && tools/pack/bench/inspect_bench.sh build/native/tools/pack/foliant-pack
 echo "=== testing/runtime/bench/first_frame.js" && node testing/runtime/bench/first_frame.js --pack build/native/tools/pack/foliant-pack sample/book
+echo "=== testing/runtime/bench/second_opening.js" &&
+  node testing/runtime/bench/second_opening.js --pack build/native/tools/pack/foliant-pack sample/book
 
 if [ -d build/windows ]; then
   cmake --build build/windows -j2 --target flashhost_paint_bench movie_delivery_bench foliant_startup_bench \

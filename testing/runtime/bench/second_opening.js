@@ -17,8 +17,14 @@
 // keeps (the compiled WebAssembly among it) a while after it has it. Prints one line per run and then a summary, key=value pairs
 // after a fixed first word:
 //   second_opening run=1 first_ms=912.3 second_ms=301.0
-//   second_opening_summary runs=5 first_median_ms=905.1 second_median_ms=298.7 ratio=0.33 goal_ratio=0.4 met=yes address=http://127.0.0.1:23456/
-// The goal is reported, never enforced: the smoke run only needs frames.
+//   second_opening_summary runs=5 first_median_ms=905.1 second_median_ms=298.7 ratio=0.33 goal_ratio=0.4 met=yes
+//     second_after_bytes_median_ms=250.2 floor_ratio=0.28 address=http://127.0.0.1:23456/
+// The yardstick beside it: the second opening's time from the moment
+// Ruffle's WebAssembly was all in the page to the first frame (Ruffle
+// starting, its renderer made, the movie drawn), which no cache shortens;
+// floor_ratio, that time over the first opening's, is the least ratio this
+// machine can reach. The goal is reported, never enforced: the smoke run
+// only needs frames.
 
 const fs = require('node:fs');
 const os = require('node:os');
@@ -52,9 +58,16 @@ async function opening(target, pack, profile, lingerMs = 0) {
     });
     try {
       const page = context.pages()[0] || await context.newPage();
-      const { ms } = await firstFrameIn(context, served.url, { refuseOthers: false, page });
+      const { ms, startMs } = await firstFrameIn(context, served.url, { refuseOthers: false, page });
+      // The yardstick: from the moment Ruffle's WebAssembly was all in the
+      // page (from the network or the cache) to the first frame. No cache
+      // can shorten it: it is Ruffle starting and the movie drawing.
+      const wasmAt = await page.evaluate(() => {
+        const wasm = performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'));
+        return wasm ? performance.timeOrigin + wasm.responseEnd : null;
+      });
       await new Promise((r) => setTimeout(r, lingerMs));
-      return { ms, address: served.url };
+      return { ms, afterBytesMs: wasmAt === null ? NaN : ms - (wasmAt - startMs), address: served.url };
     } finally {
       await context.close().catch(() => {});
     }
@@ -85,6 +98,7 @@ async function main(argv) {
   const f = (v) => v.toFixed(1);
   const first = [];
   const second = [];
+  const floor = [];
   let address;
   for (let i = 0; i < runs; i++) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-second-opening-'));
@@ -93,8 +107,10 @@ async function main(argv) {
       const b = await opening(target, pack, profile);
       first.push(a.ms);
       second.push(b.ms);
+      floor.push(b.afterBytesMs);
       address = b.address;
-      console.log(`second_opening run=${i + 1} first_ms=${f(a.ms)} second_ms=${f(b.ms)}`);
+      console.log(`second_opening run=${i + 1} first_ms=${f(a.ms)} second_ms=${f(b.ms)}`
+        + ` first_after_bytes_ms=${f(a.afterBytesMs)} second_after_bytes_ms=${f(b.afterBytesMs)}`);
     } finally {
       fs.rmSync(profile, { recursive: true, force: true });
     }
@@ -102,7 +118,8 @@ async function main(argv) {
   const ratio = median(second) / median(first);
   console.log(`second_opening_summary runs=${runs} first_median_ms=${f(median(first))}`
     + ` second_median_ms=${f(median(second))} ratio=${ratio.toFixed(2)} goal_ratio=${GOAL_RATIO}`
-    + ` met=${ratio <= GOAL_RATIO ? 'yes' : 'no'} address=${address}`);
+    + ` met=${ratio <= GOAL_RATIO ? 'yes' : 'no'} second_after_bytes_median_ms=${f(median(floor))}`
+    + ` floor_ratio=${(median(floor) / median(first)).toFixed(2)} address=${address}`);
 }
 
 if (require.main === module) {
