@@ -3,8 +3,8 @@
 // missing: each time it opens its page at once, in an app window of the
 // browser it finds under App Paths (our recording browser, registered as
 // msedge.exe in the Windows tree's bare prefix, writes down what it was
-// asked to open); headless Chromium opens that address on a profile kept
-// between the two openings. What the movie saved at the first opening is
+// asked to open); headless Chromium, and then Firefox ESR, opens that
+// address on a profile kept between the two openings. What the movie saved at the first opening is
 // there at the second, at the same address. With its page closed, the
 // book ends by itself; a reload of the page does not end it.
 //
@@ -20,6 +20,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const { openUrl, keptProfile, waitFor } = require('../lib/harness');
+const { openFirefoxUrl } = require('../lib/firefox');
 const { PACK, ROOT } = require('../lib/pack_serve');
 const { writeSavedBook, savedAnswer } = require('../lib/saved_book');
 
@@ -106,18 +107,26 @@ async function bookEnds(t, started, what) {
   t.diagnostic(`the book ${what} stopped serving after ${waited} ms`);
 }
 
-test('the book opens its page by itself, keeps what its movie saved for its next start, and ends with its page', async (t) => {
+// Each browser reads a book of its own (its own address): nothing one
+// saved can be found by the other.
+const BROWSERS = [
+  { name: 'Chromium', openIn: openUrl },
+  { name: 'Firefox ESR', openIn: openFirefoxUrl },
+];
+
+for (const { name, openIn } of BROWSERS)
+test(`in ${name}, the book opens its page by itself, keeps what its movie saved for its next start, and ends with its page`, async (t) => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-reopened-'));
   t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-  const book = path.join(dir, 'keeps-a-mark.exe');
+  const book = path.join(dir, `keeps-a-mark-${name.split(' ')[0].toLowerCase()}.exe`);
   execFileSync(PACK, ['build', '--player', PLAYER, '-o', book,
-    writeSavedBook(path.join(dir, 'book'), 'Keeps a mark under Wine')]);
+    writeSavedBook(path.join(dir, 'book'), `Keeps a mark under Wine in ${name}`)]);
 
   const registered = wine('reg', 'add', APP_PATH, '/ve', '/d', windowsPath(RECORDER), '/f');
   assert.equal(registered.status, 0, `reg add: ${registered.stdout}${registered.stderr}`);
   t.after(() => wine('reg', 'delete', APP_PATH, '/f'));
   const profile = keptProfile(t);
-  const open = (url) => openUrl(url, { width: 320, height: 240, profile });
+  const open = (url) => openIn(url, { width: 320, height: 240, profile });
 
   // The first start: its page says the movie saved its mark anew.
   const first = await startBook(t, windowsPath(book), path.join(dir, 'first.txt'));
