@@ -43,4 +43,11 @@ async function servePack(target, pack = PACK, args = []) {
   }
 }
 
-module.exports = { servePack, PACK, ROOT, SAMPLE_BOOK };
+/** `foliant-pack serve target` until the test `t` ends (or stop() before). */
+async function serveWhileTest(t, target) {
+  const served = await servePack(target);
+  t.after(served.stop);
+  return served;
+}
+
+module.exports = { servePack, serveWhileTest, PACK, ROOT, SAMPLE_BOOK };

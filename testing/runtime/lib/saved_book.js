@@ -6,6 +6,7 @@
 // browser kept what an earlier opening at the same origin saved. And what
 // the page served by a book shows once the book has ended.
 
+const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const { as2Movie } = require('./as2movie');
@@ -81,4 +82,18 @@ const RECORD_SOCKETS = `(() => {
   for (const k of ['CONNECTING', 'OPEN', 'CLOSING', 'CLOSED']) window.WebSocket[k] = Original[k];
 })();`;
 
-module.exports = { writeSavedBook, savedAnswer, closedNotice, CLOSED_TEXT, RECORD_SOCKETS };
+/**
+ * A first opening: `open(url)` shows the page, whose movie must save its
+ * mark anew, reaching nothing outside the page's origin; the page closes.
+ */
+async function firstOpeningSavesAnew(open, url) {
+  const page = await open(url);
+  try {
+    assert.equal(await savedAnswer(page), 'new');
+    assert.deepEqual(page.refused, []);
+  } finally {
+    await page.close();
+  }
+}
+
+module.exports = { writeSavedBook, savedAnswer, firstOpeningSavesAnew, closedNotice, CLOSED_TEXT, RECORD_SOCKETS };

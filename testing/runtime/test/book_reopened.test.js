@@ -22,7 +22,7 @@ const { execFileSync, spawn, spawnSync } = require('node:child_process');
 const { openUrl, keptProfile, waitFor } = require('../lib/harness');
 const { openFirefoxUrl } = require('../lib/firefox');
 const { PACK, ROOT } = require('../lib/pack_serve');
-const { writeSavedBook, savedAnswer } = require('../lib/saved_book');
+const { writeSavedBook, savedAnswer, firstOpeningSavesAnew } = require('../lib/saved_book');
 
 const TREE = process.env.FOLIANT_WINDOWS_TREE || path.join(ROOT, 'build/windows');
 const WINE_RUN = process.env.FOLIANT_WINE_RUN || path.join(ROOT, 'cmake/wine-run.sh');
@@ -131,13 +131,7 @@ test(`in ${name}, the book opens its page by itself, keeps what its movie saved 
   // The first start: its page says the movie saved its mark anew.
   const first = await startBook(t, windowsPath(book), path.join(dir, 'first.txt'));
   t.diagnostic(`the book asked for: ${first.line}`);
-  const firstPage = await open(first.url);
-  try {
-    assert.equal(await savedAnswer(firstPage), 'new');
-    assert.deepEqual(firstPage.refused, []);
-  } finally {
-    await firstPage.close();
-  }
+  await firstOpeningSavesAnew(open, first.url);
   await bookEnds(t, first, 'once its page has closed');
 
   // The second start: the same address, and the mark is there. A reload

@@ -14,9 +14,9 @@ const path = require('node:path');
 const { execFileSync } = require('node:child_process');
 const { openUrl, keptProfile, waitFor, RUFFLE_DIR } = require('../lib/harness');
 const { openFirefoxUrl } = require('../lib/firefox');
-const { servePack, PACK, ROOT } = require('../lib/pack_serve');
+const { PACK, ROOT, serveWhileTest: serve } = require('../lib/pack_serve');
 const { startPythonServer } = require('../lib/static_host');
-const { writeSavedBook, savedAnswer, closedNotice, CLOSED_TEXT, RECORD_SOCKETS } = require('../lib/saved_book');
+const { writeSavedBook, savedAnswer, closedNotice, CLOSED_TEXT, RECORD_SOCKETS, firstOpeningSavesAnew } = require('../lib/saved_book');
 
 const VIEW = { width: 320, height: 240 };
 const BROWSERS = { chromium: openUrl, firefox: openFirefoxUrl };
@@ -36,12 +36,6 @@ function buildBook(folder) {
   return book;
 }
 
-/** `foliant-pack serve target` until the test ends (or stop() before). */
-async function serve(t, target) {
-  const served = await servePack(target);
-  t.after(served.stop);
-  return served;
-}
 
 const notice = (opened) => opened.page.evaluate(closedNotice);
 
@@ -56,13 +50,7 @@ for (const { browser, from } of [
     const open = (url) => BROWSERS[browser](url, { ...VIEW, profile });
 
     const first = await serve(t, target);
-    const firstPage = await open(first.url);
-    try {
-      assert.equal(await savedAnswer(firstPage), 'new');
-      assert.deepEqual(firstPage.refused, []);
-    } finally {
-      await firstPage.close();
-    }
+    await firstOpeningSavesAnew(open, first.url);
     await first.stop();
 
     const second = await serve(t, target);

@@ -12,7 +12,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { execFileSync, spawnSync } = require('node:child_process');
 const { openUrl, near, waitFor } = require('../lib/harness');
-const { servePack, PACK, ROOT, SAMPLE_BOOK: SAMPLE } = require('../lib/pack_serve');
+const { PACK, ROOT, SAMPLE_BOOK: SAMPLE, serveWhileTest: serve } = require('../lib/pack_serve');
 const { TITLE, PAPER, wrongPoints } = require('../lib/sample_page');
 
 const FLV = process.env.FOLIANT_TEST_FLV || path.join(ROOT, 'build/native/testing/runtime/test.flv');
@@ -32,12 +32,6 @@ function buildBook(dir, folder) {
   return book;
 }
 
-/** Starts `foliant-pack serve target` until the test ends; answers the printed URL and its port. */
-async function serve(t, target) {
-  const served = await servePack(target);
-  t.after(served.stop);
-  return served;
-}
 
 /** One raw GET: the target is sent exactly as given, with these headers. */
 function get(port, target, headers = {}, host = '127.0.0.1') {
