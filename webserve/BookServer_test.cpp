@@ -228,6 +228,9 @@ TEST(BookServer, EveryAnswerForbidsFraming) {
     EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.request;
     EXPECT_NE(answer.find("\r\nX-Frame-Options: DENY\r\n"), std::string::npos) << c.request;
     EXPECT_NE(answer.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << c.request;
+    // A refused method names the ones answered.
+    EXPECT_EQ(answer.find("\r\nAllow: GET, HEAD\r\n") != std::string::npos, std::string(c.status) == "405")
+        << c.request;
   }
 }
 

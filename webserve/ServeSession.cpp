@@ -153,6 +153,8 @@ void TServeSession::SendText(http::status Status, const std::string& Text, unsig
   http::response<http::string_body>& res = *FTextResponse;
   res.set(http::field::content_type, "text/plain; charset=utf-8");
   SetCommonFields(res);
+  // The server answers these two methods only (BookServer.cpp).
+  if (Status == http::status::method_not_allowed) res.set(http::field::allow, "GET, HEAD");
   res.keep_alive(KeepAlive);
   res.body() = Head ? std::string() : Text;
   res.content_length(Text.size());

@@ -17,6 +17,7 @@ constexpr size_t kPiece = 1 << 20;
 // Far more than the page, Ruffle and the movies need; a larger count is a
 // damaged footer, not a reason to reserve memory.
 constexpr uint32_t kMaxFiles = 4096;
+constexpr int64_t kMostInflation = 1032;
 
 [[noreturn]] void Damaged(const char* what) { throw EServeError(std::string("the web reader is damaged: ") + what); }
 
@@ -75,6 +76,9 @@ TWebReader::TWebReader(TReadAt ReadAt, int64_t Size) : FReadAt(std::move(ReadAt)
     file.RawSize = LoadLe32(&index[at + 8]);
     at += 12;
     if (file.Offset > indexAt || file.Size > indexAt - file.Offset) Damaged("a file lies outside its data");
+    // Deflate makes at most 1032 bytes of each byte it stores: a larger
+    // size is a lie, and inflating would first reserve all of it.
+    if (file.RawSize > file.Size * kMostInflation) Damaged("a file says it inflates to more than it can");
     FFiles.push_back(std::move(file));
   }
   if (at != index.size()) Damaged("its index holds more than its files");

@@ -96,6 +96,7 @@ TEST(WebReader, RefusesADamagedBlock) {
       {"one file more than the index holds", withLe32(footer + 4, 3, true)},
       {"one file less than the index holds", withLe32(footer + 4, 1, true)},
       {"a file beyond the data", withLe32(indexAt + 2 + 15 + 4, 0x10000, true)},
+      {"a file that says it inflates to 4 GiB", withLe32(indexAt + 2 + 15 + 8, 0xFFFFFFFF, true)},
   };
   for (const auto& [what, block] : cases) {
     EXPECT_THROW(WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size()), EServeError)
