@@ -26,10 +26,13 @@ constexpr LONG kFramedStyle = 0x00CF0000;      // WS_OVERLAPPEDWINDOW
 constexpr UINT_PTR kPageWatchTimer = 1;
 constexpr UINT kPageWatchTime = 30000;
 
-// Lead: what the notice said before (why the book is not played here).
+// Lead: what the notice said before (why the book is not played here), as
+// the first paragraph of what it says now.
+std::string AfterLead(const std::string& Lead) { return Lead.empty() ? std::string() : Lead + "\r\n\r\n"; }
+
 std::string ServedText(const std::string& Lead, const std::string& Url, const webserve::TPageOpening& Opened) {
   // The address on a line of its own, so that it can be read off whole.
-  std::string text = Lead.empty() ? std::string() : Lead + "\r\n\r\n";
+  std::string text = AfterLead(Lead);
   switch (Opened.How) {
     case webserve::TPageOpened::AppWindow:
       text += "This book is open in a window of its own at\r\n" + Url +
@@ -178,7 +181,7 @@ void TfrmMain::PageWatchEnded() {
   // A browser that started but never showed the page: the reader is told,
   // rather than left with a book that runs out of sight.
   log::TLog4DP::Log("The book's page did not open in the web browser");
-  FNotice->SetText((FNoticeLead.empty() ? std::string() : FNoticeLead + "\r\n\r\n") +
+  FNotice->SetText(AfterLead(FNoticeLead) +
                    "The web browser has not shown this book's page. Open this address in your web browser to read "
                    "the book:\r\n" + FServing->Url() + "\r\n\r\nClosing this window ends it.");
   ShowWindow(Handle(), SW_RESTORE);

@@ -21,6 +21,12 @@ std::string LowerAscii(std::string_view Text) {
   return out;
 }
 
+std::string_view TrimBlanks(std::string_view Text, std::string_view Blanks) {
+  const size_t first = Text.find_first_not_of(Blanks);
+  if (first == std::string_view::npos) return {};
+  return Text.substr(first, Text.find_last_not_of(Blanks) - first + 1);
+}
+
 std::string ReplaceAll(std::string Text, std::string_view Old, std::string_view New) {
   if (Old.empty() || Old == New) return Text;
   size_t at = 0;

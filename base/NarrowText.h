@@ -18,6 +18,9 @@ unsigned char Cp1252ToLower(unsigned char c);
 // ASCII letters lowered; every other byte kept (whatever the code page).
 std::string LowerAscii(std::string_view Text);
 
+// Text without the Blanks at its two ends.
+std::string_view TrimBlanks(std::string_view Text, std::string_view Blanks = " \t");
+
 // Every occurrence of Old replaced by New, scanning on behind each inserted
 // replacement. Nothing happens when Old is empty or equals New.
 std::string ReplaceAll(std::string Text, std::string_view Old, std::string_view New);

@@ -18,18 +18,12 @@ uint64_t Fnv1a(std::string_view Text, uint64_t Hash = 0xcbf29ce484222325ULL) {
   return Hash;
 }
 
-std::string_view Trimmed(std::string_view Text) {
-  const size_t first = Text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 std::string BookKey(std::string_view BookId, std::string_view Caption, std::string_view FileName) {
   // The caption's length goes first, so that no caption and file name pose
   // as another pair.
-  if (const std::string_view id = Trimmed(BookId); !id.empty()) return "id:" + std::string(id);
+  if (const std::string_view id = TrimBlanks(BookId, " \t\r\n"); !id.empty()) return "id:" + std::string(id);
   return "book:" + std::to_string(Caption.size()) + ":" + std::string(Caption) + LowerAscii(FileName);
 }
 

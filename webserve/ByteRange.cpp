@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "base/NarrowText.h"
+
 namespace foliant::webserve {
 
 namespace {
@@ -18,20 +20,14 @@ std::optional<int64_t> Digits(std::string_view text) {
   return value;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 TByteRange ByteRangeOf(std::string_view Header, int64_t Size) {
   const TByteRange whole{TRangeOutcome::Whole, 0, Size};
   constexpr std::string_view kUnit = "bytes=";
-  Header = Trimmed(Header);
+  Header = TrimBlanks(Header);
   if (Header.substr(0, kUnit.size()) != kUnit) return whole;
-  const std::string_view asked = Trimmed(Header.substr(kUnit.size()));
+  const std::string_view asked = TrimBlanks(Header.substr(kUnit.size()));
   const size_t dash = asked.find('-');
   if (dash == std::string_view::npos || asked.find(',') != std::string_view::npos) return whole;
   const std::string_view firstText = asked.substr(0, dash), lastText = asked.substr(dash + 1);

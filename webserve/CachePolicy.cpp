@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "base/NarrowText.h"
+
 namespace foliant::webserve {
 
 namespace {
@@ -22,12 +24,6 @@ bool HasContentHash(std::string_view Name) {
     if (end == std::string_view::npos) return false;
     start = end + 1;
   }
-}
-
-std::string_view Trimmed(std::string_view Text) {
-  const size_t first = Text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return Text.substr(first, Text.find_last_not_of(" \t") - first + 1);
 }
 
 std::string_view Opaque(std::string_view Tag) { return Tag.starts_with("W/") ? Tag.substr(2) : Tag; }
@@ -53,7 +49,7 @@ bool NoneMatchHolds(std::string_view IfNoneMatch, std::string_view ETag) {
   for (;;) {
     const size_t end = IfNoneMatch.find(',', start);
     const std::string_view tag =
-        Trimmed(IfNoneMatch.substr(start, end == std::string_view::npos ? end : end - start));
+        TrimBlanks(IfNoneMatch.substr(start, end == std::string_view::npos ? end : end - start));
     if (tag == "*" || (!tag.empty() && Opaque(tag) == Opaque(ETag))) return true;
     if (end == std::string_view::npos) return false;
     start = end + 1;

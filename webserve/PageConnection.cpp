@@ -33,7 +33,7 @@ void TPageConnection::Start() {
       self->FSocket.set_option(timeout);
       self->FSocket.read_message_max(4096);
       self->FSocket.async_accept(self->FRequest, [self](beast::error_code ec) {
-        if (!ec) self->Read();
+        if (!ec) self->ReadGuarded();
       });
     } catch (...) {
       // The connection ends with the last reference to it.
@@ -45,11 +45,16 @@ void TPageConnection::Read() {
   FSocket.async_read(FBuffer, [self = shared_from_this()](beast::error_code ec, size_t) {
     if (ec) return;
     self->FBuffer.clear();
-    try {
-      self->Read();
-    } catch (...) {
-    }
+    self->ReadGuarded();
   });
+}
+
+void TPageConnection::ReadGuarded() noexcept {
+  try {
+    Read();
+  } catch (...) {
+    // No memory to wait with: the connection ends with its last reference.
+  }
 }
 
 }  // namespace foliant::webserve

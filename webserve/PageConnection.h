@@ -40,6 +40,8 @@ class TPageConnection : public std::enable_shared_from_this<TPageConnection> {
 
  private:
   void Read();
+  // Read, from a completion handler: nothing leaves it.
+  void ReadGuarded() noexcept;
 
   websocket::stream<TStream> FSocket;
   TRequest FRequest;
