@@ -21,6 +21,10 @@ constexpr bool IsAnsiCodePage(unsigned codePage) {
   }
 }
 
+// The code page of the system's narrow text: the ANSI code page on Windows,
+// Windows-1252 (the one books default to) elsewhere.
+unsigned SystemCodePage();
+
 // Nothing when the code page is unknown or lacks one of the characters.
 std::optional<std::string> Utf8ToCodePage(std::string_view utf8, unsigned codePage);
 std::optional<std::string> CodePageToUtf8(std::string_view bytes, unsigned codePage);

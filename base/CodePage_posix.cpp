@@ -41,6 +41,8 @@ locale_t UnicodeLocale() {
 
 }  // namespace
 
+unsigned SystemCodePage() { return 1252; }
+
 std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePage) {
   // Each character of the code page lowered as Windows lowers it: by its
   // Unicode letter pair, one character for one.

@@ -39,6 +39,8 @@ std::optional<std::string> FromWide(const std::wstring& wide, unsigned codePage)
 
 }  // namespace
 
+unsigned SystemCodePage() { return GetACP(); }
+
 std::optional<std::string> LetterCaseKey(std::string_view bytes, unsigned codePage) {
   // The characters the bytes stand for in the code page, then lowered by
   // Unicode's letter pairs, as the system's case-blind comparison pairs them.

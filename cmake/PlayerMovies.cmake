@@ -30,7 +30,7 @@ list(LENGTH FOLIANT_MOVIE_NAMES movie_count)
 
 # A header for the code: written again only when the list changes.
 set(FOLIANT_GENERATED_INCLUDE ${CMAKE_BINARY_DIR}/generated)
-file(CONFIGURE OUTPUT ${FOLIANT_GENERATED_INCLUDE}/movie/binding/PlayerMovies.h CONTENT [[
+file(CONFIGURE OUTPUT ${FOLIANT_GENERATED_INCLUDE}/names/PlayerMovies.h CONTENT [[
 #pragma once
 // Made by cmake/PlayerMovies.cmake from the list of the player's movies; not
 // to be edited. Their order: the playback movie, its three skins in the
@@ -39,7 +39,7 @@ file(CONFIGURE OUTPUT ${FOLIANT_GENERATED_INCLUDE}/movie/binding/PlayerMovies.h 
 #include <array>
 #include <string_view>
 
-namespace foliant::movie::binding {
+namespace foliant::names {
 
 // Their resource names in lower case, which are their files' names without
 // ".swf" as well.
@@ -50,5 +50,5 @@ inline constexpr size_t kPlaybackMovieIndex = 0;
 inline constexpr size_t kFirstSkinIndex = 1;
 inline constexpr size_t kVolumeMovieIndex = @movie_count@ - 1;
 
-}  // namespace foliant::movie::binding
+}  // namespace foliant::names
 ]] @ONLY)

@@ -11,7 +11,7 @@ const wchar_t* FLVSkinFileName(TovFLVSkins Skin) {
   // order; "none" comes after them.
   static_assert(static_cast<size_t>(TovFLVSkins::flvnoneskin) == 3);
   if (Skin == TovFLVSkins::flvnoneskin) return L"";
-  return binding::kPlayerMovieFiles[binding::kFirstSkinIndex + static_cast<size_t>(Skin)].data();
+  return names::kPlayerMovieFiles[names::kFirstSkinIndex + static_cast<size_t>(Skin)].data();
 }
 
 std::wstring FLVVideoName(std::wstring Name) {

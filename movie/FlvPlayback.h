@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "movie/binding/PlayerMovies.h"
+#include "names/PlayerMovies.h"
 
 namespace foliant::movie {
 
@@ -18,7 +18,7 @@ enum class TovFLVSkins : uint8_t { flvclearskin, flvsteelskin, flvmojaveskin, fl
 // The movie that plays FLV video, loaded by this bare name so that the
 // binding serves it from the program's resources.
 inline constexpr const wchar_t* kFLVPlaybackMovie =
-    binding::kPlayerMovieFiles[binding::kPlaybackMovieIndex].data();
+    names::kPlayerMovieFiles[names::kPlaybackMovieIndex].data();
 
 // The playback movie's variables.
 inline constexpr wchar_t kFLVContentPath[] = L"flv.contentPath";

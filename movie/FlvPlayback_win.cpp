@@ -11,7 +11,7 @@ namespace foliant::movie {
 std::string LoadVolumeMovie() {
   // The resource's name in upper case, as the resource script names it and
   // errors tell it (the lookup itself ignores letter case).
-  std::string name(binding::kPlayerMovies[binding::kVolumeMovieIndex]);
+  std::string name(names::kPlayerMovies[names::kVolumeMovieIndex]);
   for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const char* const kName = name.c_str();
   HMODULE module = GetModuleHandleW(nullptr);

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "base/NarrowText.h"
+#include "base/CodePage.h"
+#include "names/ItemKey.h"
 #include "payload/ItemDirectory.h"
 
 namespace foliant::payload {
@@ -11,7 +12,12 @@ namespace foliant::payload {
 std::optional<TExeItemRegion> LocateExeItem(const TExeExtReader& Reader, const std::string& Name) {
   try {
     const std::string directory = Reader.ReadItemString(0);
-    const int32_t index = LookupItemIndex(directory, Name, AnsiSameText);
+    // Compared by the code page's own letter case, whatever locale the
+    // machine is set to, as every other reader of a book compares names.
+    const unsigned codePage = SystemCodePage();
+    const int32_t index = LookupItemIndex(directory, Name, [codePage](std::string_view a, std::string_view b) {
+      return names::SameItemName(a, b, codePage);
+    });
     if (index == 0) return std::nullopt;
     // The file the reader checked, still open: a file put in its place by
     // name since is never served.

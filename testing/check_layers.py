@@ -12,18 +12,18 @@ import tempfile
 
 # Lower layers first; each folder may use itself and every folder before it,
 # unless it is restricted below.
-PRODUCT = ["base", "log", "payload", "ui", "bitmap", "flashhost", "movie", "webserve", "app"]
+PRODUCT = ["base", "names", "log", "payload", "ui", "bitmap", "flashhost", "movie", "webserve", "app"]
 # Layers that may use only some of the folders before them: the generic
 # control host knows nothing of books (files come to it through base); the
 # book's web server stays free of the player's window layers, so that the
 # building tool can link it as well as the player.
 RESTRICTED = {
     "flashhost": {"base", "log", "ui", "bitmap"},
-    "webserve": {"base", "log", "payload"},
+    "webserve": {"base", "names", "log", "payload"},
 }
 # Folders beside the product, with what they may use.
 SIDE = {
-    "tools/pack": {"base", "payload", "webserve"},
+    "tools/pack": {"base", "names", "payload", "webserve"},
     "tools/sample": set(),
     "tools/swf": set(),
     "standin": {"base"},
@@ -31,12 +31,10 @@ SIDE = {
     "testing": set(),
 }
 # Subfolders of a layer that a restricted layer or a folder beside the
-# product may use as well: the server and the building tool find books'
-# names by the player's own name rules.
-SUBFOLDERS = {
-    "webserve": {"movie/binding"},
-    "tools/pack": {"movie/binding"},
-}
+# product may use as well (none at present: the rules for a book's names,
+# which the server and the building tool share with the player, are a layer
+# of their own).
+SUBFOLDERS = {}
 
 
 def uses_subfolder(here, path):
@@ -173,19 +171,14 @@ def self_test():
         ("test using the stand-in itself", {"app/A_win_test.cpp": '#include "standin/StandinControl.h"\n'}, 1),
         ("product using the stand-in's movie rules", {"app/A.cpp": '#include "standin/swf/StageLayout.h"\n'}, 1),
         ("tool using the host", {"tools/pack/T.cpp": '#include "flashhost/H.h"\n'}, 1),
-        ("tool using the player's name rules, not the player",
-         {"tools/pack/serve/R.cpp": '#include "movie/binding/BindNames.h"\n#include "movie/FlashPlayer.h"\n',
-          "tools/pack/CMakeLists.txt": "add_library(foliant_pack_lib STATIC P.cpp)\n"
-                                       "target_link_libraries(foliant_pack_lib PUBLIC foliant_bind_names foliant_movie)\n",
-          "movie/binding/CMakeLists.txt": "add_library(foliant_bind_names STATIC B.cpp)\n",
-          "movie/CMakeLists.txt": "add_library(foliant_movie STATIC M.cpp)\n"}, 2),
-        ("server using the name rules and the book format, not the player",
-         {"webserve/S.cpp": '#include "movie/binding/BindNames.h"\n#include "payload/ExeItems.h"\n'
+        ("tool and server using the name rules, not the player's binding",
+         {"tools/pack/web/R.cpp": '#include "names/NameRules.h"\n#include "movie/binding/BindNames.h"\n',
+          "webserve/S.cpp": '#include "names/WebRequest.h"\n#include "payload/ExeItems.h"\n'
                             '#include "movie/FlashPlayer.h"\n#include "ui/Form.h"\n',
           "webserve/CMakeLists.txt": "add_library(foliant_webserve STATIC S.cpp)\n"
-                                     "target_link_libraries(foliant_webserve PUBLIC foliant_bind_names foliant_flashhost)\n",
-          "movie/binding/CMakeLists.txt": "add_library(foliant_bind_names STATIC B.cpp)\n",
-          "flashhost/CMakeLists.txt": "add_library(foliant_flashhost STATIC H.cpp)\n"}, 3),
+                                     "target_link_libraries(foliant_webserve PUBLIC foliant_names foliant_flashhost)\n",
+          "names/CMakeLists.txt": "add_library(foliant_names STATIC N.cpp)\n",
+          "flashhost/CMakeLists.txt": "add_library(foliant_flashhost STATIC H.cpp)\n"}, 4),
         ("server reaching into the tool", {"webserve/S.cpp": '#include "tools/pack/BookPacker.h"\n'}, 1),
         ("tool and player using the server",
          {"tools/pack/serve/C.cpp": '#include "webserve/BookServer.h"\n',

@@ -130,10 +130,7 @@ struct TBookServer::TState {
     });
   }
 
-  std::optional<TBody> BookItem(const std::string& utf8Name) const {
-    const std::optional<std::string> narrow = Utf8ToCodePage(utf8Name, CodePage);
-    if (!narrow) return std::nullopt;
-    std::optional<payload::TExeItemRegion> region = Book->Find(*narrow);
+  static std::optional<TBody> BookItem(const std::string& utf8Name, std::optional<payload::TExeItemRegion> region) {
     if (!region) return std::nullopt;
     TBody body;
     body.Size = region->Size;
@@ -149,14 +146,20 @@ struct TBookServer::TState {
       return TextReply(http::status::forbidden, "This server answers only its own address.\n");
     if (req.method() != http::verb::get && req.method() != http::verb::head)
       return TextReply(http::status::method_not_allowed, "Only GET and HEAD are answered.\n");
-    const TRoute route = RouteRequest(View(req.target()));
+    // The item a name finds, looked up once: it decides the route and is served.
+    std::optional<payload::TExeItemRegion> item;
+    const TRoute route = RouteRequest(View(req.target()), [&](const std::string& utf8Name) {
+      const std::optional<std::string> narrow = Utf8ToCodePage(utf8Name, CodePage);
+      item = narrow ? Book->Find(*narrow) : std::nullopt;
+      return item.has_value();
+    });
     const bool gzip = AcceptsGzip(View(req[http::field::accept_encoding]));
     TReply reply;
     switch (route.Kind) {
       case TRouteKind::Page: reply.Body = WebBody(Web, "page/" + route.Name, gzip); break;
       case TRouteKind::Ruffle: reply.Body = WebBody(Web, "ruffle/" + route.Name, gzip); break;
       case TRouteKind::Resource: reply.Body = WebBody(Web, "movies/" + route.Name, gzip); break;
-      case TRouteKind::BookItem: reply.Body = BookItem(route.Name); break;
+      case TRouteKind::BookItem: reply.Body = BookItem(route.Name, std::move(item)); break;
       case TRouteKind::NotFound: break;
     }
     if (!reply.Body) return TextReply(http::status::not_found, "Not found.\n");

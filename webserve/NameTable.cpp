@@ -2,8 +2,8 @@
 
 #include <unordered_set>
 
-#include "base/CodePage.h"
 #include "base/IntegerText.h"
+#include "names/ItemKey.h"
 #include "payload/ItemDirectory.h"
 
 namespace foliant::webserve {
@@ -31,12 +31,7 @@ TNameTable::TNameTable(std::string_view DirectoryText, unsigned CodePage) : FCod
   }
 }
 
-std::string TNameTable::KeyOf(std::string_view Name) const {
-  // Two kinds of key that can never be equal: a letter-case key, or the
-  // bytes of a name that is no text in the code page.
-  if (std::optional<std::string> key = LetterCaseKey(Name, FCodePage)) return "k" + *key;
-  return "b" + std::string(Name);
-}
+std::string TNameTable::KeyOf(std::string_view Name) const { return names::ItemKey(Name, FCodePage); }
 
 void TNameTable::Add(std::string_view Name, int32_t Index) { FIndex.emplace(KeyOf(Name), Index); }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The names of a book's directory in a hash table, so that a request costs
 // the same whatever the directory's size. Names are compared as the player
-// compares them in the book's code page: by LetterCaseKey, and by their exact
-// bytes where the code page reads no text in them. The first entry of a name
+// compares them in the book's code page (names/ItemKey.h). The first entry of a name
 // wins, as in the player's pass over the directory.
 
 #include <cstdint>

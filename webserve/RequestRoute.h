@@ -1,10 +1,13 @@
 #pragma once
 // Where a request of the book's page goes, decided on the request's target
-// alone. The page lives at "/", Ruffle's files under "/ruffle/", and the
-// book under "/book/": the movie's base, so that a name the movie asks for
-// arrives as "/book/" followed by that name, as it would follow the player's
-// virtual base.
+// and on whether the book holds an item of the name asked. The page lives at
+// "/", Ruffle's files under "/ruffle/", and the book under "/book/": the
+// movie's base, so that a name the movie asks for arrives as "/book/"
+// followed by that name, as it would follow the player's virtual base. What
+// a name below the book gets is the rule every web reader of a book shares
+// (names/WebRequest.h).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,21 +28,9 @@ struct TRoute {
   std::string Name;
 };
 
-// The player's own movies, by the bare name a movie asks for: the text
-// before the last "." names the resource, letter case ignored, as the
-// player finds its resources; NotFound for any other name.
-TRoute ResourceRoute(std::string_view Name);
-
-// Percent escapes of a URL path decoded; nothing for a broken escape or
-// an escaped NUL.
-bool DecodePercent(std::string_view Text, std::string& Out);
-
 // The route of a request target ("/book/pages/p1.png?x"): the query is not
-// part of the name. A book name is taken as the player takes a name under its
-// virtual base: refused without one of the extensions the player serves,
-// one of its own movies when bare and named so, else the payload item of
-// that name. A name that is not a plain relative path ("..", ".", an empty
-// part, a "\" or ":") is no item's name and finds nothing.
-TRoute RouteRequest(std::string_view Target);
+// part of the name. HasItem tells whether the book holds an item of a name
+// (UTF-8, as asked); without it the book holds none.
+TRoute RouteRequest(std::string_view Target, const std::function<bool(const std::string&)>& HasItem = {});
 
 }  // namespace foliant::webserve

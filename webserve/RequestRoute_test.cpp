@@ -6,6 +6,11 @@ namespace foliant::webserve {
 namespace {
 
 TEST(RequestRoute, FollowsThePlayersNameRulesAndOrder) {
+  // Every name asked below the book is an item of it, but for the names no
+  // request can reach and the names of the player's movies.
+  const auto hasItem = [](const std::string& name) {
+    return name != "FLVPLAYBACK.swf" && name != "clearOverAll.swf" && name != "Mojave.xml";
+  };
   using K = TRouteKind;
   struct Case {
     const char* Target;
@@ -25,7 +30,8 @@ TEST(RequestRoute, FollowsThePlayersNameRulesAndOrder) {
       {"/book/pages/my%20page.png", K::BookItem, "pages/my page.png"},
       {"/book/pages/%C3%A9t%C3%A9.png", K::BookItem, "pages/\xC3\xA9t\xC3\xA9.png"},
       // a bare name naming one of the player's movies is that movie, whatever
-      // its extension and letter case; in a folder it is the book's own
+      // its extension and letter case, where the book has no item of that
+      // name; in a folder it is the book's own
       {"/book/FLVPLAYBACK.swf", K::Resource, "flvplayback.swf"},
       {"/book/clearOverAll.swf", K::Resource, "clearoverall.swf"},
       {"/book/Mojave.xml", K::Resource, "mojave.swf"},
@@ -44,17 +50,29 @@ TEST(RequestRoute, FollowsThePlayersNameRulesAndOrder) {
       {"/book/C:%5cboot.txt", K::NotFound, ""},
       {"/book/pages%5cp1.png", K::NotFound, ""},
       {"/book/p1.png%00.txt", K::NotFound, ""},
-      {"/book/p1%zz.png", K::NotFound, ""},
+      // a "%" that begins no escape is the name's own, as browsers send it
+      {"/book/p1%zz.png", K::BookItem, "p1%zz.png"},
+      {"/book/100%.jpg", K::BookItem, "100%.jpg"},
       {"/book/p1%2", K::NotFound, ""},
       {"/book/", K::NotFound, ""},
       {"/etc/passwd.txt", K::NotFound, ""},
       {"/book.swf", K::NotFound, ""},
   };
   for (const Case& c : cases) {
-    const TRoute route = RouteRequest(c.Target);
+    const TRoute route = RouteRequest(c.Target, hasItem);
     EXPECT_EQ(route.Kind, c.Kind) << c.Target;
     EXPECT_EQ(route.Name, c.Name) << c.Target;
   }
+}
+
+// The player serves a book's item to a name under its virtual base, and its
+// own movie to the same name asked bare; a browser sends both alike, so the
+// book's item wins.
+TEST(RequestRoute, ABookItemWinsOverThePlayersMovieOfItsName) {
+  const auto hasMojave = [](const std::string& name) { return name == "mojave.jpg"; };
+  EXPECT_EQ(RouteRequest("/book/mojave.jpg", hasMojave).Kind, TRouteKind::BookItem);
+  EXPECT_EQ(RouteRequest("/book/mojave.jpg").Kind, TRouteKind::Resource);
+  EXPECT_EQ(RouteRequest("/book/steel.swf", hasMojave).Name, "steel.swf");
 }
 
 }  // namespace

@@ -21,16 +21,22 @@ HRESULT TBindHostFacet::CreateMoniker(LPOLESTR name, IBindCtx* context, IMoniker
   });
 }
 
-HRESULT TBindHostFacet::MonikerBindToStorage(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID,
-                                             void** out) noexcept {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
+// The control binds the monikers itself: the host takes its references on
+// what it is given, lets go of them, writes nothing and answers S_OK.
+HRESULT TBindHostFacet::MonikerBindToStorage(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
+                                             REFIID, void**) noexcept {
+  const ComPtr<IMoniker> heldMoniker(moniker);
+  const ComPtr<IBindCtx> heldContext(context);
+  const ComPtr<IBindStatusCallback> heldCallback(callback);
+  return S_OK;
 }
 
-HRESULT TBindHostFacet::MonikerBindToObject(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID,
-                                            void** out) noexcept {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
+HRESULT TBindHostFacet::MonikerBindToObject(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
+                                            REFIID, void**) noexcept {
+  const ComPtr<IMoniker> heldMoniker(moniker);
+  const ComPtr<IBindCtx> heldContext(context);
+  const ComPtr<IBindStatusCallback> heldCallback(callback);
+  return S_OK;
 }
 
 }  // namespace foliant::movie::binding

@@ -1,5 +1,7 @@
 #include "movie/binding/BindMoniker.h"
 
+#include <new>
+
 #include "base/ComAdopt.h"
 #include "flashhost/StorageMoniker.h"
 
@@ -16,7 +18,11 @@ class TBindMoniker final : public flashhost::TStorageMoniker {
   HRESULT BindStorage(IBindCtx* Context) override {
     const std::shared_ptr<const TMovieBinder> binder = FBinder.lock();
     if (!binder) return E_FAIL;  // the player is gone
-    return binder->Bind(FTarget, Context);
+    try {
+      return binder->Bind(FTarget, Context);
+    } catch (const std::bad_alloc&) {
+      return E_FAIL;  // every failure of a bind is E_FAIL, this one too
+    }
   }
 
   const std::weak_ptr<const TMovieBinder> FBinder;

@@ -5,13 +5,6 @@
 namespace foliant::movie::binding {
 namespace {
 
-TEST(BindNames, StripExtensionCutsAtTheLastDot) {
-  EXPECT_EQ(StripExtension("steel.swf"), "steel");
-  EXPECT_EQ(StripExtension("a.b.swf"), "a.b");
-  EXPECT_EQ(StripExtension("noext"), "noext");
-  EXPECT_EQ(StripExtension("dir.d/file"), "dir");
-}
-
 TEST(BindNames, ItemNameAndLocalNameNormalise) {
   struct Case {
     const char* name;
@@ -32,11 +25,21 @@ TEST(BindNames, ItemNameAndLocalNameNormalise) {
   }
 }
 
-TEST(BindNames, AcceptedExtensionsAreCaseSensitiveSubstrings) {
-  for (const char* name : {"book.swf", "data.xml?x=1", "name.swf.bak", "x.ADF", "x.adf", "a.mp3", "clip.flv"})
-    EXPECT_TRUE(HasAcceptedExtension(name)) << name;
-  for (const char* name : {"photo.jpeg", "movie.SWF", "x.Adf", "plain", "swf"})
-    EXPECT_FALSE(HasAcceptedExtension(name)) << name;
+// A payload item's name ends at its query, as on any web server, and only
+// "\" and ":" separate.
+TEST(BindNames, PayloadItemNameCutsTheQueryThenTakesTheLastPart) {
+  const struct {
+    const char* rest;
+    const char* item;
+  } cases[] = {
+      {"pages/p1.jpg", "pages/p1.jpg"},
+      {"data.xml?nocache=1", "data.xml"},
+      {"a&b.png", "a&b.png"},
+      {"x\\y\\z.jpg?v=a:b", "z.jpg"},
+      {"c:pic.png", "pic.png"},
+      {"100%.jpg", "100%.jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PayloadItemNameOf(c.rest), c.item) << c.rest;
 }
 
 }  // namespace

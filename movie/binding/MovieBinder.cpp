@@ -76,7 +76,23 @@ std::optional<TBindTarget> TMovieBinder::Resolve(const std::wstring& Name) {
 HRESULT TMovieBinder::Bind(const TBindTarget& Target, IBindCtx* Context) const {
   const Microsoft::WRL::ComPtr<IBindStatusCallback> callback = flashhost::RegisteredCallback(Context);
   if (!callback) return E_FAIL;
+  const HRESULT hr = Deliver(Target, callback.Get());
+  // The record of the last name resolved lasts until that name is bound: a
+  // name delivered, or handed to the download, leaves it empty; a list item
+  // or a payload item not found, or a resource that cannot be read, leaves
+  // the name behind its marker.
+  const std::string record = RecordOf(Target);
+  if (FUrl == AnsiToWide(record)) {
+    const bool keepsName = Target.Source == TBindSource::List || Target.Source == TBindSource::Exe ||
+                           Target.Source == TBindSource::Resource;
+    FUrl = FAILED(hr) && keepsName ? AnsiToWide(Target.Name) : std::wstring();
+  }
+  // Every failure of a bind is E_FAIL to the control.
+  return FAILED(hr) ? E_FAIL : hr;
+}
 
+HRESULT TMovieBinder::Deliver(const TBindTarget& Target, IBindStatusCallback* Callback) const {
+  IBindStatusCallback* const callback = Callback;
   switch (Target.Source) {
     case TBindSource::Resource: {
       HMODULE module = GetModuleHandleW(nullptr);
@@ -85,12 +101,12 @@ HRESULT TMovieBinder::Bind(const TBindTarget& Target, IBindCtx* Context) const {
       const void* data = loaded ? LockResource(loaded) : nullptr;
       if (!data) return E_FAIL;
       // Read in place: the module's resources live as long as the program.
-      return flashhost::PushStream(callback.Get(), static_cast<const uint8_t*>(data), SizeofResource(module, found), nullptr);
+      return flashhost::PushStream(callback, static_cast<const uint8_t*>(data), SizeofResource(module, found), nullptr);
     }
     case TBindSource::List: {
       std::shared_ptr<const std::string> item = FSources.ListItem ? FSources.ListItem(Target.Name) : nullptr;
       if (!item) return E_FAIL;
-      return PushBytes(callback.Get(), std::move(item));
+      return PushBytes(callback, std::move(item));
     }
     case TBindSource::Stream:
     case TBindSource::AStream: {
@@ -99,7 +115,7 @@ HRESULT TMovieBinder::Bind(const TBindTarget& Target, IBindCtx* Context) const {
       if (!published) return E_FAIL;
       // "<stream>" hands over a copy, "<astream>" the published bytes themselves.
       if (Target.Source == TBindSource::Stream) published = std::make_shared<const std::string>(*published);
-      return PushBytes(callback.Get(), std::move(published));
+      return PushBytes(callback, std::move(published));
     }
     case TBindSource::Exe: {
       std::string name = Target.Name;
@@ -115,7 +131,7 @@ HRESULT TMovieBinder::Bind(const TBindTarget& Target, IBindCtx* Context) const {
       // Read from the book file as the control asks, never copied whole.
       const Microsoft::WRL::ComPtr<IStream> stream = flashhost::NewFileRegionStream(
           item->File, static_cast<uint64_t>(item->Offset), static_cast<uint64_t>(item->Size));
-      return flashhost::PushStream(callback.Get(), stream.Get());
+      return flashhost::PushStream(callback, stream.Get());
     }
     case TBindSource::Download:
       break;
@@ -124,10 +140,10 @@ HRESULT TMovieBinder::Bind(const TBindTarget& Target, IBindCtx* Context) const {
   // would hand that host the user's credentials.
   if (!MayReachLocally(Target.Name, ExtractFilePath(GetAppFileName()))) return E_FAIL;
   if (const flashhost::TPullStreamEntry entry = flashhost::PullStreamEntry()) {
-    const HRESULT hr = entry(nullptr, Target.Name.c_str(), 0, callback.Get());
+    const HRESULT hr = entry(nullptr, Target.Name.c_str(), 0, callback);
     if (hr != E_NOTIMPL) return hr == S_OK ? S_OK : E_FAIL;
   }
-  return PushLocalFile(callback.Get(), Target.Name);
+  return PushLocalFile(callback, Target.Name);
 }
 
 }  // namespace foliant::movie::binding

@@ -35,15 +35,18 @@ class TMovieBinder {
   std::optional<TBindTarget> Resolve(const std::wstring& Name);
 
   // Delivers the target's bytes to the callback registered in Context, in
-  // one piece.
+  // one piece: S_OK, or E_FAIL for any failure.
   HRESULT Bind(const TBindTarget& Target, IBindCtx* Context) const;
 
-  // The last name resolved, as the debug log shows it (with "/" for "\").
+  // The last name resolved and not yet bound, as the debug log shows it
+  // (with "/" for "\").
   const std::wstring& Url() const { return FUrl; }
 
  private:
+  HRESULT Deliver(const TBindTarget& Target, IBindStatusCallback* Callback) const;
+
   TBinderSources FSources;
-  std::wstring FUrl;
+  mutable std::wstring FUrl;  // bound names clear it
 };
 
 }  // namespace foliant::movie::binding

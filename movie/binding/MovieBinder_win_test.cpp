@@ -58,6 +58,7 @@ class TMemoryLimit {
   TMemoryLimit& operator=(const TMemoryLimit&) = delete;
 };
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 std::string Narrow(const wchar_t* text) {
@@ -263,22 +264,49 @@ TEST_F(BindingTest, MonikersMadeBeforeTheirBindsEachServeTheirOwnName) {
   }
 }
 
-// The player's published streams are reached only by the names it loads
-// them under; a movie's own name that merely begins with a source's marker
-// is an ordinary name, handed to the download as it is.
-TEST_F(BindingTest, ANameThatBeginsWithAMarkerServesNoneOfThePublishedStreams) {
-  const std::wstring id = PublishedId(6, "FWS-published");
+// A name that arrives with a source's marker and without the virtual base
+// goes to that source: a movie may name a stream its player published, or
+// one of the program's own movies, so.
+TEST_F(BindingTest, ANameThatBeginsWithAMarkerIsServedFromThatSource) {
+  const std::string published = "FWS-published";
+  const std::wstring id = PublishedId(6, published);
   for (const std::wstring& name : {L"<stream>" + id + L".swf", L"<astream>" + id + L".swf",
-                                   L"./<stream>" + id + L".swf", std::wstring(L"<res>flvplayback.swf")}) {
+                                   L"./<stream>" + id + L".swf"}) {
     gPulled.clear();
     FCallback.Calls.clear();
     ComPtr<IMoniker> moniker;
     ASSERT_EQ(Resolve(name, moniker), S_OK) << Narrow(name.c_str());
     EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK) << Narrow(name.c_str());
-    EXPECT_TRUE(FCallback.Calls.empty()) << Narrow(name.c_str());
-    const std::wstring asked = name.rfind(L"./", 0) == 0 ? name.substr(2) : name;
-    EXPECT_THAT(gPulled, ElementsAre(Narrow(asked.c_str()))) << Narrow(name.c_str());
+    EXPECT_EQ(FCallback.Calls, DeliverySequence(published.size())) << Narrow(name.c_str());
+    EXPECT_EQ(FCallback.ReadKept(), published) << Narrow(name.c_str());
+    EXPECT_TRUE(gPulled.empty()) << Narrow(name.c_str());
   }
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(L"<exe>pages/none.jpg", moniker), S_OK);
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), E_FAIL) << "no payload item of that name";
+  EXPECT_TRUE(gPulled.empty());
+}
+
+// The name last resolved is recorded until it is bound: a delivered name
+// clears the record, a payload item not found leaves its name, and a name
+// with nothing to bind logs what is recorded then, not a name bound before.
+TEST_F(BindingTest, TheRecordOfANameLastsUntilItIsBound) {
+  payload::testing::TTempFile log("", "binding.log");
+  log::DebugMode = true;
+  log::LogFileName = log.Path();
+  const std::wstring id = PublishedId(5, "FWS-recorded");
+
+  ComPtr<IMoniker> moniker;
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"pages/none.jpg", moniker), S_OK);
+  EXPECT_EQ(FPlayer->Url(), L"<exe>pages/none.jpg");
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), E_FAIL);
+  EXPECT_EQ(FPlayer->Url(), L"pages/none.jpg");
+  ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + L"<stream>" + id + L".swf", moniker), S_OK);
+  EXPECT_EQ(Bind(moniker.Get(), FContext.Get()), S_OK);
+  EXPECT_EQ(FPlayer->Url(), L"");
+  ASSERT_EQ(Resolve(L"file:///c:/no/such/folder/x.xml", moniker), S_OK);
+  EXPECT_EQ(FPlayer->Url(), L"");
+  EXPECT_THAT(testing::ReadWholeFile(log.FsPath()), EndsWith("File URL:Furl=\r\n"));
 }
 
 // A moniker the control still holds when the player is gone serves nothing
@@ -334,8 +362,9 @@ TEST_F(BindingTest, APublishedStreamIsDeliveredInOnePieceAndOutlivesItsEntry) {
 
 // "<stream>" hands over a copy of the published bytes, "<astream>" the bytes
 // themselves. Where memory does not allow a second block of that size, the
-// copying bind answers E_OUTOFMEMORY before the callback hears anything.
-TEST_F(BindingTest, ABindThatRunsOutOfMemoryAnswersOutOfMemory) {
+// copying bind fails, E_FAIL as every failed bind, before the callback hears
+// anything.
+TEST_F(BindingTest, ABindThatRunsOutOfMemoryFails) {
   const std::string movie = "FWS" + std::string(4 << 20, 'x');
   TMemoryStream source;
   source.WriteBuffer(movie.data(), movie.size());
@@ -352,7 +381,7 @@ TEST_F(BindingTest, ABindThatRunsOutOfMemoryAnswersOutOfMemory) {
     HRESULT result;
     std::vector<std::string> calls;
   };
-  const Case cases[] = {{L"<stream>", E_OUTOFMEMORY, {}}, {L"<astream>", S_OK, DeliverySequence(movie.size())}};
+  const Case cases[] = {{L"<stream>", E_FAIL, {}}, {L"<astream>", S_OK, DeliverySequence(movie.size())}};
   for (const Case& c : cases) {
     ComPtr<IMoniker> moniker;
     ASSERT_EQ(Resolve(std::wstring(kVirtualBase) + c.marker + id + L".swf", moniker), S_OK);
@@ -495,14 +524,17 @@ TEST_F(BindingTest, OtherMonikerMethodsClearTheirNewInterface) {
   EXPECT_EQ(parser->ParseDisplayName(FContext.Get(), text, &eaten, &parsed), E_NOTIMPL);
   EXPECT_EQ(parsed, nullptr);
 
-  // The bind host binds nothing itself: the control binds its moniker.
+  // The bind host binds nothing itself (the control binds its moniker): it
+  // answers S_OK, writes nothing and keeps nothing.
   void* storage = reinterpret_cast<void*>(0x1);
   void* bound = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(FHost->MonikerBindToStorage(m.Get(), FContext.Get(), &FCallback, IID_IStream, &storage), E_NOTIMPL);
-  EXPECT_EQ(FHost->MonikerBindToObject(m.Get(), FContext.Get(), &FCallback, IID_IUnknown, &bound), E_NOTIMPL);
-  EXPECT_EQ(storage, nullptr);
-  EXPECT_EQ(bound, nullptr);
+  EXPECT_EQ(FHost->MonikerBindToStorage(m.Get(), FContext.Get(), &FCallback, IID_IStream, &storage), S_OK);
+  EXPECT_EQ(FHost->MonikerBindToObject(m.Get(), FContext.Get(), &FCallback, IID_IUnknown, &bound), S_OK);
+  EXPECT_EQ(storage, reinterpret_cast<void*>(0x1));
+  EXPECT_EQ(bound, reinterpret_cast<void*>(0x1));
   EXPECT_TRUE(FCallback.Calls.empty());
+  EXPECT_EQ(m.Get()->AddRef(), 2u);
+  m.Get()->Release();
 }
 
 const std::string kPage = "\x89PNG-not-really-a-picture";

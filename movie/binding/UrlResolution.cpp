@@ -54,8 +54,8 @@ TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources) {
 
   r.Outcome = TResolveOutcome::Resolved;
   TBindTarget& t = r.Target;
-  // Only the player's own names reach its published streams: a stream's
-  // marker right behind the virtual base. Anywhere else a marker is text.
+  // A stream's marker right behind the virtual base: the name the player
+  // loaded a published stream under.
   const bool underBase = !Sources.VirtualBase.empty() && Name.starts_with(Sources.VirtualBase);
   const std::string rest = underBase ? Name.substr(Sources.VirtualBase.size()) : std::string();
   if (underBase && rest.starts_with(kStreamMarker)) {
@@ -84,15 +84,25 @@ TResolution ResolveBoundName(std::string Name, const TResolveSources& Sources) {
   } else if (LocalFileExists(dir + Name, Sources)) {
     t = {TBindSource::Download, dir + Name};
   } else if (underBase) {
-    // Only "\" and ":" separate here: "pages/p1.jpg" stays whole.
-    const size_t last = rest.find_last_of("\\:");
-    t = {TBindSource::Exe, last == std::string::npos ? rest : rest.substr(last + 1)};
+    t = {TBindSource::Exe, PayloadItemNameOf(rest)};
   } else if (!Name.starts_with("file://") || LocalFileExists(Name, Sources)) {
-    t = {TBindSource::Download, Name};
+    // A name written with a source's marker goes to that source, as the
+    // marker says: a movie may so name a stream its player published, or an
+    // item of its own book.
+    t = TargetOfRecord(Name);
   } else {
     r.Outcome = TResolveOutcome::Kept;
   }
   return r;
+}
+
+TBindTarget TargetOfRecord(const std::string& Record) {
+  static constexpr std::pair<std::string_view, TBindSource> kMarkers[] = {
+      {kResMarker, TBindSource::Resource}, {kListMarker, TBindSource::List}, {kStreamMarker, TBindSource::Stream},
+      {kAStreamMarker, TBindSource::AStream}, {kExeMarker, TBindSource::Exe}};
+  for (const auto& [marker, source] : kMarkers)
+    if (Record.starts_with(marker)) return {source, Record.substr(marker.size())};
+  return {TBindSource::Download, Record};
 }
 
 std::string RecordOf(const TBindTarget& Target) {

@@ -9,8 +9,9 @@
 
 namespace foliant::movie::binding {
 
-// Markers that name a resolved name's source where the name is written down
-// (the debug log, the player's record of the last name): never read back.
+// Markers that name a resolved name's source at its start: written into the
+// names the player resolves and loads, and read back from a name that
+// arrives with one.
 inline constexpr std::string_view kListMarker = "<list>";
 inline constexpr std::string_view kResMarker = "<res>";
 inline constexpr std::string_view kExeMarker = "<exe>";
@@ -69,6 +70,10 @@ bool MayReachLocally(const std::string& Name, const std::string& AppDir);
 // The target written down: its source's marker, then its name (a download
 // has none).
 std::string RecordOf(const TBindTarget& Target);
+// The target a name written so stands for: the source of the first marker
+// it begins with, in the binding's order (<res>, <list>, <stream>,
+// <astream>, <exe>); a download of the whole name without one.
+TBindTarget TargetOfRecord(const std::string& Record);
 
 // The published stream's identifier: the first 8 characters of its name.
 std::string StreamIdOf(const std::string& Name);

@@ -1,22 +1,31 @@
 'use strict';
 // The web edition's service worker (foliant-pack web): a static host
 // serves files by their exact names, the player finds a book's names as it
-// compares them. Every request under book/ is answered here by the player's
-// rules from names.json, which foliant-pack wrote for this book: the
-// extension rule first, then the player's own movies by bare name, then the
-// book's items, letter case folded as the book's code page folds it; any
-// other name is a 404 and nothing outside the book is ever asked for.
+// compares them. Every request under book/ is answered here from
+// names.json, which foliant-pack wrote for this book with the lists of the
+// rules every reader of a book's names shares: the extensions the player
+// serves, the book's names folded as its code page folds them with the map
+// of every character that can be part of them, and the player's own movies.
+// The book's item of a name first, then the player's movie of that name;
+// any other name is a 404 and nothing outside the book is ever asked for.
 
-// Extensions the player serves, found anywhere in the name; only ADF's in
-// both cases.
-const ACCEPTED = ['.swf', '.flv', '.xml', '.jpg', '.gif', '.zip', '.bin', '.png', '.mp3', '.ogg', '.txt', '.adf', '.ADF'];
-
-// Percent escapes decoded to UTF-8; null for a broken escape, an escaped
-// NUL or bytes that are no UTF-8 (no code page text comes of them).
+// Percent escapes decoded to UTF-8, a "%" that begins no escape kept as it
+// is (browsers send "100%.jpg" so); null for an escaped NUL or bytes that
+// are no UTF-8 (no code page text comes of them).
 function decodeName(text) {
+  const bytes = [];
+  for (let i = 0; i < text.length; i++) {
+    const escape = text[i] === '%' && /^[0-9A-Fa-f]{2}$/.test(text.slice(i + 1, i + 3));
+    if (escape) {
+      bytes.push(parseInt(text.slice(i + 1, i + 3), 16));
+      i += 2;
+    } else {
+      bytes.push(...new TextEncoder().encode(text[i]));
+    }
+  }
+  if (bytes.includes(0)) return null;
   try {
-    const name = decodeURIComponent(text);
-    return name.includes('\0') ? null : name;
+    return new TextDecoder('utf-8', { fatal: true }).decode(new Uint8Array(bytes));
   } catch (e) {
     return null;
   }
@@ -27,17 +36,17 @@ function plainRelative(name) {
   return name.split('/').every((part) => part !== '' && part !== '.' && part !== '..');
 }
 
-// Each character lowered as the book's code page lowers it: by the table's
-// own map for the characters of the book's names, ASCII alike everywhere,
-// else by the browser's lower case (its first character, as the code page
-// lowers one character to one).
+const own = (object, key) => Object.prototype.hasOwnProperty.call(object, key);
+
+// Each character folded as the book's code page folds it: by the table's
+// map, ASCII alike everywhere; null for a character in neither, which no
+// name of the book can hold.
 function foldName(table, name) {
   let key = '';
   for (const c of name) {
-    const mapped = table.fold[c];
-    if (mapped !== undefined) key += mapped;
+    if (own(table.fold, c)) key += table.fold[c];
     else if (c < '\x80') key += c.toLowerCase();
-    else key += String.fromCodePoint(c.toLowerCase().codePointAt(0));
+    else return null;
   }
   return key;
 }
@@ -46,15 +55,14 @@ function foldName(table, name) {
 // movie asked for below book/ (still percent-escaped), or null.
 function routeName(table, escaped) {
   const name = decodeName(escaped);
-  if (name === null || !ACCEPTED.some((e) => name.includes(e))) return null;
-  if (!name.includes('/')) {
-    const dot = name.lastIndexOf('.');
-    const stem = (dot < 0 ? name : name.slice(0, dot)).replace(/[A-Z]/g, (c) => c.toLowerCase());
-    if (Object.prototype.hasOwnProperty.call(table.movies, stem)) return table.movies[stem];
+  if (name === null || !table.extensions.some((e) => name.includes(e))) return null;
+  if (plainRelative(name)) {
+    const key = foldName(table, name);
+    if (key !== null && own(table.names, key)) return table.names[key];
   }
-  if (!plainRelative(name)) return null;
-  const key = foldName(table, name);
-  return Object.prototype.hasOwnProperty.call(table.names, key) ? table.names[key] : null;
+  const dot = name.lastIndexOf('.');
+  const stem = (dot < 0 ? name : name.slice(0, dot)).replace(/[A-Z]/g, (c) => c.toLowerCase());
+  return own(table.movies, stem) ? table.movies[stem] : null;
 }
 
 function fileUrl(base, file) {

@@ -63,14 +63,14 @@ const config = (caption, mode, width, height) => `<?xml version="1.0" encoding="
 
 // The names of a book, looked up as the worker looks them up in the table
 // foliant-pack wrote for it (no browser needed): letter case folded by code
-// page 1252 beyond ASCII too, the extension rule, the player's movies by
-// bare name before the book's own items, nothing that is no plain name.
+// page 1252 beyond ASCII too, the extension rule, the book's own items
+// before the player's movies of their names, nothing that is no plain name.
 test('the worker finds a name by the table foliant-pack writes as the player finds it', (t) => {
   const dir = tempDir(t);
   const folder = writeFolder(path.join(dir, 'names'), {
     'book.swf': 'movie', 'ExeConfig.xml': config('Names', 1, 640, 480),
     'Pics/Pic.png': 'picture', 'Été.png': 'summer', 'readme.doc': 'document',
-    'steel.png': 'shadowed by the skin movie', 'sub/steel.swf': 'the book\'s own',
+    'steel.png': 'the book\'s own, before the skin movie', 'sub/steel.swf': 'the book\'s own',
   });
   const table = JSON.parse(fs.readFileSync(path.join(webEdition(dir, buildBook(dir, folder)), 'names.json'), 'utf8'));
   const cases = [
@@ -81,13 +81,13 @@ test('the worker finds a name by the table foliant-pack writes as the player fin
     ['%C3%89t%C3%A9.png', 'book/Été.png'],
     ['readme.doc', null],
     ['Steel.swf', 'movies/steel.swf'],
-    ['STEEL.png', 'movies/steel.swf'],
-    ['steel.png', 'movies/steel.swf'],
+    ['STEEL.png', 'book/steel.png'],
+    ['steel.png', 'book/steel.png'],
     ['Sub/STEEL.swf', 'book/sub/steel.swf'],
     ['flvplayback.xml', 'movies/flvplayback.swf'],
     ['ExeConfig.xml', 'book/ExeConfig.xml'],
     ['..%2fbook.swf', null], ['pics/..%2fPic.png', null], ['pics%5cPic.png', null], ['C:%5cbook.swf', null],
-    ['%00book.swf', null], ['%zz.swf', null], ['%FF.png', null],
+    ['%00book.swf', null], ['%zz.swf', null], ['%FF.png', null], ['%C3%89T%C3%89.PNG', null],
     ['absent.png', null], ['pics//Pic.png', null], ['./book.swf', null],
   ];
   for (const [asked, file] of cases) assert.equal(routeName(table, asked), file, asked);

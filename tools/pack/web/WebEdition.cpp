@@ -7,14 +7,15 @@
 #include "base/CodePage.h"
 #include "base/NarrowText.h"
 #include "base/Utf8Path.h"
-#include "movie/binding/BindNames.h"
+#include "names/ItemKey.h"
+#include "names/NameFold.h"
+#include "names/NameRules.h"
+#include "names/WebRequest.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/ExtractNames.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PrintableText.h"
 #include "tools/pack/serve/BookFolder.h"
-#include "tools/pack/web/NameFold.h"
-#include "webserve/RequestRoute.h"
 
 namespace foliant::pack::web {
 
@@ -26,16 +27,11 @@ constexpr std::string_view kItemFolder = "book/";
 constexpr std::string_view kPageScript = "<script src=\"page.js\"></script>";
 constexpr std::string_view kPageScriptWithWorker = "<script src=\"page.js\" data-worker=\"sw.js\"></script>";
 
-// Whether any request can reach the item of this name (UTF-8): the player's
-// extension rule holds in some letter case of it, the player's own movies
-// come before the book for a bare name, and only a plain relative path names
-// an item.
+// Whether a request can reach the item of this name (UTF-8): the player's
+// extension rule holds in some letter case of it, and a browser can ask for
+// it as it is. A book's item wins over the player's movie of its name.
 bool Reachable(const std::string& Name) {
-  if (!movie::binding::HasAcceptedExtension(LowerAscii(Name))) return false;
-  if (Name.find('/') == std::string::npos &&
-      webserve::ResourceRoute(Name).Kind == webserve::TRouteKind::Resource)
-    return false;
-  return SafeRelativeName(Name).has_value() && Name.find('\0') == std::string::npos;
+  return names::HasAcceptedExtension(LowerAscii(Name)) && names::BrowserCanAsk(Name);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -100,16 +96,14 @@ TBookToPublish OpenBookToPublish(const fs::path& BookOrDir, unsigned CodePage) {
 
 TEditionPlan PlanEdition(const std::vector<TBookEntry>& Entries, unsigned CodePage) {
   TEditionPlan plan;
-  TNameFold fold(CodePage);
+  names::TNameFold fold(CodePage);
   // As extract: names folded as the player compares them, of the files
   // written and of the folders they need, each with the first name that
   // wants it.
   std::set<std::string> seen;
   std::map<std::string, std::string> files, folders;
   std::map<int32_t, std::string> written;  // item -> its file
-  const auto playerKey = [&](std::string_view name) {
-    return LetterCaseKey(name, CodePage).value_or(std::string(name));
-  };
+  const auto playerKey = [&](std::string_view name) { return names::ItemKey(name, CodePage); };
   for (const TBookEntry& entry : Entries) {
     // Only the first of several entries with one name is ever found, even
     // when it names no item.
@@ -146,14 +140,19 @@ TEditionPlan PlanEdition(const std::vector<TBookEntry>& Entries, unsigned CodePa
     std::string path = std::string(kItemFolder) + *utf8;
     written.emplace(entry.Item, path);
     plan.Names.emplace(*key, path);
-    plan.Items.emplace_back(entry.Item, std::move(path));
+    plan.Items.push_back({entry.Item, std::move(path), entry.Name});
   }
-  plan.Fold = fold.Lowered();
+  plan.Fold = fold.FoldMap();
   return plan;
 }
 
 std::string NameTableJson(const TEditionPlan& Plan, const std::map<std::string, std::string>& Movies) {
-  std::string out = "{\"fold\":";
+  std::string out = "{\"extensions\":[";
+  for (size_t i = 0; i < names::kAcceptedExtensions.size(); ++i) {
+    if (i) out += ',';
+    AppendJsonString(out, names::kAcceptedExtensions[i]);
+  }
+  out += "],\"fold\":";
   AppendJsonObject(out, Plan.Fold);
   out += ",\"movies\":";
   AppendJsonObject(out, Movies);
@@ -208,7 +207,7 @@ TEditionSummary WriteWebEdition(const TBookToPublish& Book, const webserve::TWeb
       path = file.Name;
     } else if (file.Name.starts_with("movies/")) {
       path = file.Name;
-      movies.emplace(LowerAscii(movie::binding::StripExtension(file.Name.substr(7))), path);
+      movies.emplace(LowerAscii(names::StripExtension(file.Name.substr(7))), path);
     } else {
       continue;
     }
@@ -221,12 +220,11 @@ TEditionSummary WriteWebEdition(const TBookToPublish& Book, const webserve::TWeb
   targets.push_back({"sw.js", [Worker](TStream& out) { WriteText(out, Worker); }});
   summary.ReaderBytes += static_cast<int64_t>(table.size() + Worker.size());
 
-  // Each item from the first name that holds it.
-  std::map<int32_t, std::string> firstName;
-  for (const TBookEntry& entry : Book.Entries) firstName.emplace(entry.Item, entry.Name);
-  for (const auto& planned : plan.Items) {
-    const std::string& name = firstName.at(planned.first);
-    const std::string& path = planned.second;
+  // Each item read by the name that reaches it, which finds that item and
+  // no other: the first entry of its letter case.
+  for (const TPlannedItem& planned : plan.Items) {
+    const std::string& name = planned.Name;
+    const std::string& path = planned.Path;
     targets.push_back({path, [&Book, &summary, name, path](TStream& out) {
                          const std::optional<payload::TExeItemRegion> region = Book.Items->Find(name);
                          if (!region) throw EPackError("cannot read the item " + path.substr(kItemFolder.size()));

@@ -37,19 +37,30 @@ struct TBookToPublish {
 // entries and items for the same files.
 TBookToPublish OpenBookToPublish(const std::filesystem::path& BookOrDir, unsigned CodePage);
 
+// An item the edition holds: its file below the edition's folder
+// ("book/pages/p1.png") and the name (in the book's code page) that reaches
+// it, by which it is read.
+struct TPlannedItem {
+  int32_t Item = 0;
+  std::string Path;
+  std::string Name;
+
+  bool operator==(const TPlannedItem&) const = default;
+};
+
 // Which files an edition holds for the book's entries.
 struct TEditionPlan {
-  // Each item once, in directory order of its first name: the item and its
-  // file below the edition's folder ("book/pages/p1.png").
-  std::vector<std::pair<int32_t, std::string>> Items;
+  // Each item once, in directory order of its first reachable name.
+  std::vector<TPlannedItem> Items;
   // Every name a request can reach, folded (NameFold.h), with its item's file.
   std::map<std::string, std::string> Names;
-  // How each character of those names outside ASCII lowers (TNameFold::Lowered).
+  // How each character outside ASCII that can be part of those names folds
+  // (names::TNameFold::FoldMap).
   std::map<std::string, std::string> Fold;
   // Entries no request can reach and so left out: no item, a name that is no
-  // text in the code page or no plain relative path, no extension the player
-  // serves, a bare name of one of the player's movies, a name that an earlier
-  // entry already holds.
+  // text in the code page or that a browser cannot ask for as it is
+  // (names::BrowserCanAsk), no extension the player serves, a name that an
+  // earlier entry already holds.
   int32_t LeftOut = 0;
 };
 
@@ -58,8 +69,9 @@ struct TEditionPlan {
 // and a folder both).
 TEditionPlan PlanEdition(const std::vector<TBookEntry>& Entries, unsigned CodePage);
 
-// names.json: {"fold": {...}, "movies": {stem: file}, "names": {key: file}},
-// keys sorted, no blanks.
+// names.json: {"extensions": [...], "fold": {...}, "movies": {stem: file},
+// "names": {key: file}}, keys sorted, no blanks: the worker's lists, which
+// it reads instead of keeping rules of its own.
 std::string NameTableJson(const TEditionPlan& Plan, const std::map<std::string, std::string>& Movies);
 
 // index.html of the block with the worker named on its script, so that the

@@ -8,6 +8,7 @@
 
 #include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
+#include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/testing/PackRun.h"
 #include "webserve/testing/WebReaderBytes.h"
@@ -47,13 +48,16 @@ TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
       {"pics/pic.png", 3},         // the same name to the player: never found
       {"alias.jpg", 2},            // another name of an item already written
       {"readme.doc", 4},           // no extension the player serves
-      {"FLVPlayback.png", 5},      // a bare name of the player's movie
-      {"sub/FLVPlayback.swf", 6},  // not bare: the book's
+      {"FLVPlayback.png", 5},      // the book's item wins over the player's movie
+      {"sub/FLVPlayback.swf", 6},
       {"../up.png", 7},
       {"a\\b.png", 8},
       {"none.png", 0},             // names no item
       {"\xC9t\xE9.png", 9},        // Été in 1252
       {"deep/Data.TXT", 11},       // the extension in another letter case
+      {"100%.jpg", 12},            // a browser sends the sign as it is
+      {"my%20pic.png", 13},        // a browser would ask for "my pic.png"
+      {"data.xml?v=1", 14},        // a browser cuts the query
   };
 #ifndef _WIN32
   // No character in 1252 here; Windows' own table reads 81 as U+0081.
@@ -62,21 +66,25 @@ TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
   const TEditionPlan plan = PlanEdition(entries, kDefaultCodePage);
   EXPECT_EQ(plan.Names, (std::map<std::string, std::string>{
                             {"book.swf", "book/book.swf"},
+                            {"flvplayback.png", "book/FLVPlayback.png"},
+                            {"100%.jpg", "book/100%.jpg"},
                             {"pics/pic.png", "book/Pics/Pic.PNG"},
                             {"alias.jpg", "book/Pics/Pic.PNG"},
                             {"sub/flvplayback.swf", "book/sub/FLVPlayback.swf"},
                             {"\xC3\xA9t\xC3\xA9.png", "book/\xC3\x89t\xC3\xA9.png"},
                             {"deep/data.txt", "book/deep/Data.TXT"},
                         }));
-  EXPECT_EQ(plan.Items, (std::vector<std::pair<int32_t, std::string>>{
-                            {1, "book/book.swf"},
-                            {2, "book/Pics/Pic.PNG"},
-                            {6, "book/sub/FLVPlayback.swf"},
-                            {9, "book/\xC3\x89t\xC3\xA9.png"},
-                            {11, "book/deep/Data.TXT"},
+  EXPECT_EQ(plan.Items, (std::vector<TPlannedItem>{
+                            {1, "book/book.swf", "book.swf"},
+                            {2, "book/Pics/Pic.PNG", "Pics/Pic.PNG"},
+                            {5, "book/FLVPlayback.png", "FLVPlayback.png"},
+                            {6, "book/sub/FLVPlayback.swf", "sub/FLVPlayback.swf"},
+                            {9, "book/\xC3\x89t\xC3\xA9.png", "\xC9t\xE9.png"},
+                            {11, "book/deep/Data.TXT", "deep/Data.TXT"},
+                            {12, "book/100%.jpg", "100%.jpg"},
                         }));
   EXPECT_EQ(plan.Fold, (std::map<std::string, std::string>{{"\xC3\x89", "\xC3\xA9"}, {"\xC3\xA9", "\xC3\xA9"}}));
-  EXPECT_EQ(plan.LeftOut, static_cast<int>(entries.size()) - 6);  // all but the six names above
+  EXPECT_EQ(plan.LeftOut, static_cast<int>(entries.size()) - 8);  // all but the eight names above
 }
 
 TEST(PlanEdition, RefusesANameThatIsAFileAndAFolderBoth) {
@@ -96,7 +104,8 @@ TEST(NameTableJson, EscapesAndSortsItsKeys) {
   TEditionPlan plan;
   plan.Names = {{"b\".png", "book/B\".png"}, {"a\\\n.png", "book/a"}};
   EXPECT_EQ(NameTableJson(plan, {{"steel", "movies/steel.swf"}}),
-            "{\"fold\":{},\"movies\":{\"steel\":\"movies/steel.swf\"},"
+            "{\"extensions\":[\".swf\",\".flv\",\".xml\",\".jpg\",\".gif\",\".zip\",\".bin\",\".png\","
+            "\".mp3\",\".ogg\",\".txt\",\".adf\",\".ADF\"],\"fold\":{},\"movies\":{\"steel\":\"movies/steel.swf\"},"
             "\"names\":{\"a\\\\\\u000a.png\":\"book/a\",\"b\\\".png\":\"book/B\\\".png\"}}\n");
 }
 
@@ -143,12 +152,24 @@ TEST_F(WebEditionTest, ABookFileAndItsFolderGiveTheSameBytesEveryTime) {
   EXPECT_EQ(files.at("movies/flvplayback.swf"), "playback movie");
   EXPECT_EQ(files.at("sw.js"), "worker();");
   EXPECT_EQ(files.at("names.json"),
-            "{\"fold\":{},\"movies\":{\"flvplayback\":\"movies/flvplayback.swf\"},\"names\":{"
+            "{\"extensions\":[\".swf\",\".flv\",\".xml\",\".jpg\",\".gif\",\".zip\",\".bin\",\".png\","
+            "\".mp3\",\".ogg\",\".txt\",\".adf\",\".ADF\"],"
+            "\"fold\":{},\"movies\":{\"flvplayback\":\"movies/flvplayback.swf\"},\"names\":{"
             "\"book.swf\":\"book/book.swf\",\"execonfig.xml\":\"book/ExeConfig.xml\","
             "\"pics/pic.png\":\"book/Pics/Pic.png\"}}\n");
   EXPECT_EQ(summary.Items, 3);
   EXPECT_EQ(summary.ItemBytes, 100000 + 5 + 12);
   EXPECT_EQ(summary.LeftOut, 1);
+}
+
+// Each file holds the bytes the player serves for its name: "a" names item 2
+// to the player (the first of "A" and "a"), "b.png" item 3.
+TEST_F(WebEditionTest, EachFileHoldsTheItemItsNameFinds) {
+  testing::WriteWholeFile(FRoot / "cased.exe",
+                          payload::testing::BookBytes({"A=2\r\na=3\r\nb.png=3\r\n", "one", "two", "three"}));
+  const fs::path out = FRoot / "cased";
+  Write(FRoot / "cased.exe", out);
+  EXPECT_EQ(testing::ReadWholeFile(out / "book" / "b.png"), "three");
 }
 
 TEST_F(WebEditionTest, WritesIntoAFolderThatHoldsAnythingOnlyWhenForced) {
