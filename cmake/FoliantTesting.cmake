@@ -44,7 +44,7 @@ endfunction()
 #
 # Built only in the sanitize tree. As a test it runs for FOLIANT_FUZZ_SECONDS
 # from its seed corpus, with ARGS (libFuzzer options) added; longer runs are
-# started by hand (see the README).
+# started by hand (see docs/testing.md).
 function(foliant_fuzzer)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT FOLIANT_FUZZ)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fails when a folder reaches up: an #include or a CMake link that runs
-against the layer order written in the README.
+against the layer order written in docs/layout.md.
 
     check_layers.py SOURCE_DIR     check the tree
     check_layers.py --self-test    check the checker on small trees of its own
