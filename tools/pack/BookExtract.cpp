@@ -1,0 +1,104 @@
+#include "tools/pack/BookExtract.h"
+
+#include <string>
+#include <vector>
+
+#include "base/CodePage.h"
+#include "base/Utf8Path.h"
+#include "payload/ExeExtReader.h"
+#include "tools/pack/BookPacker.h"
+#include "tools/pack/ExtractNames.h"
+#include "tools/pack/FileNameTree.h"
+#include "tools/pack/FileStreams.h"
+#include "tools/pack/PrintableText.h"
+
+namespace foliant::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TNamedItem {
+  std::string Name;  // in the book's code page
+  int32_t Index;
+};
+
+// A name from the book as a message shows it.
+std::string Shown(std::string_view name, unsigned codePage) {
+  return "\"" + PrintableText(CodePageToUtf8(name, codePage).value_or(std::string(name))) + "\"";
+}
+
+// The name's parts, each folded as the player compares names. "/" is never
+// part of a character in a code page a player's names are in, so the parts
+// fold alone as they would in the whole name.
+std::vector<std::string> FoldedParts(std::string_view name, unsigned codePage) {
+  std::vector<std::string> parts = SlashParts(name);
+  for (std::string& part : parts)
+    if (std::optional<std::string> key = LetterCaseKey(part, codePage)) part = std::move(*key);
+  return parts;
+}
+
+}  // namespace
+
+int ExtractItems(const fs::path& book, const fs::path& dir, unsigned codePage) {
+  // The book is found and its directory read before the folder is looked at.
+  std::vector<TNamedItem> items;
+  ListBook(book, [&](const TListedEntry& entry) {
+    if (entry.Index) items.push_back({std::string(entry.Name), *entry.Index});
+  });
+  std::error_code ec;
+  const fs::file_status dirStatus = fs::status(dir, ec);
+  if (fs::exists(dirStatus) && !fs::is_directory(dirStatus))
+    throw EPackError("refusing to extract into " + Utf8FromPath(dir) + ": it is no folder");
+
+  // Every name is checked before the first file is written: on its own,
+  // against the other names and against what is on disk.
+  std::vector<std::pair<int32_t, fs::path>> targets;
+  TFileNameTree names;
+  for (const TNamedItem& item : items) {
+    // Only the first of several lines with one name is reachable: the
+    // player compares them as the code page's rules have it.
+    const std::vector<std::string> folded = FoldedParts(item.Name, codePage);
+    if (names.HasFile(folded)) continue;
+
+    const auto utf8 = CodePageToUtf8(item.Name, codePage);
+    const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
+    const std::string refusing = "refusing to write the item named " + Shown(item.Name, codePage) + ": ";
+    if (!safe) throw EPackError(refusing + "it is no plain relative path");
+    if (kWindowsFileNames) {
+      if (const auto problem = WindowsNameProblem(*safe)) throw EPackError(refusing + PrintableText(*problem));
+    }
+    // A name is a file, and every part before a "/" a folder: one name may
+    // not be both.
+    if (const auto clash = names.Add(folded, *safe)) {
+      if (clash->Clash == TFileNameTree::TClash::FileIsFolder)
+        throw EPackError(refusing + "the item named \"" + PrintableText(clash->Other) +
+                         "\" needs a folder of that name");
+      throw EPackError(refusing + "it needs a folder where the item named \"" + PrintableText(clash->Other) +
+                       "\" goes");
+    }
+
+    const fs::path relative = PathFromUtf8(*safe);
+    if (const auto tooLong = LengthProblem(dir, relative)) throw EPackError(refusing + PrintableText(*tooLong));
+    // Writing through a link that is already there would put the file
+    // wherever the link points.
+    if (const auto link = LinkBelow(dir, relative))
+      throw EPackError(refusing + Utf8FromPath(*link) + " is a link, which extract never follows");
+    if (const auto obstacle = ObstacleBelow(dir, relative)) throw EPackError(refusing + *obstacle);
+    targets.emplace_back(item.Index, dir / relative);
+  }
+  items.clear();
+
+  const payload::TExeExtReader reader(book);
+  int count = 0;
+  for (const auto& [index, target] : targets) {
+    fs::create_directories(target.parent_path());
+    TReplacingFile out(target);
+    reader.ReadItem(index, out.Stream());
+    out.Commit();
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace foliant::pack
