@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TNamedItem {
-  std::string Name;  // in the book's code page
-  int32_t Index;
-};
-
 // A name from the book as a message shows it.
 std::string Shown(std::string_view name, unsigned codePage) {
   return "\"" + PrintableText(CodePageToUtf8(name, codePage).value_or(std::string(name))) + "\"";
@@ -41,29 +36,33 @@ std::vector<std::string> FoldedParts(std::string_view name, unsigned codePage) {
 }  // namespace
 
 int ExtractItems(const fs::path& book, const fs::path& dir, unsigned codePage) {
-  // The book is found and its directory read before the folder is looked at.
-  std::vector<TNamedItem> items;
-  ListBook(book, [&](const TListedEntry& entry) {
-    if (entry.Index) items.push_back({std::string(entry.Name), *entry.Index});
-  });
-  std::error_code ec;
-  const fs::file_status dirStatus = fs::status(dir, ec);
-  if (fs::exists(dirStatus) && !fs::is_directory(dirStatus))
-    throw EPackError("refusing to extract into " + Utf8FromPath(dir) + ": it is no folder");
+  // The book is found (ListBook raises before the first entry when it is
+  // not) before the folder is looked at.
+  bool dirChecked = false;
+  const auto checkDir = [&] {
+    std::error_code ec;
+    const fs::file_status status = fs::status(dir, ec);
+    if (fs::exists(status) && !fs::is_directory(status))
+      throw EPackError("refusing to extract into " + Utf8FromPath(dir) + ": it is no folder");
+    dirChecked = true;
+  };
 
   // Every name is checked before the first file is written: on its own,
-  // against the other names and against what is on disk.
+  // against the other names and against what is on disk. Entries are taken
+  // as the directory is read: only the names written are kept.
   std::vector<std::pair<int32_t, fs::path>> targets;
   TFileNameTree names;
-  for (const TNamedItem& item : items) {
+  ListBook(book, [&](const TListedEntry& entry) {
+    if (!dirChecked) checkDir();
+    if (!entry.Index) return;
     // Only the first of several lines with one name is reachable: the
     // player compares them as the code page's rules have it.
-    const std::vector<std::string> folded = FoldedParts(item.Name, codePage);
-    if (names.HasFile(folded)) continue;
+    const std::vector<std::string> folded = FoldedParts(entry.Name, codePage);
+    if (names.HasFile(folded)) return;
 
-    const auto utf8 = CodePageToUtf8(item.Name, codePage);
+    const auto utf8 = CodePageToUtf8(entry.Name, codePage);
     const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
-    const std::string refusing = "refusing to write the item named " + Shown(item.Name, codePage) + ": ";
+    const std::string refusing = "refusing to write the item named " + Shown(entry.Name, codePage) + ": ";
     if (!safe) throw EPackError(refusing + "it is no plain relative path");
     if (kWindowsFileNames) {
       if (const auto problem = WindowsNameProblem(*safe)) throw EPackError(refusing + PrintableText(*problem));
@@ -85,9 +84,9 @@ int ExtractItems(const fs::path& book, const fs::path& dir, unsigned codePage) {
     if (const auto link = LinkBelow(dir, relative))
       throw EPackError(refusing + Utf8FromPath(*link) + " is a link, which extract never follows");
     if (const auto obstacle = ObstacleBelow(dir, relative)) throw EPackError(refusing + *obstacle);
-    targets.emplace_back(item.Index, dir / relative);
-  }
-  items.clear();
+    targets.emplace_back(*entry.Index, dir / relative);
+  });
+  if (!dirChecked) checkDir();
 
   const payload::TExeExtReader reader(book);
   int count = 0;
