@@ -55,6 +55,12 @@ int ExtractItems(const fs::path& book, const fs::path& dir, unsigned codePage) {
   ListBook(book, [&](const TListedEntry& entry) {
     if (!dirChecked) checkDir();
     if (!entry.Index) return;
+    const auto refusal = [&](const std::string& why) {
+      return EPackError("refusing to write the item named " + Shown(entry.Name, codePage) + ": " + why);
+    };
+    // A name in more folders than any name written is no other's twin, and
+    // its parts are never kept: refused before they are folded.
+    if (const auto deep = DepthProblem(entry.Name)) throw refusal(*deep);
     // Only the first of several lines with one name is reachable: the
     // player compares them as the code page's rules have it.
     const std::vector<std::string> folded = FoldedParts(entry.Name, codePage);
@@ -62,28 +68,25 @@ int ExtractItems(const fs::path& book, const fs::path& dir, unsigned codePage) {
 
     const auto utf8 = CodePageToUtf8(entry.Name, codePage);
     const auto safe = utf8 ? SafeRelativeName(*utf8) : std::nullopt;
-    const std::string refusing = "refusing to write the item named " + Shown(entry.Name, codePage) + ": ";
-    if (!safe) throw EPackError(refusing + "it is no plain relative path");
+    if (!safe) throw refusal("it is no plain relative path");
     if (kWindowsFileNames) {
-      if (const auto problem = WindowsNameProblem(*safe)) throw EPackError(refusing + PrintableText(*problem));
+      if (const auto problem = WindowsNameProblem(*safe)) throw refusal(PrintableText(*problem));
     }
     // A name is a file, and every part before a "/" a folder: one name may
     // not be both.
     if (const auto clash = names.Add(folded, *safe)) {
       if (clash->Clash == TFileNameTree::TClash::FileIsFolder)
-        throw EPackError(refusing + "the item named \"" + PrintableText(clash->Other) +
-                         "\" needs a folder of that name");
-      throw EPackError(refusing + "it needs a folder where the item named \"" + PrintableText(clash->Other) +
-                       "\" goes");
+        throw refusal("the item named \"" + PrintableText(clash->Other) + "\" needs a folder of that name");
+      throw refusal("it needs a folder where the item named \"" + PrintableText(clash->Other) + "\" goes");
     }
 
     const fs::path relative = PathFromUtf8(*safe);
-    if (const auto tooLong = LengthProblem(dir, relative)) throw EPackError(refusing + PrintableText(*tooLong));
+    if (const auto tooLong = LengthProblem(dir, relative)) throw refusal(PrintableText(*tooLong));
     // Writing through a link that is already there would put the file
     // wherever the link points.
     if (const auto link = LinkBelow(dir, relative))
-      throw EPackError(refusing + Utf8FromPath(*link) + " is a link, which extract never follows");
-    if (const auto obstacle = ObstacleBelow(dir, relative)) throw EPackError(refusing + *obstacle);
+      throw refusal(Utf8FromPath(*link) + " is a link, which extract never follows");
+    if (const auto obstacle = ObstacleBelow(dir, relative)) throw refusal(*obstacle);
     targets.emplace_back(*entry.Index, dir / relative);
   });
   if (!dirChecked) checkDir();

@@ -34,8 +34,10 @@ class BookExtractTest : public ::testing::Test {
   // Every path below dir with its bytes ("/" for a folder).
   static std::map<std::string, std::string> Tree(const fs::path& dir) {
     std::map<std::string, std::string> tree;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-      tree[GenericUtf8(e.path().lexically_relative(dir))] = e.is_directory() ? std::string("/") : ReadWholeFile(e.path());
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+      const std::string name = GenericUtf8(e.path().lexically_relative(dir));
+      tree[name] = e.is_directory() ? std::string("/") : ReadWholeFile(e.path());
+    }
     return tree;
   }
 
@@ -75,14 +77,14 @@ TEST_F(BookExtractTest, NamesAsLongAsTheSystemTakesAndNoLonger) {
   } cases[] = {
       {"a file name of 255 bytes", e255, nullptr},
       {"a folder name of 255 bytes", e255 + "/p1.png", nullptr},
-      {"a name of 255 bytes in letters of two", std::string(127, 'e') + "\xC3\xA9" + std::string(126, 'e'),
+      {"a name of 255 bytes with a letter of two", std::string(127, 'e') + "\xC3\xA9" + std::string(126, 'e'),
        nullptr},
       {"a name in 500 nested folders", Deep(kMostFoldersDeep), nullptr},
       {"a path as long as the system takes", FolderOf(room - kPartialNameSize - 1) + "/" +
                                                  std::string(kPartialNameSize, 'f'), nullptr},
       {"a file name of 256 bytes", std::string(256, 'e'), "longer than the 255 bytes a name may have"},
       {"a folder name of 256 bytes", "pages/" + std::string(256, 'e') + "/p1.png", "longer than the 255 bytes"},
-      {"a name of 256 bytes in letters of two", std::string(128 * 2, 'e').replace(0, 2, "\xC3\xA9"),
+      {"a name of 256 bytes with a letter of two", std::string(128 * 2, 'e').replace(0, 2, "\xC3\xA9"),
        "longer than the 255 bytes"},
       {"a path longer than the system takes", FolderOf(room - kPartialNameSize - 1) + "/" +
                                                   std::string(kPartialNameSize + 1, 'f'), "path is longer"},
@@ -96,7 +98,8 @@ TEST_F(BookExtractTest, NamesAsLongAsTheSystemTakesAndNoLonger) {
     fs::create_directories(out);
     WriteWholeFile(out / "before.txt", "there before");
     WriteWholeFile(FRoot / "long.exe", NamedBookBytes({{"ok.txt", "1"}, {c.name, "2"}, {"after.txt", "3"}}));
-    const TPackRun run = RunPack({"extract", "--codepage", "65001", Utf8FromPath(FRoot / "long.exe"), Utf8FromPath(out)});
+    const TPackRun run =
+        RunPack({"extract", "--codepage", "65001", Utf8FromPath(FRoot / "long.exe"), Utf8FromPath(out)});
     if (!c.says) {
       EXPECT_EQ(run.code, 0) << c.what << ": " << run.err;
       EXPECT_EQ(ReadWholeFile(out / PathFromUtf8(c.name)), "2") << c.what;

@@ -50,6 +50,11 @@ size_t Units(std::string_view utf8, const TNameLimits& limits) {
 
 }  // namespace
 
+std::optional<std::string> DepthProblem(std::string_view name, const TNameLimits& limits) {
+  if (static_cast<size_t>(std::count(name.begin(), name.end(), '/')) <= limits.Depth) return std::nullopt;
+  return "it lies deeper than the " + std::to_string(limits.Depth) + " nested folders a name may have";
+}
+
 std::optional<std::string> LengthProblem(const std::filesystem::path& dir, const std::filesystem::path& relative,
                                          const TNameLimits& limits) {
   const std::string unit = limits.Utf16 ? " UTF-16 units" : " bytes";
@@ -57,8 +62,8 @@ std::optional<std::string> LengthProblem(const std::filesystem::path& dir, const
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string name = GenericUtf8(relative);
   size_t folderUnits = Units(folder, limits);
+  if (auto deep = DepthProblem(name, limits)) return deep;
   size_t leafUnits = 0;
-  size_t depth = 0;
   for (size_t start = 0;;) {
     const size_t end = name.find('/', start);
     const std::string_view part =
@@ -72,8 +77,6 @@ std::optional<std::string> LengthProblem(const std::filesystem::path& dir, const
       break;
     }
     folderUnits += (folderUnits ? 1 : 0) + units;
-    if (++depth > limits.Depth)
-      return "it lies deeper than the " + std::to_string(limits.Depth) + " nested folders a name may have";
     start = end + 1;
   }
   if (folderUnits > limits.Folder)

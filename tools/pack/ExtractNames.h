@@ -59,6 +59,12 @@ inline constexpr TNameLimits kSystemNameLimits{true, 255, 247, 259, true, kMostF
 inline constexpr TNameLimits kSystemNameLimits{false, 255, 4095, 4095, false, kMostFoldersDeep};
 #endif
 
+// Why a "/"-separated name (UTF-8, or a code page's bytes, where "/" is
+// never part of a character) lies in more folders than the limits allow;
+// nothing when it does not. It costs one look at each byte: a name can be
+// refused before anything is made of its parts.
+std::optional<std::string> DepthProblem(std::string_view name, const TNameLimits& limits = kSystemNameLimits);
+
 // Why the file dir/relative cannot be written within these limits, the
 // temporary file written beside it first (TReplacingFile) included: a part
 // too long, the path of the file or of its folder, or too many folders.
