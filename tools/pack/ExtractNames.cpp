@@ -57,12 +57,12 @@ std::optional<std::string> DepthProblem(std::string_view name, const TNameLimits
 
 std::optional<std::string> LengthProblem(const std::filesystem::path& dir, const std::filesystem::path& relative,
                                          const TNameLimits& limits) {
+  const std::string name = GenericUtf8(relative);
+  if (auto deep = DepthProblem(name, limits)) return deep;
   const std::string unit = limits.Utf16 ? " UTF-16 units" : " bytes";
   std::string folder = GenericUtf8(limits.FromRoot ? std::filesystem::absolute(dir) : dir);
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string name = GenericUtf8(relative);
   size_t folderUnits = Units(folder, limits);
-  if (auto deep = DepthProblem(name, limits)) return deep;
   size_t leafUnits = 0;
   for (size_t start = 0;;) {
     const size_t end = name.find('/', start);
