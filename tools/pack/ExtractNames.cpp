@@ -1,8 +1,10 @@
 #include "tools/pack/ExtractNames.h"
 
+#include <algorithm>
 #include <array>
 
 #include "base/Utf8Path.h"
+#include "tools/pack/FileStreams.h"
 
 namespace foliant::pack {
 
@@ -34,7 +36,56 @@ bool IsDeviceName(std::string_view part) {
   return digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
 
+// The length of UTF-8 text in the units the limits count.
+size_t Units(std::string_view utf8, const TNameLimits& limits) {
+  if (!limits.Utf16) return utf8.size();
+  size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a character starts
+    if (byte >= 0xF0) ++units;           // beyond the 16 bits: a surrogate pair
+  }
+  return units;
+}
+
 }  // namespace
+
+std::optional<std::string> DepthProblem(std::string_view name, const TNameLimits& limits) {
+  if (static_cast<size_t>(std::count(name.begin(), name.end(), '/')) <= limits.Depth) return std::nullopt;
+  return "it lies deeper than the " + std::to_string(limits.Depth) + " nested folders a name may have";
+}
+
+std::optional<std::string> LengthProblem(const std::filesystem::path& dir, const std::filesystem::path& relative,
+                                         const TNameLimits& limits) {
+  const std::string name = GenericUtf8(relative);
+  if (auto deep = DepthProblem(name, limits)) return deep;
+  const std::string unit = limits.Utf16 ? " UTF-16 units" : " bytes";
+  std::string folder = GenericUtf8(limits.FromRoot ? std::filesystem::absolute(dir) : dir);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  size_t folderUnits = Units(folder, limits);
+  size_t leafUnits = 0;
+  for (size_t start = 0;;) {
+    const size_t end = name.find('/', start);
+    const std::string_view part =
+        std::string_view(name).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t units = Units(part, limits);
+    if (units > limits.Part)
+      return "\"" + std::string(part) + "\" is longer than the " + std::to_string(limits.Part) + unit +
+             " a name may have";
+    if (end == std::string::npos) {
+      leafUnits = units;
+      break;
+    }
+    folderUnits += (folderUnits ? 1 : 0) + units;
+    start = end + 1;
+  }
+  if (folderUnits > limits.Folder)
+    return "its folder's path is longer than the " + std::to_string(limits.Folder) + unit + " the system takes";
+  // The file is written under a name of its own in its folder first.
+  if (folderUnits + (folderUnits ? 1 : 0) + std::max(leafUnits, kPartialNameSize) > limits.File)
+    return "its path is longer than the " + std::to_string(limits.File) + unit + " the system takes";
+  return std::nullopt;
+}
 
 std::optional<std::string> WindowsNameProblem(std::string_view name) {
   size_t start = 0;
@@ -69,6 +120,7 @@ std::optional<std::filesystem::path> LinkBelow(const std::filesystem::path& dir,
 std::optional<std::string> ObstacleBelow(const std::filesystem::path& dir, const std::filesystem::path& relative) {
   namespace fs = std::filesystem;
   if (relative.empty()) return std::nullopt;
+  if (auto tooLong = LengthProblem(dir, relative)) return tooLong;
   fs::path at = dir;
   const fs::path::iterator last = std::prev(relative.end());
   for (fs::path::iterator part = relative.begin(); part != relative.end(); ++part) {

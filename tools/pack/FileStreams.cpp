@@ -62,10 +62,10 @@ TReplacingFile::TReplacingFile(fs::path target) : FTarget(std::move(target)) {
   // planted there, say) is passed over, never opened.
   std::random_device random;
   for (int attempt = 0; attempt < 100 && !FStream; ++attempt) {
+    static_assert(sizeof ".partial-" - 1 + 8 == kPartialNameSize);
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    FPartial = FTarget;
-    FPartial += ".partial-" + std::string(suffix);
+    FPartial = FTarget.parent_path() / (".partial-" + std::string(suffix));
     FStream = TFileWriteStream::CreateNew(FPartial);
   }
   if (!FStream) throw Exception("cannot create a new file beside " + Utf8FromPath(FTarget));

@@ -3,6 +3,7 @@
 // opened where it already exists: whatever lies at a name (a link, a FIFO, a
 // file hard-linked elsewhere) is neither followed nor written through.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -56,7 +57,10 @@ class TFileWriteStream : public TStream {
 // A file written under a fresh name beside its target and put in the
 // target's place only when it is complete: a failure leaves nothing
 // half-written, and what lay at the target before is replaced, never
-// written through.
+// written through. The fresh name is a hidden one of kPartialNameSize
+// bytes, whatever the length of the target's: a name the system takes is
+// never made too long by it.
+inline constexpr size_t kPartialNameSize = 17;  // ".partial-" and 8 hex digits
 class TReplacingFile {
  public:
   explicit TReplacingFile(std::filesystem::path target);

@@ -92,6 +92,29 @@ TEST_F(FileStreamsTest, ReplacingFileAppearsOnlyWhenCommitted) {
   EXPECT_EQ((std::vector<std::string>{"book.exe", "victim.txt"}), Names());
 }
 
+// The file is written under a short hidden name of its own beside the
+// target, so that a target whose name is as long as the system takes (255
+// bytes on POSIX) is written as well as a short one.
+TEST_F(FileStreamsTest, ReplacingFileWritesUnderAShortNameBesideTheTarget) {
+#ifdef _WIN32
+  const size_t lengths[] = {1, 100};  // the temporary folder's path is long already
+#else
+  const size_t lengths[] = {1, 100, 255};
+#endif
+  for (const size_t length : lengths) {
+    const fs::path target = FRoot / std::string(length, 'n');
+    TReplacingFile out(target);
+    const std::string partial = out.PartialPath().filename().string();
+    EXPECT_EQ(out.PartialPath().parent_path(), FRoot) << length;
+    EXPECT_EQ(partial.size(), kPartialNameSize) << length;
+    EXPECT_EQ(partial.front(), '.') << length;
+    out.Stream().WriteBuffer("whole", 5);
+    out.Commit();
+    EXPECT_EQ(ReadWholeFile(target), "whole") << length;
+    EXPECT_FALSE(fs::exists(FRoot / partial)) << length;
+  }
+}
+
 #ifndef _WIN32
 // The target's name gets the new file; a link or a second name of another
 // file that stood there is replaced, and what it pointed to keeps its bytes.

@@ -6,6 +6,7 @@
 #include "base/IntegerText.h"
 #include "base/Utf8Path.h"
 #include "base/Version.h"
+#include "tools/pack/BookExtract.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/PrintableText.h"
@@ -254,7 +255,7 @@ int Verify(const TArgs& a, std::ostream& out, std::ostream&) {
 
 int Extract(const TArgs& a, std::ostream& out, std::ostream&) {
   if (a.Positional.size() != 2) throw EUsage("extract needs a book and a folder");
-  const int count = ExtractBook(PathFromUtf8(a.Positional[0]), PathFromUtf8(a.Positional[1]), a.CodePage);
+  const int count = ExtractItems(PathFromUtf8(a.Positional[0]), PathFromUtf8(a.Positional[1]), a.CodePage);
   out << count << " items written to " << a.Positional[1] << "\n";
   return 0;
 }
