@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "base/CodePage.h"
@@ -12,9 +14,27 @@ namespace foliant {
 
 namespace {
 
+// One converter per direction and thread, opened at its first use: opening
+// one costs far more than converting a name, and a directory may hold
+// millions of names.
+iconv_t Converter(const std::string& from, const std::string& to) {
+  struct TConverters {
+    std::map<std::pair<std::string, std::string>, iconv_t> Open;
+    ~TConverters() {
+      for (const auto& [key, cd] : Open)
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    }
+  };
+  thread_local TConverters converters;
+  const auto [at, fresh] = converters.Open.try_emplace({from, to}, reinterpret_cast<iconv_t>(-1));
+  if (fresh) at->second = iconv_open(to.c_str(), from.c_str());
+  return at->second;
+}
+
 std::optional<std::string> Convert(std::string_view in, const std::string& from, const std::string& to) {
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  iconv_t cd = Converter(from, to);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh state, whatever the last text left
   std::vector<char> out(in.size() * 4 + 16);
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
@@ -24,7 +44,6 @@ std::optional<std::string> Convert(std::string_view in, const std::string& from,
   // Some decoders hold the last character back until told the text ends
   // (1258 waits for a combining accent that may follow it).
   const size_t flushed = result == static_cast<size_t>(-1) ? 0 : iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  iconv_close(cd);
   if (result == static_cast<size_t>(-1) || flushed == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
   // iconv counts characters it had to approximate; a name must come out exact.
   if (result != 0) return std::nullopt;

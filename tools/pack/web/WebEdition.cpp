@@ -13,6 +13,7 @@
 #include "names/WebRequest.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/ExtractNames.h"
+#include "tools/pack/FileNameTree.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PrintableText.h"
 #include "tools/pack/serve/BookFolder.h"
@@ -101,7 +102,7 @@ TEditionPlan PlanEdition(const std::vector<TBookEntry>& Entries, unsigned CodePa
   // written and of the folders they need, each with the first name that
   // wants it.
   std::set<std::string> seen;
-  std::map<std::string, std::string> files, folders;
+  TFileNameTree tree;
   std::map<int32_t, std::string> written;  // item -> its file
   const auto playerKey = [&](std::string_view name) { return names::ItemKey(name, CodePage); };
   for (const TBookEntry& entry : Entries) {
@@ -126,16 +127,13 @@ TEditionPlan PlanEdition(const std::vector<TBookEntry>& Entries, unsigned CodePa
     if (kWindowsFileNames) {
       if (const auto problem = WindowsNameProblem(*utf8)) throw EPackError(refusing + PrintableText(*problem));
     }
-    if (const auto folder = folders.find(*key); folder != folders.end())
-      throw EPackError(refusing + "the item named \"" + PrintableText(folder->second) +
-                       "\" needs a folder of that name");
-    for (size_t slash = key->find('/'); slash != std::string::npos; slash = key->find('/', slash + 1)) {
-      if (const auto file = files.find(key->substr(0, slash)); file != files.end())
-        throw EPackError(refusing + "it needs a folder where the item named \"" + PrintableText(file->second) +
-                         "\" goes");
-      folders.emplace(key->substr(0, slash), *utf8);
+    if (const auto deep = DepthProblem(std::string(kItemFolder) + *utf8)) throw EPackError(refusing + *deep);
+    if (const auto clash = tree.AddSlashed(*key, *utf8)) {
+      if (clash->Clash == TFileNameTree::TClash::FileIsFolder)
+        throw EPackError(refusing + "the item named \"" + PrintableText(clash->Other) + "\" needs a folder of that name");
+      throw EPackError(refusing + "it needs a folder where the item named \"" + PrintableText(clash->Other) +
+                       "\" goes");
     }
-    files.emplace(*key, *utf8);
 
     std::string path = std::string(kItemFolder) + *utf8;
     written.emplace(entry.Item, path);
