@@ -2,7 +2,8 @@
 // bytes from the file, with the peak memory the serving adds; and the second
 // request of a small item in a 1 GB digested book, which needs no pass over
 // the payload, also while the book is young (written moments ago), with the
-// bytes read per request.
+// bytes read per request; and a file of the web reader read range by range
+// by a client that does not take gzip.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -31,6 +32,8 @@
 #include "payload/PayloadWriter.h"
 #include "base/ReadOnlyFile.h"
 #include "webserve/BookServer.h"
+#include "webserve/WebReader.h"
+#include "webserve/testing/WebReaderBytes.h"
 
 namespace {
 
@@ -246,6 +249,35 @@ void BM_ServeSecondRequestSmallItem(benchmark::State& state) {
   state.SetLabel(std::string(state.range(1) ? "with digest" : "without digest") + (young ? ", young" : ""));
 }
 
+// A 16 MB file of the web reader (Ruffle's WebAssembly is near 15 MB) asked
+// for in 256 KB ranges, as a client that does not take gzip asks, from a
+// reader that has inflated nothing yet: the file is inflated once for all
+// its ranges, not once for each.
+void BM_WebFileByRanges(benchmark::State& state) {
+  static const std::string raw = [] {
+    std::string text;
+    std::mt19937 random(7);
+    while (text.size() < (16u << 20)) text += "function f" + std::to_string(random() % 5000) + "(){return 1;}\n";
+    return text;
+  }();
+  static const std::string block = webserve::testing::WebReaderBytes({{"ruffle/big.wasm", raw}});
+  constexpr size_t kRange = 256 * 1024;
+  std::vector<char> piece(kRange);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto reader = webserve::WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
+    const webserve::TWebFile* file = reader->Find("ruffle/big.wasm");
+    state.ResumeTiming();
+    for (size_t at = 0; at < raw.size(); at += kRange) {
+      const std::shared_ptr<const std::string> bytes = reader->Inflated(*file);
+      std::copy_n(bytes->data() + at, std::min(kRange, bytes->size() - at), piece.data());
+    }
+    benchmark::DoNotOptimize(piece.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(raw.size()));
+  state.counters["ranges"] = static_cast<double>((raw.size() + kRange - 1) / kRange);
+}
+
 BENCHMARK(BM_ServeLargeItem)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadLargeItemFromFile)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SendFromMemoryOverLoopback)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -255,6 +287,7 @@ BENCHMARK(BM_ServeSecondRequestSmallItem)
     ->Args({1024, 1, 1})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+BENCHMARK(BM_WebFileByRanges)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
