@@ -19,7 +19,7 @@ std::unique_ptr<TReadOnlyFile> OpenReadOnlyPathWithRetry(const std::filesystem::
 bool FileExistsAt(const std::filesystem::path& path) {
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+  return !ec && std::filesystem::is_regular_file(status);
 }
 
 }  // namespace foliant

@@ -1,6 +1,9 @@
 #pragma once
-// A file opened for reading with reading and writing left open to others, so
-// that the running player never locks its own executable or a book on disk.
+// A file opened for reading with reading, writing, renaming and deleting left
+// open to others, so that the running player never locks its own executable
+// or a book on disk, and a book being served can be rebuilt in its place.
+// Only a plain file opens: never a FIFO, a device or a directory, and the
+// opening never waits for one.
 
 #include <chrono>
 #include <cstdint>
@@ -52,7 +55,8 @@ class TReadOnlyFile {
   intptr_t FHandle;
 };
 
-// A plain file of that name exists (a directory does not count).
+// A plain file of that name exists (a directory, a FIFO or a device does not
+// count).
 bool FileExists(const std::string& fileName);
 // The same for a path of any characters.
 bool FileExistsAt(const std::filesystem::path& path);

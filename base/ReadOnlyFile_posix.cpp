@@ -9,10 +9,22 @@
 
 namespace foliant {
 
+// Opened without waiting: a FIFO or a device put where a file was expected
+// (a served folder is live) would otherwise hold the opening thread until a
+// writer comes. What the open handle shows is what counts: only a plain file
+// is read.
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::Open(const std::string& fileName, std::string* error) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (error) *error = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st {};
+  const bool plain = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const int flags = plain ? ::fcntl(fd, F_GETFL) : -1;
+  if (!plain || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (error) *error = plain ? std::strerror(errno) : "not a plain file";
+    ::close(fd);
     return nullptr;
   }
   return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(fd));
@@ -69,7 +81,7 @@ std::optional<TFileIdentity> IdentityOfName(const std::filesystem::path& path) {
 
 bool FileExists(const std::string& fileName) {
   struct stat st {};
-  return ::stat(fileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace foliant

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/testing/FileContents.h"
+#ifndef _WIN32
+#include "base/testing/FifoGuard.h"
+#endif
 
 namespace foliant {
 namespace {
@@ -70,6 +75,38 @@ TEST(ReadOnlyFile, OpenFailureCarriesTheSystemsReason) {
   EXPECT_FALSE(reason.empty());
   EXPECT_FALSE(FileExists("/no/such/file"));
 }
+
+#ifndef _WIN32
+// Whatever lies at a name now is what is opened (a served folder is live): a
+// FIFO, a device or a folder is refused like a missing file, and the opening
+// never waits for a FIFO's writer.
+TEST(ReadOnlyFile, OnlyAPlainFileOpensAndOpeningNeverWaits) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* how;
+    std::function<bool(const fs::path&)> finds;
+  } ways[] = {
+      {"Open", [](const fs::path& p) { return TReadOnlyFile::Open(p.string()) != nullptr; }},
+      {"OpenPath", [](const fs::path& p) { return TReadOnlyFile::OpenPath(p) != nullptr; }},
+      {"IdentityOfName", [](const fs::path& p) { return IdentityOfName(p).has_value(); }},
+      {"FileExists", [](const fs::path& p) { return FileExists(p.string()); }},
+      {"FileExistsAt", [](const fs::path& p) { return FileExistsAt(p); }},
+  };
+  const testing::TTempFile plain("plain bytes");
+  const fs::path fifo = plain.FsPath().parent_path() / "swapped-in";
+  for (const auto& way : ways) {
+    EXPECT_TRUE(way.finds(plain.FsPath())) << way.how;
+    bool found = true;
+    EXPECT_TRUE(testing::EndsWithoutAWriter(fifo, [&] { found = way.finds(fifo); })) << way.how << " waited";
+    EXPECT_FALSE(found) << way.how << " a FIFO";
+    for (const fs::path& other : {plain.FsPath().parent_path(), fs::path("/dev/null")})
+      EXPECT_FALSE(way.finds(other)) << way.how << " " << other;
+  }
+  std::string reason;
+  EXPECT_EQ(TReadOnlyFile::OpenPath(fifo, &reason), nullptr);
+  EXPECT_EQ(reason, "not a plain file");
+}
+#endif
 
 }  // namespace
 }  // namespace foliant

@@ -48,16 +48,25 @@ std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenPath(const std::filesystem::pa
 }
 
 // Narrow names are in the ANSI code page and go to the system as they are,
-// unless they are too long for it.
+// unless they are too long for it. Others may read, write, rename and delete
+// the file while it is open: a rebuilt book takes the name of the one being
+// served, which is moved aside (or, with POSIX semantics, renamed over), and
+// the open handle goes on reading the bytes it opened.
 std::unique_ptr<TReadOnlyFile> TReadOnlyFile::OpenWith(const std::filesystem::path& path, std::string* error,
                                                        const char* narrow) {
-  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   HANDLE h = narrow && std::strlen(narrow) < MAX_PATH
                  ? CreateFileA(narrow, GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                  : CreateFileW(Unlimited(narrow ? WideName(narrow) : path.wstring()).c_str(), GENERIC_READ, share,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     if (error) *error = SystemMessage(GetLastError());
+    return nullptr;
+  }
+  // A pipe or a device by a name that should be a file is not read.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    if (error) *error = "not a plain file";
     return nullptr;
   }
   return std::unique_ptr<TReadOnlyFile>(new TReadOnlyFile(reinterpret_cast<intptr_t>(h)));

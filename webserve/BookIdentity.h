@@ -3,11 +3,12 @@
 // whether the book was replaced or rewritten: its identity as
 // TReadOnlyFile::Identity tells it for an open file.
 //
-// Where a file held open cannot be replaced (Windows: a rename over it is
-// refused), the server must not hold the book between requests, or
-// foliant-pack build could not rebuild it while it is served: there the name
-// is opened for each request and that handle serves it. Elsewhere the book
-// is held open and the name costs one stat.
+// Where a file held open cannot be replaced by a plain rename (Windows: a
+// rename over it is refused unless the system has POSIX semantics; the
+// handle's sharing only lets it be moved aside), the server does not hold
+// the book between requests, so that any program may rebuild it while it is
+// served: there the name is opened for each request and that handle serves
+// it. Elsewhere the book is held open and the name costs one stat.
 
 #include <filesystem>
 #include <memory>

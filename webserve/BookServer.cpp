@@ -14,6 +14,7 @@
 
 #include "base/CodePage.h"
 #include "webserve/AcceptEncoding.h"
+#include "webserve/BeastText.h"
 #include "webserve/CachePolicy.h"
 #include "webserve/ContentTypes.h"
 #include "webserve/HostCheck.h"
@@ -28,8 +29,6 @@ namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
 
 // A file of the web reader: sent as stored (gzip) to a client that takes
 // it, else inflated here.
@@ -48,7 +47,7 @@ std::optional<TBody> WebBody(const std::shared_ptr<const TWebReader>& web, const
       return web->ReadAt(offset + at, buffer, count);
     };
   } else {
-    auto raw = std::make_shared<const std::string>(web->Inflate(*file));
+    std::shared_ptr<const std::string> raw = web->Inflated(*file);
     body.Size = static_cast<int64_t>(raw->size());
     body.ReadAt = [raw](int64_t at, void* buffer, size_t count) {
       const size_t n = std::min(count, raw->size() - static_cast<size_t>(at));

@@ -1,5 +1,6 @@
 #include "webserve/BookSource.h"
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // One state of a book file, read whole but for its items: the open file
-// (where it may stay open, BookIdentity.h), its identity when read, where each item lies and the names of its directory.
+// (where it may stay open, BookIdentity.h), its identity when read, where
+// each item lies and the names of its directory. A state that did not read
+// (damaged, or being written) has no items.
 struct TLoadedBook {
   std::shared_ptr<const TReadOnlyFile> File;
   TFileIdentity Identity;
@@ -26,11 +29,18 @@ struct TLoadedBook {
   TNameTable Names;
 };
 
+// File systems keep write times in steps (2 s on FAT), so a file written
+// within the last moments may be written again without a change to its
+// identity (payload/VerifiedDigests.h).
+bool HasSettled(const TFileIdentity& Identity, int64_t Now) {
+  return Now - Identity.WriteTime >= payload::TVerifiedDigests::kSettleTime;
+}
+
 // Reads the book's state: its payload checked by the reader (the digest once
 // per state of the file) and its directory, both from the one file the reader
 // opened, which then serves the items. Raises as the reader raises; null when
 // the file is missing or the system cannot tell its identity.
-std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodePage) {
+std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodePage, int64_t Now) {
   const payload::TExeExtReader reader(Book);
   if (!reader.File()) return nullptr;
   const std::optional<TFileIdentity> identity = reader.File()->Identity();
@@ -38,7 +48,7 @@ std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodeP
   auto loaded = std::make_shared<TLoadedBook>();
   loaded->File = reader.File();
   loaded->Identity = *identity;
-  loaded->Settled = payload::WallClockNow() - identity->WriteTime >= payload::TVerifiedDigests::kSettleTime;
+  loaded->Settled = HasSettled(*identity, Now);
   if (reader.Count() == 0) return loaded;
   loaded->Sizes = reader.Sizes();
   loaded->Offsets.resize(loaded->Sizes.size());
@@ -50,8 +60,9 @@ std::shared_ptr<const TLoadedBook> LoadBook(const fs::path& Book, unsigned CodeP
 
 class TBookFile : public TBookSource {
  public:
-  TBookFile(fs::path Book, unsigned CodePage, std::shared_ptr<const TLoadedBook> Loaded)
-      : FBook(std::move(Book)), FCodePage(CodePage), FLoaded(std::move(Loaded)) {}
+  TBookFile(fs::path Book, unsigned CodePage, std::function<int64_t()> WallClock,
+            std::shared_ptr<const TLoadedBook> Loaded)
+      : FBook(std::move(Book)), FCodePage(CodePage), FWallClock(std::move(WallClock)), FLoaded(std::move(Loaded)) {}
 
   std::optional<payload::TExeItemRegion> Find(const std::string& Name) const override {
     const std::optional<TNamedBook> named = LookAtName(FBook);
@@ -72,20 +83,29 @@ class TBookFile : public TBookSource {
  private:
   // The state read last while the name (Named: what it points to now) still
   // points to that same file, unchanged; else the file read again (once,
-  // whichever request comes first).
+  // whichever request comes first). A request costs the one look at the name:
+  // a state read while the file was young is read once more when it has
+  // settled, in case a write since then left its identity as it was.
   std::shared_ptr<const TLoadedBook> Current(const TFileIdentity& Named) const {
     std::lock_guard lock(FLock);
-    if (FLoaded && FLoaded->Settled && FLoaded->Identity == Named) return FLoaded;
+    const int64_t now = FWallClock();
+    if (FLoaded && FLoaded->Identity == Named && (FLoaded->Settled || !HasSettled(Named, now))) return FLoaded;
     try {
-      FLoaded = LoadBook(FBook, FCodePage);
+      FLoaded = LoadBook(FBook, FCodePage, now);
     } catch (...) {
-      FLoaded = nullptr;  // damaged now: nothing is found until it changes again
+      // Damaged now (or still being written): nothing is found, and it is
+      // not read again until it changes or settles.
+      auto damaged = std::make_shared<TLoadedBook>();
+      damaged->Identity = Named;
+      damaged->Settled = HasSettled(Named, now);
+      FLoaded = std::move(damaged);
     }
     return FLoaded;
   }
 
   fs::path FBook;
   unsigned FCodePage;
+  std::function<int64_t()> FWallClock;
   mutable std::mutex FLock;
   mutable std::shared_ptr<const TLoadedBook> FLoaded;
 };
@@ -93,12 +113,16 @@ class TBookFile : public TBookSource {
 }  // namespace
 
 std::unique_ptr<TBookSource> OpenBookFile(const fs::path& Book, unsigned CodePage) {
+  return OpenBookFile(Book, CodePage, payload::WallClockNow);
+}
+
+std::unique_ptr<TBookSource> OpenBookFile(const fs::path& Book, unsigned CodePage, std::function<int64_t()> WallClock) {
   std::error_code ec;
   if (!fs::is_regular_file(Book, ec)) throw EServeError("cannot find the book " + Utf8FromPath(Book));
-  std::shared_ptr<const TLoadedBook> loaded = LoadBook(Book, CodePage);
+  std::shared_ptr<const TLoadedBook> loaded = LoadBook(Book, CodePage, WallClock());
   if (!loaded) throw EServeError("cannot read the book " + Utf8FromPath(Book));
   if (loaded->Sizes.empty()) throw EServeError("the book " + Utf8FromPath(Book) + " holds no items");
-  return std::make_unique<TBookFile>(Book, CodePage, std::move(loaded));
+  return std::make_unique<TBookFile>(Book, CodePage, std::move(WallClock), std::move(loaded));
 }
 
 }  // namespace foliant::webserve

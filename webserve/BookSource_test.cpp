@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "base/ReadOnlyFile.h"
 #include "base/testing/FileContents.h"
 #include "payload/testing/BookBuilder.h"
 
@@ -63,8 +64,7 @@ TEST(BookSource, NamesCompareByTheBooksCodePage) {
 }
 
 // The book is written an hour back, as a book copied onto the machine long
-// before it is served: a file written within the last moments is read again
-// at every request, since a second write could leave its identity unchanged.
+// before it is served.
 void BackDate(const fs::path& path) {
   fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
 }
@@ -79,23 +79,69 @@ std::optional<int64_t> BytesReadByProcess() {
   return std::nullopt;
 }
 
+// However young the book (written an hour ahead stays young throughout), a
+// request looks at its identity only: neither its directory nor its digest
+// is read again.
 TEST(BookSource, TheDirectoryIsReadOnceNotPerRequest) {
   if (!BytesReadByProcess()) GTEST_SKIP() << "this system does not count the bytes a process reads";
   std::string directory;
   for (int i = 0; i < 400'000; ++i) directory += "zzzzzzzz=0\r\n";  // 4.8 MB that name nothing
   directory += "a.txt=1\r\n";
-  const payload::testing::TTempFile book(payload::testing::BookBytes({directory, "item"}));
-  BackDate(book.FsPath());
-  const auto source = OpenBookFile(book.FsPath(), kCodePage);
+  for (const auto age : {-std::chrono::hours(1), std::chrono::hours(1)}) {
+    const payload::testing::TTempFile book(payload::testing::BookBytes({directory, "item"}));
+    fs::last_write_time(book.FsPath(), fs::last_write_time(book.FsPath()) + age);
+    const auto source = OpenBookFile(book.FsPath(), kCodePage);
 
-  const int64_t before = *BytesReadByProcess();
-  constexpr int kRequests = 20;
-  for (int i = 0; i < kRequests; ++i) {
-    EXPECT_EQ(payload::testing::RegionBytes(source->Find("A.TXT")), "item");
-    EXPECT_EQ(payload::testing::RegionBytes(source->Find("missing.txt")), "<none>");
+    const int64_t before = *BytesReadByProcess();
+    constexpr int kRequests = 20;
+    for (int i = 0; i < kRequests; ++i) {
+      EXPECT_EQ(payload::testing::RegionBytes(source->Find("A.TXT")), "item");
+      EXPECT_EQ(payload::testing::RegionBytes(source->Find("missing.txt")), "<none>");
+    }
+    const int64_t perRequest = (*BytesReadByProcess() - before) / (2 * kRequests);
+    EXPECT_LT(perRequest, 64 * 1024) << "bytes read per request, against a directory of " << directory.size()
+                                     << ", the book written " << age.count() << " h from now";
   }
-  const int64_t perRequest = (*BytesReadByProcess() - before) / (2 * kRequests);
-  EXPECT_LT(perRequest, 64 * 1024) << "bytes read per request, against a directory of " << directory.size();
+}
+
+// Rewrites the file where it is with bytes of the same size, and gives it
+// back its write time: a second write within one step of the file system's
+// clock, which leaves the file's identity as it was.
+void RewriteUnseen(const fs::path& path, const std::string& bytes) {
+  const fs::file_time_type written = fs::last_write_time(path);
+  ASSERT_EQ(fs::file_size(path), bytes.size());
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  fs::last_write_time(path, written);
+}
+
+TEST(BookSource, AYoungBookIsReadAgainOnlyOnceItHasSettled) {
+  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "same"}}));
+  // Ahead of the true clock, so that nothing in the process takes it as settled.
+  fs::last_write_time(book.FsPath(), fs::last_write_time(book.FsPath()) + std::chrono::hours(1));
+  const int64_t written = IdentityOfName(book.FsPath())->WriteTime;
+  int64_t now = written + 1'000'000'000;
+  const auto source = OpenBookFile(book.FsPath(), kCodePage, [&] { return now; });
+  EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), "same");
+
+  RewriteUnseen(book.FsPath(), payload::testing::NamedBookBytes({{"page.gif", "same"}}));
+  const struct {
+    int64_t secondsAfterWriting;
+    const char* png;
+    const char* gif;
+  } steps[] = {
+      {1, "same", "<none>"},  // young and unchanged to look at: not read again
+      {2, "same", "<none>"},
+      {4, "<none>", "same"},  // settled: read once more, and the rewrite shows
+      {5, "<none>", "same"},
+  };
+  for (const auto& step : steps) {
+    now = written + step.secondsAfterWriting * 1'000'000'000;
+    EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), step.png) << step.secondsAfterWriting << " s";
+    EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.gif")), step.gif) << step.secondsAfterWriting << " s";
+  }
 }
 
 TEST(BookSource, ABookRebuiltWhileServedIsReadAgain) {

@@ -4,6 +4,7 @@
 
 #include <boost/asio/dispatch.hpp>
 
+#include "webserve/BeastText.h"
 #include "webserve/ByteRange.h"
 #include "webserve/CachePolicy.h"
 #include "webserve/PageConnection.h"
@@ -23,8 +24,6 @@ constexpr size_t kKeptPiece = 16 * 1024;
 // before the client has read the status.
 constexpr std::chrono::milliseconds kDrainTime{1'000};
 constexpr size_t kDrainBytes = 1 << 20;
-
-std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
 
 // Every answer: the page and the book's bytes are never shown inside a page
 // of another site, where clicks could be stolen.

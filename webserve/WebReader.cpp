@@ -44,7 +44,8 @@ uint32_t Crc32Of(const TWebReader::TReadAt& readAt, int64_t size) {
 
 }  // namespace
 
-TWebReader::TWebReader(TReadAt ReadAt, int64_t Size) : FReadAt(std::move(ReadAt)), FSize(Size) {
+TWebReader::TWebReader(TReadAt ReadAt, int64_t Size, size_t KeptInflated)
+    : FReadAt(std::move(ReadAt)), FSize(Size), FKeptInflated(KeptInflated) {
   if (FSize < static_cast<int64_t>(kWebReaderFooterSize)) Damaged("it is too short");
   uint8_t footer[kWebReaderFooterSize];
   ReadExactly(FReadAt, FSize - static_cast<int64_t>(kWebReaderFooterSize), footer, sizeof footer);
@@ -118,6 +119,36 @@ std::string TWebReader::Inflate(const TWebFile& File) const {
   if (!whole) Damaged(("\"" + File.Name + "\" does not inflate to its size").c_str());
   raw.pop_back();
   return raw;
+}
+
+std::shared_ptr<const std::string> TWebReader::Inflated(const TWebFile& File) const {
+  {
+    std::lock_guard lock(FKeptLock);
+    for (auto kept = FKept.begin(); kept != FKept.end(); ++kept)
+      if (kept->first == File.Offset) {
+        FKept.splice(FKept.begin(), FKept, kept);
+        return kept->second;
+      }
+  }
+  // Inflated outside the lock: other files are served meanwhile. Two
+  // requests for the same file at once may both inflate it; one is kept.
+  auto raw = std::make_shared<const std::string>(Inflate(File));
+  if (raw->size() > FKeptInflated) return raw;
+  std::lock_guard lock(FKeptLock);
+  for (const auto& kept : FKept)
+    if (kept.first == File.Offset) return kept.second;
+  FKept.emplace_front(File.Offset, raw);
+  FKeptBytes += raw->size();
+  while (FKeptBytes > FKeptInflated) {
+    FKeptBytes -= FKept.back().second->size();
+    FKept.pop_back();
+  }
+  return raw;
+}
+
+size_t TWebReader::KeptInflatedBytes() const {
+  std::lock_guard lock(FKeptLock);
+  return FKeptBytes;
 }
 
 std::shared_ptr<const TWebReader> WebReaderInMemory(const unsigned char* Data, size_t Size) {

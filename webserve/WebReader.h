@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,12 +38,17 @@ struct TWebFile {
   int64_t RawSize = 0;  // size once inflated
 };
 
+// What the files inflated for a client that does not take gzip may hold
+// together: Ruffle's WebAssembly, the largest, is near 15 MB.
+inline constexpr size_t kKeptInflatedBytes = 64 << 20;
+
 class TWebReader {
  public:
   using TReadAt = std::function<size_t(int64_t At, void* Buffer, size_t Count)>;
   // Reads and checks the block (CRC-32, index within the block, members
   // within the data); raises EServeError when it does not check.
-  TWebReader(TReadAt ReadAt, int64_t Size);
+  // KeptInflated: the bytes Inflated may keep.
+  TWebReader(TReadAt ReadAt, int64_t Size, size_t KeptInflated = kKeptInflatedBytes);
 
   // None for a name the block does not hold.
   const TWebFile* Find(std::string_view Name) const;
@@ -54,12 +61,23 @@ class TWebReader {
   // A file's bytes inflated, for a client that does not take gzip; raises
   // EServeError when the member does not inflate to its size.
   std::string Inflate(const TWebFile& File) const;
+  // The same, kept among the files inflated last (KeptInflated bytes in all,
+  // the least recently asked for going first), so that a client asking for
+  // range after range of a file has it inflated once. Safe from any thread.
+  std::shared_ptr<const std::string> Inflated(const TWebFile& File) const;
+  // The bytes Inflated keeps now.
+  size_t KeptInflatedBytes() const;
 
  private:
   TReadAt FReadAt;
   int64_t FSize = 0;
   uint32_t FCrc = 0;
   std::vector<TWebFile> FFiles;
+  size_t FKeptInflated;
+  mutable std::mutex FKeptLock;
+  // Most recently asked for first: the file's offset in the block, its bytes.
+  mutable std::list<std::pair<int64_t, std::shared_ptr<const std::string>>> FKept;
+  mutable size_t FKeptBytes = 0;
 };
 
 // A block held in memory (foliant-pack's own); raises as the constructor.

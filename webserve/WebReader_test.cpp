@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,47 @@ TEST(WebReader, FindsEveryFileAsStoredAndInflated) {
   EXPECT_EQ(reader->Find("index.html"), nullptr);
   char spare[4];
   EXPECT_EQ(reader->ReadAt(reader->Size(), spare, sizeof spare), 0u);
+}
+
+// A client that does not take gzip asks for a file range by range: each file
+// is inflated once while it stays among those asked for last, and what is
+// kept never passes the bound (the least recently asked for goes first; a
+// file larger than the bound is never kept).
+TEST(WebReader, InflatedFilesAreKeptWithinABound) {
+  const std::vector<std::pair<std::string, std::string>> files{
+      {"a", Noise(100'000)}, {"b", Noise(100'001)}, {"c", Noise(100'002)}, {"huge", Noise(300'000)}};
+  const std::string block = WebReaderBytes(files);
+  std::map<int64_t, int> passesFrom;  // reads that start at a file's first stored byte
+  const TWebReader reader(
+      [&](int64_t at, void* buffer, size_t count) {
+        ++passesFrom[at];
+        const size_t n = std::min(count, block.size() - static_cast<size_t>(at));
+        std::memcpy(buffer, block.data() + at, n);
+        return n;
+      },
+      static_cast<int64_t>(block.size()), 250'000);
+  // Each step asks for 8 ranges of one file, as a client would.
+  const struct {
+    const char* asked;
+    int inflations;
+  } steps[] = {
+      {"a", 1}, {"a", 0}, {"b", 1}, {"a", 0}, {"c", 1},     // b goes: a was asked for since
+      {"a", 0}, {"b", 1}, {"c", 1}, {"huge", 8}, {"huge", 8},  // too large to keep
+      {"b", 0}, {"c", 0},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const TWebFile* file = reader.Find(steps[i].asked);
+    ASSERT_NE(file, nullptr);
+    const std::string& expected = files[static_cast<size_t>(file - reader.Files().data())].second;
+    const int before = passesFrom[file->Offset];
+    for (size_t range = 0; range < 8; ++range) {
+      const std::shared_ptr<const std::string> raw = reader.Inflated(*file);
+      ASSERT_EQ(raw->size(), expected.size()) << "step " << i;
+      EXPECT_EQ(raw->compare(range * 1000, 1000, expected, range * 1000, 1000), 0) << "step " << i << " range " << range;
+    }
+    EXPECT_EQ(passesFrom[file->Offset] - before, steps[i].inflations) << "step " << i << ": " << steps[i].asked;
+    EXPECT_LE(reader.KeptInflatedBytes(), 250'000u) << "step " << i;
+  }
 }
 
 TEST(WebReader, RefusesADamagedBlock) {

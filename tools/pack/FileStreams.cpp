@@ -81,7 +81,7 @@ TReplacingFile::~TReplacingFile() {
 void TReplacingFile::Commit(fs::perms add) {
   FStream->Close();
   if (add != fs::perms::none) fs::permissions(FPartial, add, fs::perm_options::add);
-  fs::rename(FPartial, FTarget);
+  RenameOnto(FPartial, FTarget);
   FCommitted = true;
 }
 

@@ -72,9 +72,14 @@ class TReplacingFile {
   TFileWriteStream& Stream() { return *FStream; }
   const std::filesystem::path& PartialPath() const { return FPartial; }
   // Closes the file, adds the permissions and renames it onto the target.
+  // A target another program holds open for reading (a book being served)
+  // is replaced all the same: that program goes on reading the old file.
   void Commit(std::filesystem::perms add = std::filesystem::perms::none);
 
  private:
+  // The platform's part: From renamed onto To; raises when it cannot be.
+  static void RenameOnto(const std::filesystem::path& From, const std::filesystem::path& To);
+
   std::filesystem::path FTarget;
   std::filesystem::path FPartial;
   std::unique_ptr<TFileWriteStream> FStream;

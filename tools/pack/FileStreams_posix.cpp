@@ -43,4 +43,9 @@ bool TFileWriteStream::RewriteHandle(intptr_t handle, int64_t offset, const void
 
 bool TFileWriteStream::CloseHandle(intptr_t handle) { return ::close(static_cast<int>(handle)) == 0; }
 
+// A rename never minds who holds the old file open.
+void TReplacingFile::RenameOnto(const std::filesystem::path& From, const std::filesystem::path& To) {
+  std::filesystem::rename(From, To);
+}
+
 }  // namespace foliant::pack

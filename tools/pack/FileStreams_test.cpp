@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/ReadOnlyFile.h"
 #include "base/testing/FileContents.h"
 #include "tools/pack/testing/PackRun.h"
 
@@ -113,6 +114,26 @@ TEST_F(FileStreamsTest, ReplacingFileWritesUnderAShortNameBesideTheTarget) {
     EXPECT_EQ(ReadWholeFile(target), "whole") << length;
     EXPECT_FALSE(fs::exists(FRoot / partial)) << length;
   }
+}
+
+// A book rebuilt while it is served: the server's open file does not stand
+// in the way, goes on reading the old bytes, and once it is closed nothing
+// of the old book is left beside the new one.
+TEST_F(FileStreamsTest, ReplacingFileReplacesATargetHeldOpenForReading) {
+  WriteWholeFile(FRoot / "book.exe", "the served book");
+  std::unique_ptr<TReadOnlyFile> served = TReadOnlyFile::OpenPath(FRoot / "book.exe");
+  ASSERT_TRUE(served);
+  {
+    TReplacingFile out(FRoot / "book.exe");
+    out.Stream().WriteBuffer("rebuilt", 7);
+    ASSERT_NO_THROW(out.Commit());
+  }
+  EXPECT_EQ(ReadWholeFile(FRoot / "book.exe"), "rebuilt");
+  std::string old(15, '\0');
+  EXPECT_EQ(served->ReadAt(0, old.data(), old.size()), old.size());
+  EXPECT_EQ(old, "the served book");
+  served.reset();
+  EXPECT_EQ((std::vector<std::string>{"book.exe", "victim.txt"}), Names());
 }
 
 #ifndef _WIN32

@@ -1,7 +1,9 @@
 // The book's server: a 200 MB item sent over HTTP against reading the same
 // bytes from the file, with the peak memory the serving adds; and the second
 // request of a small item in a 1 GB digested book, which needs no pass over
-// the payload.
+// the payload, also while the book is young (written moments ago), with the
+// bytes read per request; and a file of the web reader read range by range
+// by a client that does not take gzip.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -29,6 +32,8 @@
 #include "payload/PayloadWriter.h"
 #include "base/ReadOnlyFile.h"
 #include "webserve/BookServer.h"
+#include "webserve/WebReader.h"
+#include "webserve/testing/WebReaderBytes.h"
 
 namespace {
 
@@ -41,10 +46,11 @@ constexpr int64_t kSmall = 4096;
 // A book with a small page and one large movie of zeros, written out or
 // (filled false) left as a hole, which costs no time or disk to make even at
 // 1 GB. Its write time is an hour back, as for a book copied onto the machine
-// long before it is read.
+// long before it is read; or (young) an hour ahead, as for a book just built
+// that stays young throughout the run.
 class TBigBook {
  public:
-  TBigBook(int megabytes, bool withDigest, bool filled) {
+  TBigBook(int megabytes, bool withDigest, bool filled, bool young = false) {
     FDir = fs::temp_directory_path() / ("foliant-serve-bench-" + std::to_string(std::random_device()()));
     fs::create_directories(FDir);
     FPath = FDir / "book.exe";
@@ -77,7 +83,7 @@ class TBigBook {
     }
     std::ofstream(FPath, std::ios::binary | std::ios::app)
         .write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
-    fs::last_write_time(FPath, fs::last_write_time(FPath) - std::chrono::hours(1));
+    fs::last_write_time(FPath, fs::last_write_time(FPath) + (young ? 1 : -1) * std::chrono::hours(1));
   }
   ~TBigBook() {
     std::error_code ignored;
@@ -96,18 +102,30 @@ class TBigBook {
 struct TServedBook {
   TBigBook Book;
   uint16_t Port = 0;
-  TServedBook(int megabytes, bool withDigest, bool filled) : Book(megabytes, withDigest, filled) {
+  TServedBook(int megabytes, bool withDigest, bool filled, bool young = false)
+      : Book(megabytes, withDigest, filled, young) {
     auto server = std::make_shared<webserve::TBookServer>(webserve::OpenBookFile(Book.Path(), 1252), nullptr, 1252, 0);
     Port = server->Port();
     std::thread([server] { server->Run(); }).detach();
   }
 };
 
-TServedBook& Served(int megabytes, bool withDigest, bool filled) {
-  static std::map<std::pair<int, bool>, std::unique_ptr<TServedBook>> books;
-  auto& book = books[{megabytes, withDigest}];
-  if (!book) book = std::make_unique<TServedBook>(megabytes, withDigest, filled);
+TServedBook& Served(int megabytes, bool withDigest, bool filled, bool young = false) {
+  static std::map<std::tuple<int, bool, bool>, std::unique_ptr<TServedBook>> books;
+  auto& book = books[{megabytes, withDigest, young}];
+  if (!book) book = std::make_unique<TServedBook>(megabytes, withDigest, filled, young);
   return *book;
+}
+
+// The bytes this process has read so far (Linux: /proc/self/io); 0 where
+// the system does not tell.
+int64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
 }
 
 // A client on one kept-alive connection that reads each answer's body in
@@ -214,21 +232,62 @@ void BM_SendFromMemoryOverLoopback(benchmark::State& state) {
 }
 
 // Every request after the first in a book whose file has not changed: the
-// first checked the digest, so only the directory and the item are read.
+// first checked the digest, so only the item is read, young book or not.
 void BM_ServeSecondRequestSmallItem(benchmark::State& state) {
-  TServedBook& served = Served(static_cast<int>(state.range(0)), state.range(1) != 0, false);
+  const bool young = state.range(2) != 0;
+  TServedBook& served = Served(static_cast<int>(state.range(0)), state.range(1) != 0, false, young);
   TClient client(served.Port);
   if (client.Get("page.jpg") != kSmall) state.SkipWithError("the first request failed");
+  const int64_t readBefore = BytesReadByProcess();
+  const int64_t peakBefore = PeakResidentKiB();
   for (auto _ : state) {
     if (client.Get("page.jpg") != kSmall) state.SkipWithError("a request failed");
   }
-  state.SetLabel(state.range(1) ? "with digest" : "without digest");
+  state.counters["read_per_request_KB"] =
+      static_cast<double>(BytesReadByProcess() - readBefore) / 1024.0 / static_cast<double>(state.iterations());
+  state.counters["peak_growth_MB"] = static_cast<double>(PeakResidentKiB() - peakBefore) / 1024.0;
+  state.SetLabel(std::string(state.range(1) ? "with digest" : "without digest") + (young ? ", young" : ""));
+}
+
+// A 16 MB file of the web reader (Ruffle's WebAssembly is near 15 MB) asked
+// for in 256 KB ranges, as a client that does not take gzip asks, from a
+// reader that has inflated nothing yet: the file is inflated once for all
+// its ranges, not once for each.
+void BM_WebFileByRanges(benchmark::State& state) {
+  static const std::string raw = [] {
+    std::string text;
+    std::mt19937 random(7);
+    while (text.size() < (16u << 20)) text += "function f" + std::to_string(random() % 5000) + "(){return 1;}\n";
+    return text;
+  }();
+  static const std::string block = webserve::testing::WebReaderBytes({{"ruffle/big.wasm", raw}});
+  constexpr size_t kRange = 256 * 1024;
+  std::vector<char> piece(kRange);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto reader = webserve::WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
+    const webserve::TWebFile* file = reader->Find("ruffle/big.wasm");
+    state.ResumeTiming();
+    for (size_t at = 0; at < raw.size(); at += kRange) {
+      const std::shared_ptr<const std::string> bytes = reader->Inflated(*file);
+      std::copy_n(bytes->data() + at, std::min(kRange, bytes->size() - at), piece.data());
+    }
+    benchmark::DoNotOptimize(piece.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(raw.size()));
+  state.counters["ranges"] = static_cast<double>((raw.size() + kRange - 1) / kRange);
 }
 
 BENCHMARK(BM_ServeLargeItem)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadLargeItemFromFile)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SendFromMemoryOverLoopback)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ServeSecondRequestSmallItem)->Args({1024, 1})->Args({1024, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ServeSecondRequestSmallItem)
+    ->Args({1024, 1, 0})
+    ->Args({1024, 0, 0})
+    ->Args({1024, 1, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK(BM_WebFileByRanges)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,8 +5,12 @@
 
 #include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
+#ifndef _WIN32
+#include "base/testing/FifoGuard.h"
+#endif
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/serve/ServedBook.h"
 #include "tools/pack/testing/PackRun.h"
 
 namespace foliant::pack::serve {
@@ -55,6 +59,29 @@ TEST(BookFolder, NamesCompareByTheBooksCodePage) {
     EXPECT_EQ(payload::testing::RegionBytes(folder->Find(c.asked)), c.expected) << ::testing::PrintToString(c.asked);
   fs::remove_all(dir);
 }
+
+#ifndef _WIN32
+// The folder is served live: a FIFO swapped in for a listed file is not
+// found (404), and the server's thread never waits for a writer; the other
+// files are served still.
+TEST(BookFolder, AFifoSwappedInForAFileIsNotFoundAndNeverWaitedFor) {
+  const fs::path dir = pack::testing::FreshTestFolder("serve-folder");
+  testing::WriteWholeFile(dir / "book.swf", "movie");
+  testing::WriteWholeFile(dir / "ExeConfig.xml", "<config/>");
+  testing::WriteWholeFile(dir / "page.png", "picture");
+  const auto folder = OpenBookFolder(dir, kDefaultCodePage);
+  for (const char* swapped : {"page.png", "ExeConfig.xml"}) {
+    std::string found;
+    EXPECT_TRUE(testing::EndsWithoutAWriter(dir / swapped, [&] {
+      found = payload::testing::RegionBytes(folder->Find(swapped));
+      DescribeServedBook(*folder, dir, true);  // reads ExeConfig.xml
+    })) << swapped << " waited";
+    EXPECT_EQ(found, "<none>") << swapped;
+  }
+  EXPECT_EQ(payload::testing::RegionBytes(folder->Find("book.swf")), "movie");
+  fs::remove_all(dir);
+}
+#endif
 
 }  // namespace
 }  // namespace foliant::pack::serve
