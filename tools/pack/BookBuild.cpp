@@ -55,7 +55,6 @@ int Rank(const std::string& name) {
   return 2;
 }
 
-
 void CopyBytes(const TReadOnlyFile& from, int64_t count, const fs::path& name,
                const std::function<void(const void*, size_t)>& sink) {
   std::vector<char> chunk(1 << 20);
@@ -207,17 +206,20 @@ std::string PlayerWithResources(const TBuildOptions& options, const TReadOnlyFil
   return resources::ChangeResources(std::move(image), changes);
 }
 
-// Where the player's header keeps its checksum: in the rewritten image when
-// there is one, else read from the player's own headers.
+// Where the player's header keeps its checksum: read from the rewritten
+// image when there is one, else from the player's own headers.
 std::optional<uint64_t> ChecksumOffset(const TReadOnlyFile& player, int64_t playerBytes, const std::string& image) {
+  const resources::TReadAt fromImage = [&](uint64_t at, void* buffer, size_t count) -> size_t {
+    return at >= image.size() ? 0 : image.copy(static_cast<char*>(buffer), count, static_cast<size_t>(at));
+  };
+  const resources::TReadAt fromPlayer = [&](uint64_t at, void* buffer, size_t count) -> size_t {
+    return player.ReadAt(static_cast<int64_t>(at), buffer, count);
+  };
   try {
-    if (!image.empty()) return resources::TPeImage(image).ChecksumOffset();
-    return resources::TPeImage::ReadHeaders(
-               [&](uint64_t at, void* buffer, size_t count) -> size_t {
-                 return player.ReadAt(static_cast<int64_t>(at), buffer, count);
-               },
-               static_cast<uint64_t>(playerBytes))
-        .ChecksumOffset();
+    const auto headers = image.empty()
+                             ? resources::TPeImage::ReadHeaders(fromPlayer, static_cast<uint64_t>(playerBytes))
+                             : resources::TPeImage::ReadHeaders(fromImage, image.size());
+    return headers.ChecksumOffset();
   } catch (const resources::EResourceError&) {
     return std::nullopt;
   }

@@ -454,8 +454,8 @@ TEST_F(BookResourcesBuildTest, RefusesAResourceSectionWhoseDirectoriesAreShared)
       std::string(4096, 'r'), 0};
   const std::string player = MakePeImage(fixture);
   const resources::TPeImage pe(player);
-  WriteWholeFile(FRoot / "shared.exe",
-                 resources::testing::WithResourceBytes(player, resources::testing::SharedLevelsResources(pe.ResourceRva(), 60)));
+  const std::string shared = resources::testing::SharedLevelsResources(pe.ResourceRva(), 60);
+  WriteWholeFile(FRoot / "shared.exe", resources::testing::WithResourceBytes(player, shared));
 
   const TPackRun plain = Build({}, "shared.exe");
   ASSERT_EQ(plain.code, 0) << "a player copied as it is is not read: " << plain.err;
