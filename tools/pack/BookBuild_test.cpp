@@ -482,7 +482,7 @@ TEST_F(BookResourcesBuildTest, RefusesAnExeConfigNestedTooDeep) {
   const TPackRun run = Build({"--version", "1.0.0.0"});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("ExeConfig.xml nests its elements more than 256 deep"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find(P("book/ExeConfig.xml")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(P(fs::path("book") / "ExeConfig.xml")), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
 }
 
