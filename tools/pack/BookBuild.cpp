@@ -13,10 +13,12 @@
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PlayerChoice.h"
+#include "tools/pack/RegularFile.h"
 #include "tools/pack/resources/BookResources.h"
 #include "tools/pack/resources/ExeCaption.h"
 #include "tools/pack/resources/PeChecksum.h"
 #include "tools/pack/resources/PeImage.h"
+#include "tools/pack/resources/ResourceError.h"
 #include "webserve/WebReader.h"
 
 namespace foliant::pack {
@@ -51,13 +53,6 @@ int Rank(const std::string& name) {
   if (name == payload::kBookMovie) return 0;
   if (name == payload::kBookConfig) return 1;
   return 2;
-}
-
-std::unique_ptr<TReadOnlyFile> OpenInput(const fs::path& path) {
-  std::string reason;
-  auto file = TReadOnlyFile::OpenPath(path, &reason);
-  if (!file) throw EPackError("cannot read " + Utf8FromPath(path) + ": " + reason);
-  return file;
 }
 
 void CopyBytes(const TReadOnlyFile& from, int64_t count, const fs::path& name,
@@ -161,7 +156,7 @@ bool StaysInside(const std::string& name) {
 
 std::string ReadSmallFile(const fs::path& path, const char* what) {
   constexpr int64_t kMost = 64 << 20;
-  const auto file = OpenInput(path);
+  const auto file = OpenRegularFile(path, what);
   if (file->Size() > kMost) throw EPackError(std::string(what) + " " + Utf8FromPath(path) + " is larger than 64 MiB");
   std::string bytes(static_cast<size_t>(file->Size()), '\0');
   if (file->ReadAt(0, bytes.data(), bytes.size()) != bytes.size())
@@ -187,7 +182,13 @@ std::string PlayerWithResources(const TBuildOptions& options, const TReadOnlyFil
     std::optional<std::string> caption;
     std::error_code ec;
     const fs::path config = options.SourceDir / payload::kBookConfig;
-    if (fs::is_regular_file(config, ec)) caption = resources::ReadExeCaption(ReadSmallFile(config, "the book's"));
+    if (fs::is_regular_file(config, ec)) {
+      try {
+        caption = resources::ReadExeCaption(ReadSmallFile(config, "the book's"));
+      } catch (const resources::EResourceError& e) {
+        throw EPackError(std::string(e.what()) + " (" + Utf8FromPath(config) + ")");
+      }
+    }
     const std::string name = caption && !caption->empty() ? *caption : Utf8FromPath(options.Output.stem());
     const std::string version = resources::VersionNumberText(info.FileVersion);
     if (options.Company) info.Strings.emplace_back("CompanyName", *options.Company);
@@ -203,6 +204,25 @@ std::string PlayerWithResources(const TBuildOptions& options, const TReadOnlyFil
   if (player.ReadAt(0, image.data(), image.size()) != image.size())
     throw EPackError(Utf8FromPath(options.Player) + " changed while it was being read");
   return resources::ChangeResources(std::move(image), changes);
+}
+
+// Where the player's header keeps its checksum: read from the rewritten
+// image when there is one, else from the player's own headers.
+std::optional<uint64_t> ChecksumOffset(const TReadOnlyFile& player, int64_t playerBytes, const std::string& image) {
+  const resources::TReadAt fromImage = [&](uint64_t at, void* buffer, size_t count) -> size_t {
+    return at >= image.size() ? 0 : image.copy(static_cast<char*>(buffer), count, static_cast<size_t>(at));
+  };
+  const resources::TReadAt fromPlayer = [&](uint64_t at, void* buffer, size_t count) -> size_t {
+    return player.ReadAt(static_cast<int64_t>(at), buffer, count);
+  };
+  try {
+    const auto headers = image.empty()
+                             ? resources::TPeImage::ReadHeaders(fromPlayer, static_cast<uint64_t>(playerBytes))
+                             : resources::TPeImage::ReadHeaders(fromImage, image.size());
+    return headers.ChecksumOffset();
+  } catch (const resources::EResourceError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -240,12 +260,47 @@ int64_t PlayerImageSize(const TReadOnlyFile& file) {
   uint8_t tail[payload::kTailSize];
   file.ReadAt(size - payload::kTailSize, tail, sizeof tail);
   const auto trailer = payload::TTrailer::Parse(tail);
-  if (trailer.HasMarker() && trailer.Length >= payload::kTailSize && trailer.Length <= size) {
-    // A book: rebuild from its player, without the web reader it carries.
-    const int64_t payloadStart = size - trailer.Length;
-    return payloadStart - webserve::WebReaderSizeEndingAt(file, payloadStart);
+  if (!trailer.HasMarker() || trailer.Length < payload::kTailSize || trailer.Length > size) return size;
+  // A book: rebuilt from its player, without the web reader it carries. The
+  // player part ends where the web reader block's footer says the block
+  // starts; a footer that lies would cut into the player, so the block
+  // must check (its CRC and its index) before it is believed.
+  const int64_t payloadStart = size - trailer.Length;
+  const int64_t webBytes = webserve::WebReaderSizeEndingAt(file, payloadStart);
+  const int64_t playerSize = payloadStart - webBytes;
+  if (webBytes > 0) {
+    try {
+      const webserve::TWebReader block(
+          [&](int64_t at, void* buffer, size_t count) -> size_t {
+            if (at < 0 || at >= webBytes) return 0;
+            return file.ReadAt(playerSize + at, buffer, static_cast<size_t>(std::min<int64_t>(count, webBytes - at)));
+          },
+          webBytes);
+    } catch (const std::exception& e) {
+      throw EPackError(std::string("the book's web reader block is damaged (") + e.what() +
+                       "), so where its player ends is not known");
+    }
   }
-  return size;
+  // What is left must still hold the whole of a player whose headers
+  // the book begins with.
+  const auto readAt = [&](uint64_t at, void* buffer, size_t count) -> size_t {
+    return file.ReadAt(static_cast<int64_t>(at), buffer, count);
+  };
+  bool wholeFileIsProgram = true;
+  try {
+    resources::TPeImage::ReadHeaders(readAt, static_cast<uint64_t>(size));
+  } catch (const resources::EResourceError&) {
+    wholeFileIsProgram = false;
+  }
+  if (wholeFileIsProgram) {
+    try {
+      resources::TPeImage::ReadHeaders(readAt, static_cast<uint64_t>(playerSize));
+    } catch (const resources::EResourceError& e) {
+      throw EPackError(std::string("the book's player part does not hold a whole program (") + e.what() +
+                       "): its payload or web reader block says it is larger than it is");
+    }
+  }
+  return playerSize;
 }
 
 TBuildSummary BuildBook(const TBuildOptions& options) {
@@ -258,7 +313,7 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
       throw EPackError("the output " + Utf8FromPath(options.Output) + " is one of the book's files");
 
   CheckPlayer(options.Player);
-  const auto player = OpenInput(options.Player);
+  const auto player = OpenRegularFile(options.Player, "the player");
   if (player->Size() == 0) throw EPackError("the player " + Utf8FromPath(options.Player) + " is empty");
   const int64_t playerSize = PlayerImageSize(*player);
   const std::string playerImage =
@@ -284,12 +339,13 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
   // at either name is written through.
   try {
     TReplacingFile output(options.Output);
-    // A player whose resources were rewritten carries a checksum, so that
-    // the whole book's is set: a checksum that does not match the file
-    // would make the book look tampered with.
-    const uint64_t checksumAt = ChangesResources(options) ? resources::TPeImage(playerImage).ChecksumOffset() : 0;
-    TChecksummedOutput checksummed(output.Stream(), checksumAt);
-    TStream& out = ChangesResources(options) ? static_cast<TStream&>(checksummed) : output.Stream();
+    // The header's checksum covers the whole book, web reader and payload
+    // and all, so it is summed as the book is written and set at the end: a
+    // checksum that does not match the file makes the book look tampered
+    // with. A player that is no Windows program has none to set.
+    const std::optional<uint64_t> checksumAt = ChecksumOffset(*player, playerBytes, playerImage);
+    TChecksummedOutput checksummed(output.Stream(), checksumAt.value_or(0));
+    TStream& out = checksumAt ? static_cast<TStream&>(checksummed) : output.Stream();
     if (ChangesResources(options))
       out.WriteBuffer(playerImage.data(), playerImage.size());
     else
@@ -300,17 +356,17 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
     payload::TPayloadWriter writer(out, options.WithDigest);
     writer.AddItem(directory);
     for (const TSourceFile& file : files) {
-      const auto in = OpenInput(file.Path);
+      const auto in = OpenRegularFile(file.Path, "the book's file");
       if (in->Size() != file.Size) throw EPackError(file.Utf8Name + " changed while the book was being built");
       writer.BeginItem();
       CopyBytes(*in, file.Size, file.Path, [&](const void* d, size_t n) { writer.Write(d, n); });
       writer.EndItem();
     }
     writer.Finish();
-    if (ChangesResources(options)) {
+    if (checksumAt) {
       uint8_t checksum[4];
       StoreLe32(checksum, checksummed.Checksum());
-      output.Stream().Rewrite(static_cast<int64_t>(checksumAt), checksum, sizeof checksum);
+      output.Stream().Rewrite(static_cast<int64_t>(*checksumAt), checksum, sizeof checksum);
     }
     output.Commit(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "base/ByteOrder.h"
 #include "base/CodePage.h"
@@ -10,11 +11,16 @@
 #include "base/testing/FileContents.h"
 #include "payload/ExeItems.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/DropFolder.h"
 #include "tools/pack/resources/PeChecksum.h"
 #include "tools/pack/resources/PeImage.h"
 #include "tools/pack/resources/testing/IconFixture.h"
 #include "tools/pack/resources/testing/PeFixture.h"
 #include "tools/pack/testing/PackRun.h"
+#include "webserve/WebReader.h"
+#include "webserve/testing/WebReaderBytes.h"
+
+#include <zlib.h>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -262,6 +268,7 @@ namespace {
 
 using foliant::testing::ReadWholeFile;
 using foliant::testing::WriteWholeFile;
+using resources::TResourceKey;
 using resources::testing::MakeIconFile;
 using resources::testing::MakePeImage;
 using resources::testing::TPeFixture;
@@ -381,6 +388,167 @@ TEST_F(BookResourcesBuildTest, RefusesWhatCannotGoIntoTheResourcesAndWritesNoBoo
     EXPECT_FALSE(fs::exists(FRoot / "out.exe")) << c.name;
     for (const auto& entry : fs::directory_iterator(FRoot))
       EXPECT_EQ(entry.path().filename().string().find(".partial-"), std::string::npos) << c.name;
+  }
+}
+
+uint32_t StoredChecksum(const std::string& book) {
+  return LoadLe32(reinterpret_cast<const uint8_t*>(book.data()) + resources::TPeImage(book).ChecksumOffset());
+}
+uint32_t WholeFileChecksum(const std::string& book) {
+  return resources::PeChecksum(book, resources::TPeImage(book).ChecksumOffset());
+}
+
+// The header's checksum covers the whole file: every book carries its own,
+// its player copied as it is or given the book's icon and version, with or
+// without the web reader, rebuilt from a book, or made from a dropped folder.
+TEST_F(BookResourcesBuildTest, EveryBookCarriesTheChecksumOfItsWholeFile) {
+  const std::string block = webserve::testing::WebReaderBytes({{"page/index.html", "<p>read me</p>"}});
+  const struct {
+    const char* what;
+    bool is64;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"32-bit player as it is", false, {}},
+      {"64-bit player as it is", true, {}},
+      {"32-bit with icon and version", false, {"--icon", P("three.ico"), "--version", "1.2.3.4"}},
+      {"64-bit with icon and version", true, {"--icon", P("three.ico"), "--version", "1.2.3.4"}},
+      {"64-bit without the web reader", true, {"--no-web-reader"}},
+      {"32-bit without digest", false, {"--no-digest"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPeFixture fixture;
+    fixture.Is64 = c.is64;
+    WriteWholeFile(FRoot / "player.exe", MakePeImage(fixture));
+    std::vector<std::string> args = {"build", "--player", P("player.exe"), "-o", P("out.exe")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(P("book"));
+    const TPackRun run = RunPack(args, {}, block);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string book = ReadWholeFile(FRoot / "out.exe");
+    EXPECT_EQ(StoredChecksum(book), WholeFileChecksum(book));
+
+    // Rebuilt from that book, without options.
+    const TPackRun again = RunPack({"build", "--player", P("out.exe"), "-o", P("again.exe"), P("book")}, {}, block);
+    ASSERT_EQ(again.code, 0) << again.err;
+    const std::string rebuilt = ReadWholeFile(FRoot / "again.exe");
+    EXPECT_EQ(StoredChecksum(rebuilt), WholeFileChecksum(rebuilt));
+    fs::remove(FRoot / "out.exe");
+    fs::remove(FRoot / "again.exe");
+  }
+
+  fs::create_directories(FRoot / "tool");
+  WriteWholeFile(FRoot / "tool" / "foliant32.exe", MakePeImage(TPeFixture{false}));
+  std::ostringstream out, err;
+  ASSERT_EQ(BuildDroppedFolder(FRoot / "book", out, err, FRoot / "tool", block), 0) << err.str();
+  const std::string droppedBook = ReadWholeFile(FRoot / "book.exe");
+  EXPECT_EQ(StoredChecksum(droppedBook), WholeFileChecksum(droppedBook));
+}
+
+// A player whose resource directories are shared between levels would be
+// n * n * n resources if walked as a tree: list says it is damaged, build
+// refuses it, and neither holds more than the section.
+TEST_F(BookResourcesBuildTest, RefusesAResourceSectionWhoseDirectoriesAreShared) {
+  TPeFixture fixture;
+  fixture.Resources[TResourceKey::FromId(10)][TResourceKey::FromId(7)][TResourceKey::FromId(0x409)] = {
+      std::string(4096, 'r'), 0};
+  const std::string player = MakePeImage(fixture);
+  const resources::TPeImage pe(player);
+  const std::string shared = resources::testing::SharedLevelsResources(pe.ResourceRva(), 60);
+  WriteWholeFile(FRoot / "shared.exe", resources::testing::WithResourceBytes(player, shared));
+
+  const TPackRun plain = Build({}, "shared.exe");
+  ASSERT_EQ(plain.code, 0) << "a player copied as it is is not read: " << plain.err;
+  const TPackRun listed = RunPack({"list", P("out.exe")});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_NE(listed.out.find("# resources unreadable: the player's resource section is damaged: a directory reached "
+                            "twice (shared or looping)\n"),
+            std::string::npos)
+      << listed.out;
+  fs::remove(FRoot / "out.exe");
+
+  const TPackRun versioned = Build({"--version", "1.0.0.0"}, "shared.exe");
+  EXPECT_EQ(versioned.code, 1);
+  EXPECT_NE(versioned.err.find("a directory reached twice"), std::string::npos) << versioned.err;
+  EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
+}
+
+// The parser of ExeConfig.xml descends once per level: a document nested
+// 100,000 deep is refused, by name, before it is parsed.
+TEST_F(BookResourcesBuildTest, RefusesAnExeConfigNestedTooDeep) {
+  std::string xml = "<ExeConfig>";
+  for (int i = 0; i < 100000; ++i) xml += "<a>";
+  WriteWholeFile(FRoot / "book" / "ExeConfig.xml", xml);
+  const TPackRun run = Build({"--version", "1.0.0.0"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("ExeConfig.xml nests its elements more than 256 deep"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(P(fs::path("book") / "ExeConfig.xml")), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
+}
+
+#ifndef _WIN32
+// --icon names a file that is read whole: anything but a regular file is
+// refused before it is read (a FIFO would wait for a writer for ever; this
+// test holds one open, so that a build that opens it fails, not hangs).
+TEST_F(BookResourcesBuildTest, TheIconIsARegularFile) {
+  ASSERT_EQ(::mkfifo((FRoot / "fifo.ico").c_str(), 0600), 0);
+  const int writer = ::open((FRoot / "fifo.ico").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  fs::create_directories(FRoot / "folder.ico");
+  std::error_code ec;
+  fs::create_symlink(FRoot / "fifo.ico", FRoot / "linked.ico", ec);
+  std::vector<fs::path> icons = {FRoot / "fifo.ico", FRoot / "folder.ico"};
+  if (!ec) icons.push_back(FRoot / "linked.ico");
+  if (fs::exists("/dev/zero")) icons.push_back("/dev/zero");
+  for (const fs::path& icon : icons) {
+    SCOPED_TRACE(icon);
+    const TPackRun run = Build({"--icon", Utf8FromPath(icon)});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("the icon file " + Utf8FromPath(icon) + " is not a regular file"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
+  }
+  ::close(writer);
+}
+#endif
+
+// A book's player part ends where its web reader block begins, as the
+// block's footer says: a footer that lies would cut into the player. The
+// block must check, and what is left hold the whole program, or the
+// rebuild is refused.
+TEST_F(BookResourcesBuildTest, RefusesToRebuildFromABookWhoseWebReaderFooterLies) {
+  const std::string block = webserve::testing::WebReaderBytes({{"page/index.html", "<p>read me</p>"}});
+  ASSERT_EQ(RunPack({"build", "--player", P("player.exe"), "-o", P("book.exe"), P("book")}, {}, block).code, 0);
+  const std::string book = ReadWholeFile(FRoot / "book.exe");
+  const size_t playerSize = ReadWholeFile(FRoot / "player.exe").size();
+  const size_t footerAt = playerSize + block.size() - webserve::kWebReaderFooterSize;
+  const uint32_t cut = 0x200;  // the player's last section
+  const auto lying = [&](bool checks) {
+    std::string bytes = book;
+    auto* footer = reinterpret_cast<uint8_t*>(bytes.data()) + footerAt;
+    StoreLe32(footer, LoadLe32(footer) + cut);          // the index, from the block's start
+    StoreLe32(footer + 8, LoadLe32(footer + 8) + cut);  // the block's size
+    if (checks) {
+      const auto* start = reinterpret_cast<const Bytef*>(bytes.data()) + playerSize - cut;
+      StoreLe32(footer + 12, static_cast<uint32_t>(crc32(0, start, static_cast<uInt>(footerAt - (playerSize - cut)))));
+    }
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string book;
+    const char* says;
+  } cases[] = {
+      {"a size the block's check sum denies", lying(false), "the book's web reader block is damaged"},
+      {"a block that checks but takes the player's end", lying(true), "does not hold a whole program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWholeFile(FRoot / "lying.exe", c.book);
+    const TPackRun run = RunPack({"build", "--player", P("lying.exe"), "-o", P("out.exe"), P("book")}, {}, block);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
   }
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -126,13 +127,22 @@ TBookResources ReadBookResources(const fs::path& book) {
   // What is no book is left to the reader to say.
   const auto file = fs::is_regular_file(book, ec) ? TReadOnlyFile::OpenPath(book) : nullptr;
   if (!file) return found;
-  // The player's part only: a book's payload can be large.
-  std::string image(static_cast<size_t>(PlayerImageSize(*file)), '\0');
-  if (file->ReadAt(0, image.data(), image.size()) != image.size()) return found;
+  // Only the player part's headers and resources are read, where they lie:
+  // the player part, like the payload, can be large.
   resources::TResourceSummary summary;
   try {
-    summary = resources::ReadResourceSummary(image);
+    const int64_t imageSize = PlayerImageSize(*file);
+    summary = resources::ReadResourceSummary(
+        [&](uint64_t offset, void* buffer, size_t count) -> size_t {
+          if (offset >= static_cast<uint64_t>(imageSize)) return 0;
+          const auto within = static_cast<size_t>(std::min<uint64_t>(count, imageSize - offset));
+          return file->ReadAt(static_cast<int64_t>(offset), buffer, within);
+        },
+        static_cast<uint64_t>(imageSize));
   } catch (const resources::EResourceError& e) {
+    found.Damage = e.what();
+    return found;
+  } catch (const EPackError& e) {
     found.Damage = e.what();
     return found;
   }

@@ -71,6 +71,18 @@ TEST_F(BookInspectTest, ListShowsEveryControlCharacterAsAnEscape) {
       {"letters are no controls", "1251", "\xCA\xED\xE8\xE3\xE0=1\r\n",
        "1\t1\t\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0\n"},
       {"control in the index", "1252", "p.png=1\x1B[2J\r\n", "1\\x1B[2J\t-\tp.png\n"},
+      {"an index that would make the line look like the player's", "1252", "evil.swf=# version 6.6.6.6\r\n",
+       "\\x23 version 6.6.6.6\t-\tevil.swf\n"},
+      {"'#' later in the index", "1252", "a.swf=1#\r\n", "1#\t-\ta.swf\n"},
+      {"right-to-left override", "65001", "exe.\xE2\x80\xAEgnp.swf=1\r\n", "1\t1\texe.\\u202Egnp.swf\n"},
+      {"embeddings, isolates and their ends", "65001",
+       "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9=1\r\n",
+       "1\t1\t\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069\n"},
+      {"marks and separators", "65001", "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xA8\xE2\x80\xA9=1\r\n",
+       "1\t1\t\\u061C\\u200E\\u200F\\u2028\\u2029\n"},
+      {"marks of a code page's own", "1255", "\xFD\xFE" "a=1\r\n", "1\t1\t\\u200E\\u200Fa\n"},
+      {"their neighbours are text", "65001", "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5=1\r\n",
+       "1\t1\t\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\n"},
   };
   for (const auto& c : cases) {
     WriteWholeFile(FRoot / "odd.exe", BookBytes({c.directory, "x"}));

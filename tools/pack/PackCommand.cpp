@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "base/CodePage.h"
-#include "base/IntegerText.h"
 #include "base/Utf8Path.h"
 #include "base/Version.h"
 #include "tools/pack/BookExtract.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/CommandOptions.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/PrintableText.h"
 
@@ -88,8 +88,11 @@ const char* const kListUsage =
     "control character escaped, so that a line is always one line of three\n"
     "columns: \\t, \\n and \\r for tab, line feed and carriage return; \\xHH\n"
     "for any other character below 20 and for DEL (7F); \\u0080 to \\u009F\n"
-    "for the controls U+0080 to U+009F; \\xHH from 80 for a byte that is no\n"
-    "UTF-8; and \\\\ for a backslash.\n"
+    "for the controls U+0080 to U+009F; \\uHHHH for the characters that turn\n"
+    "text around unseen (U+061C, U+200E, U+200F, U+2028 to U+202E, U+2066\n"
+    "to U+2069); \\xHH from 80 for a byte that is no UTF-8; and \\\\ for a\n"
+    "backslash. An index that begins with \"#\" shows it as \\x23, so that no\n"
+    "entry's line begins with \"#\".\n"
     "\n"
     "Before the entries, lines that begin with \"#\" tell what the book's\n"
     "player carries: \"# icon\" and the sizes of its icon (\"16x16 ...\"),\n"
@@ -133,54 +136,42 @@ struct TArgs {
   std::optional<std::string> Icon, Version, Company, Copyright, Description;
 };
 
-class EUsage : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 TArgs ParseArgs(const std::vector<std::string>& args, bool allowBuildOptions) {
   TArgs parsed;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= args.size()) throw EUsage(a + " needs a value");
-      return args[++i];
-    };
-    if (a == "--help" || a == "-h") {
+  TCommandOptions o(args);
+  while (o.Next()) {
+    if (o.IsHelp()) {
       parsed.Help = true;
-    } else if (a == "--codepage") {
-      const auto cp = ParseIntegerText(value());
-      if (!cp || *cp <= 0 || !IsAnsiCodePage(static_cast<unsigned>(*cp)))
-        throw EUsage(kAnsiCodePageNeeded);
-      parsed.CodePage = static_cast<unsigned>(*cp);
-    } else if (allowBuildOptions && a == "--player") {
-      parsed.Player = value();
-    } else if (allowBuildOptions && a == "--arch") {
+    } else if (o.Is("--codepage")) {
+      parsed.CodePage = o.CodePageValue();
+    } else if (allowBuildOptions && o.Is("--player")) {
+      parsed.Player = o.Value();
+    } else if (allowBuildOptions && o.Is("--arch")) {
       try {
-        parsed.Arch = ParseArch(value());
+        parsed.Arch = ParseArch(o.Value());
       } catch (const std::invalid_argument& e) {
         throw EUsage(e.what());
       }
-    } else if (allowBuildOptions && (a == "-o" || a == "--output")) {
-      parsed.Output = value();
-    } else if (allowBuildOptions && a == "--no-digest") {
+    } else if (allowBuildOptions && (o.Is("-o") || o.Is("--output"))) {
+      parsed.Output = o.Value();
+    } else if (allowBuildOptions && o.Is("--no-digest")) {
       parsed.NoDigest = true;
-    } else if (allowBuildOptions && a == "--no-web-reader") {
+    } else if (allowBuildOptions && o.Is("--no-web-reader")) {
       parsed.NoWebReader = true;
-    } else if (allowBuildOptions && a == "--icon") {
-      parsed.Icon = value();
-    } else if (allowBuildOptions && a == "--version") {
-      parsed.Version = value();
-    } else if (allowBuildOptions && a == "--company") {
-      parsed.Company = value();
-    } else if (allowBuildOptions && a == "--copyright") {
-      parsed.Copyright = value();
-    } else if (allowBuildOptions && a == "--description") {
-      parsed.Description = value();
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw EUsage("unknown option " + a);
+    } else if (allowBuildOptions && o.Is("--icon")) {
+      parsed.Icon = o.Value();
+    } else if (allowBuildOptions && o.Is("--version")) {
+      parsed.Version = o.Value();
+    } else if (allowBuildOptions && o.Is("--company")) {
+      parsed.Company = o.Value();
+    } else if (allowBuildOptions && o.Is("--copyright")) {
+      parsed.Copyright = o.Value();
+    } else if (allowBuildOptions && o.Is("--description")) {
+      parsed.Description = o.Value();
+    } else if (o.IsOption()) {
+      o.Unknown();
     } else {
-      parsed.Positional.push_back(a);
+      parsed.Positional.push_back(o.Arg());
     }
   }
   return parsed;
@@ -223,6 +214,14 @@ int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// An entry's index as its line begins: never with "#", which marks the
+// lines about the player that come before the entries.
+std::string IndexColumn(std::string_view index) {
+  std::string shown = PrintableText(index);
+  if (!shown.empty() && shown[0] == '#') shown.replace(0, 1, "\\x23");
+  return shown;
+}
+
 int List(const TArgs& a, std::ostream& out, std::ostream&) {
   if (a.Positional.size() != 1) throw EUsage("list needs one book");
   const TBookResources resources = ReadBookResources(PathFromUtf8(a.Positional[0]));
@@ -240,7 +239,7 @@ int List(const TArgs& a, std::ostream& out, std::ostream&) {
   // Each line is printed as its entry is read, made printable. The index is
   // shown as its bytes, as the player reads it; the name in UTF-8.
   ListBook(PathFromUtf8(a.Positional[0]), [&](const TListedEntry& entry) {
-    out << PrintableText(entry.IndexText) << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-"))
+    out << IndexColumn(entry.IndexText) << '\t' << (entry.Index ? std::to_string(entry.Size) : std::string("-"))
         << '\t' << PrintableText(CodePageToUtf8(entry.Name, a.CodePage).value_or(std::string(entry.Name))) << '\n';
   });
   return 0;

@@ -41,6 +41,20 @@ size_t Utf8SequenceLength(std::string_view s) {
   return length;
 }
 
+// The code point of a valid sequence of 2 or 3 bytes.
+uint32_t CodePoint(std::string_view s, size_t length) {
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(s[i])); };
+  if (length == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}
+
+// Characters that reorder or break the text around them without being
+// seen: the bidirectional marks, embeddings, overrides and isolates, and
+// the line and paragraph separators.
+bool IsInvisibleLayoutControl(uint32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 std::string PrintableText(std::string_view utf8) {
@@ -63,6 +77,10 @@ std::string PrintableText(std::string_view utf8) {
       AppendHex(out, "\\x", c);
     } else if (c == 0xC2 && static_cast<uint8_t>(utf8[at + 1]) < 0xA0) {
       AppendHex(out, "\\u00", static_cast<uint8_t>(utf8[at + 1]));  // C2 80 is U+0080
+    } else if ((length == 2 || length == 3) && IsInvisibleLayoutControl(CodePoint(utf8.substr(at), length))) {
+      const uint32_t point = CodePoint(utf8.substr(at), length);
+      AppendHex(out, "\\u", static_cast<uint8_t>(point >> 8));
+      AppendHex(out, "", static_cast<uint8_t>(point & 0xFF));
     } else {
       out.append(utf8, at, length);
     }

@@ -3,6 +3,8 @@
 #   many   400,000 empty items (finding each item's place)
 #   big    one item of 1 GiB (verify reads it; a hole on disk)
 #   wide   a directory of 10.5 million entries (list prints them)
+#   player a player part of 1 GiB before a small payload (list reads only
+#          the headers and resources it needs; a hole on disk)
 # The books are written straight in the payload format, without a digest,
 # into a temporary folder that is removed afterwards. --small makes each a
 # thousandth of that (the smoke test, bench_smoke): the commands must still
@@ -29,6 +31,7 @@ write_book(os.path.join(work, "many.exe"),
            "".join("e%d=%d\r\n" % (k, k) for k in range(1, n)).encode(), [b""] * (n - 1))
 write_book(os.path.join(work, "big.exe"), b"big.bin=1\r\n", [b""], hole=big)
 write_book(os.path.join(work, "wide.exe"), b"a=1\n" * wide, [b"x"])
+write_book(os.path.join(work, "player.exe"), b"a=1\r\n", [b"x"], player_hole=big)
 PY
 
 run() {  # what, command...: wall time and peak resident memory
@@ -37,8 +40,9 @@ run() {  # what, command...: wall time and peak resident memory
   read -r seconds kilobytes <"$work/time"
   printf '%-40s %8s s %8d MB\n' "$what" "$seconds" $((kilobytes / 1024))
 }
-for f in many big wide; do printf '%-10s %6d MB on disk\n' "$f.exe" $(($(stat -c %s "$work/$f.exe") >> 20)); done
+for f in many big wide player; do printf '%-10s %6d MB on disk\n' "$f.exe" $(($(stat -c %s "$work/$f.exe") >> 20)); done
 run "verify, $many empty items" "$pack" verify "$work/many.exe"
 run "list, $many entries" "$pack" list "$work/many.exe"
 run "verify, one item of $((big >> 20)) MiB" "$pack" verify "$work/big.exe"
 run "list, $wide entries" "$pack" list "$work/wide.exe"
+run "list, a player part of $((big >> 20)) MiB" "$pack" list "$work/player.exe"

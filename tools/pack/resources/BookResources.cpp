@@ -53,16 +53,25 @@ std::string ChangeResources(std::string image, const TResourceChanges& changes) 
 }
 
 TResourceSummary ReadResourceSummary(std::string_view image) {
+  return ReadResourceSummary(
+      [image](uint64_t offset, void* buffer, size_t count) -> size_t {
+        if (offset >= image.size()) return 0;
+        return image.copy(static_cast<char*>(buffer), count, static_cast<size_t>(offset));
+      },
+      image.size());
+}
+
+TResourceSummary ReadResourceSummary(const TReadAt& readAt, uint64_t imageSize) {
   TResourceSummary summary;
   std::optional<TPeImage> pe;
   try {
-    pe.emplace(std::string(image));
+    pe.emplace(TPeImage::ReadHeaders(readAt, imageSize));
     if (pe->Directories().size() <= kDirectoryResource || !pe->Directories()[kDirectoryResource].VirtualAddress)
       return summary;
   } catch (const EResourceError&) {
     return summary;
   }
-  const TResourceTree tree = ReadResourceTree(pe->ResourceBytes(), pe->ResourceRva());
+  const TResourceTree tree = ReadResourceTree(pe->ReadResourceBytes(readAt), pe->ResourceRva());
   const auto first = [&](uint16_t type) -> const TResourceData* {
     const auto kind = tree.find(TResourceKey::FromId(type));
     if (kind == tree.end() || kind->second.empty() || kind->second.begin()->second.empty()) return nullptr;

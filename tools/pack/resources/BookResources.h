@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/pack/resources/PeImage.h"
 #include "tools/pack/resources/VersionInfo.h"
 
 namespace foliant::pack::resources {
@@ -33,5 +34,8 @@ struct TResourceSummary {
 // empty for one that is no Windows program or has no resources. Raises
 // EResourceError when the resources are damaged.
 TResourceSummary ReadResourceSummary(std::string_view image);
+// The same read in pieces from a file whose first imageSize bytes are the
+// image: only its headers and its resource section are read.
+TResourceSummary ReadResourceSummary(const TReadAt& readAt, uint64_t imageSize);
 
 }  // namespace foliant::pack::resources

@@ -2,15 +2,21 @@
 // The book's caption as its ExeConfig.xml gives it (ExeCaption), which
 // names the book in its version texts unless the author names it there.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace foliant::pack::resources {
 
+// How deep ExeConfig.xml's elements may nest: its own are two deep.
+constexpr size_t kMostExeConfigDepth = 256;
+
 // In UTF-8. The document's characters are taken by its byte-order mark,
 // else by its declared Windows code page or ISO-8859-1, else as UTF-8.
-// Nothing when the document does not read or has no ExeCaption.
+// Nothing when the document does not read or has no ExeCaption. Raises
+// EResourceError, before parsing, for a document whose elements nest more
+// than kMostExeConfigDepth deep.
 std::optional<std::string> ReadExeCaption(std::string_view xml);
 
 // The same for any of the root's elements (ExeCaption, WindowOpenMode,

@@ -41,6 +41,35 @@ uint32_t VirtualSpan(const TPeSection& s, uint32_t alignment) {
 }  // namespace
 
 TPeImage::TPeImage(std::string bytes) : FBytes(std::move(bytes)) {
+  FImageSize = FBytes.size();
+  Parse();
+}
+
+TPeImage::TPeImage(std::string head, uint64_t imageSize) : FBytes(std::move(head)), FImageSize(imageSize) { Parse(); }
+
+TPeImage TPeImage::ReadHeaders(const TReadAt& readAt, uint64_t imageSize) {
+  constexpr uint64_t kMostHeaders = 1 << 20;
+  const auto head = [&](uint64_t count) {
+    if (count > kMostHeaders) Damaged("headers larger than 1 MiB");
+    std::string bytes(static_cast<size_t>(std::min(count, imageSize)), '\0');
+    bytes.resize(readAt(0, bytes.data(), bytes.size()));
+    return bytes;
+  };
+  // The section table's end is known only once the COFF header is read.
+  std::string bytes = head(4096);
+  if (bytes.size() >= 64 && bytes[0] == 'M' && bytes[1] == 'Z') {
+    const uint64_t coffEnd = uint64_t(LoadLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + 0x3C)) + 24;
+    if (coffEnd > bytes.size()) bytes = head(coffEnd);
+    if (coffEnd <= bytes.size()) {
+      const auto* coff = reinterpret_cast<const uint8_t*>(bytes.data()) + coffEnd - 20;
+      const uint64_t tableEnd = coffEnd + LoadLe16(coff + 16) + 40ull * LoadLe16(coff + 2);
+      if (tableEnd > bytes.size()) bytes = head(tableEnd);
+    }
+  }
+  return TPeImage(std::move(bytes), imageSize);
+}
+
+void TPeImage::Parse() {
   if (FBytes.size() < 64 || FBytes[0] != 'M' || FBytes[1] != 'Z') Damaged("no MZ header");
   const uint32_t peAt = LoadLe32(At(FBytes, 0x3C, 4));
   if (std::string_view(reinterpret_cast<const char*>(At(FBytes, peAt, 24)), 4) != std::string_view("PE\0\0", 4))
@@ -77,8 +106,8 @@ TPeImage::TPeImage(std::string bytes) : FBytes(std::move(bytes)) {
     section.SizeOfRawData = LoadLe32(s + 16);
     section.PointerToRawData = LoadLe32(s + 20);
     section.Characteristics = LoadLe32(s + 36);
-    if (section.SizeOfRawData && (section.PointerToRawData > FBytes.size() ||
-                                  FBytes.size() - section.PointerToRawData < section.SizeOfRawData))
+    if (section.SizeOfRawData && (section.PointerToRawData > FImageSize ||
+                                  FImageSize - section.PointerToRawData < section.SizeOfRawData))
       Damaged("the section " + section.Name + " runs past the end of the file");
     if (!FSections.empty() && section.VirtualAddress < FSections.back().VirtualAddress)
       Damaged("sections out of order");
@@ -95,11 +124,21 @@ size_t TPeImage::ResourceSection() const {
 }
 
 std::string_view TPeImage::ResourceBytes() const {
+  if (FBytes.size() != FImageSize) throw EResourceError("internal error: the player's image was not read whole");
   const TPeSection& s = FSections[ResourceSection()];
   return std::string_view(FBytes).substr(s.PointerToRawData, std::min(s.SizeOfRawData, s.VirtualSize ? s.VirtualSize : s.SizeOfRawData));
 }
 
+std::string TPeImage::ReadResourceBytes(const TReadAt& readAt) const {
+  const TPeSection& s = FSections[ResourceSection()];
+  std::string bytes(std::min(s.SizeOfRawData, s.VirtualSize ? s.VirtualSize : s.SizeOfRawData), '\0');
+  if (readAt(s.PointerToRawData, bytes.data(), bytes.size()) != bytes.size())
+    Damaged("the section " + s.Name + " runs past the end of the file");
+  return bytes;
+}
+
 std::string TPeImage::WithResources(std::string_view resources) const {
+  if (FBytes.size() != FImageSize) throw EResourceError("internal error: the player's image was not read whole");
   const size_t r = ResourceSection();
   const TPeSection& old = FSections[r];
   if (FDirectories.size() > kDirectorySecurity && FDirectories[kDirectorySecurity].Size != 0)

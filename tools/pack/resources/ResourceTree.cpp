@@ -1,5 +1,6 @@
 #include "tools/pack/resources/ResourceTree.h"
 
+#include <set>
 #include <vector>
 
 #include "base/ByteOrder.h"
@@ -15,16 +16,20 @@ constexpr uint32_t kHighBit = 0x80000000;
   throw EResourceError("the player's resource section is damaged: " + what);
 }
 
+// Reads each directory once and holds no more than the section's bytes can
+// stand for: a tree whose levels all lead to one shared directory, or whose
+// overlapping directories name the same entries again and again, would
+// otherwise grow with the cube of its entries.
 class TTreeReader {
  public:
-  TTreeReader(std::string_view section, uint32_t rva) : FSection(section), FRva(rva) {}
+  TTreeReader(std::string_view section, uint32_t rva) : FSection(section), FRva(rva), FBudget(section.size()) {}
 
   const uint8_t* At(uint32_t offset, uint32_t count) const {
     if (offset > FSection.size() || FSection.size() - offset < count) Damaged("an offset outside the section");
     return reinterpret_cast<const uint8_t*>(FSection.data()) + offset;
   }
 
-  TResourceKey Key(uint32_t field) const {
+  TResourceKey Key(uint32_t field) {
     if (!(field & kHighBit)) {
       if (field > 0xFFFF) Damaged("an id above 65535");
       return TResourceKey::FromId(static_cast<uint16_t>(field));
@@ -32,6 +37,7 @@ class TTreeReader {
     const uint32_t at = field & ~kHighBit;
     const uint16_t length = LoadLe16(At(at, 2));
     const uint8_t* chars = At(at + 2, 2u * length);
+    Spend(FNameBytes, 2u * length, "names that take more room than the section has");
     std::u16string name;
     for (uint16_t i = 0; i < length; ++i) name += static_cast<char16_t>(LoadLe16(chars + 2 * i));
     return TResourceKey::FromName(std::move(name));
@@ -39,10 +45,12 @@ class TTreeReader {
 
   // Calls entry(key, field) for each entry of the directory at offset.
   template <class F>
-  void Entries(uint32_t offset, F&& entry) const {
+  void Entries(uint32_t offset, F&& entry) {
+    if (!FDirectories.insert(offset).second) Damaged("a directory reached twice (shared or looping)");
     const uint8_t* head = At(offset, 16);
     const uint32_t count = uint32_t(LoadLe16(head + 12)) + LoadLe16(head + 14);
     const uint8_t* entries = At(offset + 16, 8 * count);
+    Spend(FEntryBytes, 8u * count, "more entries than the section has room for");
     for (uint32_t i = 0; i < count; ++i) entry(Key(LoadLe32(entries + 8 * i)), LoadLe32(entries + 8 * i + 4));
   }
 
@@ -51,18 +59,29 @@ class TTreeReader {
     return field & ~kHighBit;
   }
 
-  TResourceData Data(uint32_t field) const {
+  TResourceData Data(uint32_t field) {
     if (field & kHighBit) Damaged("a directory deeper than type, name and language");
     const uint8_t* entry = At(field, 16);
     const uint32_t rva = LoadLe32(entry), size = LoadLe32(entry + 4);
     if (rva < FRva) Damaged("data outside the section");
     const uint8_t* bytes = At(rva - FRva, size);
+    Spend(FDataBytes, uint64_t(size) + 16, "data that takes more room than the section has");
     return {std::string(reinterpret_cast<const char*>(bytes), size), LoadLe32(entry + 8)};
   }
 
  private:
+  // Each kind of thing read counts against the section's size: in any tree
+  // laid out without sharing, each takes room of its own there.
+  void Spend(uint64_t& spent, uint64_t bytes, const char* what) {
+    spent += bytes;
+    if (spent > FBudget) Damaged(what);
+  }
+
   std::string_view FSection;
   uint32_t FRva;
+  uint64_t FBudget;
+  uint64_t FEntryBytes = 0, FNameBytes = 0, FDataBytes = 0;
+  std::set<uint32_t> FDirectories;
 };
 
 void Align(std::string& out, size_t to) { out.append((to - out.size() % to) % to, '\0'); }
@@ -75,10 +94,10 @@ bool TResourceKey::operator<(const TResourceKey& other) const {
 }
 
 TResourceTree ReadResourceTree(std::string_view section, uint32_t sectionRva) {
-  const TTreeReader reader(section, sectionRva);
+  TTreeReader reader(section, sectionRva);
   TResourceTree tree;
-  // Each level is read only from the level above, so a directory that
-  // names itself cannot make the walk go on for ever.
+  // Each level is read only from the level above, and each directory once,
+  // so a directory that names itself or another already read is refused.
   reader.Entries(0, [&](const TResourceKey& type, uint32_t typeField) {
     TNames& names = tree[type];
     reader.Entries(reader.Subdirectory(typeField), [&](const TResourceKey& name, uint32_t nameField) {

@@ -40,7 +40,9 @@ using TResourceTree = std::map<TResourceKey, TNames>;
 
 // sectionRva: where the bytes lie in memory; a data entry names its data
 // by its address there. Raises EResourceError for a tree that is damaged,
-// not three levels deep, or whose data lies outside the section.
+// not three levels deep, or whose data lies outside the section; that
+// reaches a directory twice (shared by two entries, or looping); or whose
+// entries, names or data add up to more than the section could hold.
 TResourceTree ReadResourceTree(std::string_view section, uint32_t sectionRva);
 
 // The section's bytes for a section at sectionRva. Raises when the tree

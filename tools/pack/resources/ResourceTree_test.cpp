@@ -56,6 +56,29 @@ TEST(ResourceTree, PutsNamedEntriesFirstThenIdsInOrder) {
   EXPECT_THROW(ReadResourceTree(bytes, kRva + 0x1000), EResourceError);
 }
 
+// One type, one name, and n languages that all name one data entry of
+// size bytes: read as a tree, n copies of its data.
+std::string SharedDataResources(uint16_t n, uint32_t size) {
+  std::string bytes;
+  const auto directory = [&](uint16_t count, uint32_t childField) {
+    bytes.append(14, '\0');
+    AppendLe16(bytes, count);
+    for (uint16_t id = 1; id <= count; ++id) {
+      AppendLe32(bytes, id);
+      AppendLe32(bytes, childField);
+    }
+  };
+  directory(1, 0x80000000 | 24);
+  directory(1, 0x80000000 | 48);
+  const uint32_t entryAt = 48 + 16 + 8u * n;
+  directory(n, entryAt);
+  AppendLe32(bytes, kRva + entryAt + 16);
+  AppendLe32(bytes, size);
+  bytes.append(8, '\0');
+  bytes.append(size, 'd');
+  return bytes;
+}
+
 TEST(ResourceTree, RefusesDamagedTrees) {
   TResourceTree one;
   one[TResourceKey::FromId(3)][TResourceKey::FromId(1)][TResourceKey::FromId(0x409)] = {"icon", 0};
@@ -72,7 +95,11 @@ TEST(ResourceTree, RefusesDamagedTrees) {
     const char* says;
   } cases[] = {
       {"cut short", good.substr(0, 20), "outside the section"},
-      {"directory that names itself", patched(16 + 4, 0x80000000), "deeper than"},
+      {"directory that names itself", patched(16 + 4, 0x80000000), "reached twice"},
+      {"a name that leads back to its type's directory", patched(24 + 16 + 4, 0x80000000 | 24), "reached twice"},
+      {"every level one shared directory", testing::SharedLevelsResources(kRva, 40) + std::string(8192, '\0'),
+       "reached twice"},
+      {"languages that share their data", SharedDataResources(40, 4096), "more room than the section has"},
       {"data where a directory belongs", patched(16 + 4, 72), "data where a directory belongs"},
       {"a fourth level", patched(24 + 16 + 8 + 16 + 4, 0x80000000), "deeper than"},
       {"data before the section", patched(72, kRva - 4), "outside the section"},

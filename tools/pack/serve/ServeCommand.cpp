@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <optional>
 
-#include "base/CodePage.h"
 #include "base/IntegerText.h"
 #include "base/Utf8Path.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/CommandOptions.h"
 #include "tools/pack/serve/BookFolder.h"
 #include "tools/pack/serve/ServedBook.h"
 #include "webserve/BookAddress.h"
@@ -32,51 +32,36 @@ const char* const kServeUsage =
     "                  where one is installed, else in the default browser\n"
     "  --codepage N    the Windows code page of the book's names (default 1252)\n";
 
-namespace {
-
-struct TUsageError {
-  std::string Text;
-};
-
-}  // namespace
-
 int RunServeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string book;
   std::optional<uint16_t> port;
   bool open = false;
   unsigned codePage = kDefaultCodePage;
   try {
-    for (size_t i = 1; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      auto value = [&]() -> std::string {
-        if (i + 1 >= args.size()) throw TUsageError{a + " needs a value"};
-        return args[++i];
-      };
-      if (a == "--help" || a == "-h") {
+    TCommandOptions o(args);
+    while (o.Next()) {
+      if (o.IsHelp()) {
         out << kServeUsage;
         return 0;
-      } else if (a == "--port") {
-        const auto n = ParseIntegerText(value());
-        if (!n || *n < 0 || *n > 65535) throw TUsageError{"--port needs a number from 0 to 65535"};
+      } else if (o.Is("--port")) {
+        const auto n = ParseIntegerText(o.Value());
+        if (!n || *n < 0 || *n > 65535) throw EUsage("--port needs a number from 0 to 65535");
         port = static_cast<uint16_t>(*n);
-      } else if (a == "--open") {
+      } else if (o.Is("--open")) {
         open = true;
-      } else if (a == "--codepage") {
-        const auto cp = ParseIntegerText(value());
-        if (!cp || *cp <= 0 || !IsAnsiCodePage(static_cast<unsigned>(*cp)))
-          throw TUsageError{kAnsiCodePageNeeded};
-        codePage = static_cast<unsigned>(*cp);
-      } else if (a.size() > 1 && a[0] == '-') {
-        throw TUsageError{"unknown option " + a};
+      } else if (o.Is("--codepage")) {
+        codePage = o.CodePageValue();
+      } else if (o.IsOption()) {
+        o.Unknown();
       } else if (book.empty()) {
-        book = a;
+        book = o.Arg();
       } else {
-        throw TUsageError{"serve needs one book or book folder"};
+        throw EUsage("serve needs one book or book folder");
       }
     }
-    if (book.empty()) throw TUsageError{"serve needs one book or book folder"};
-  } catch (const TUsageError& e) {
-    err << "foliant-pack serve: " << e.Text << "\n\n" << kServeUsage;
+    if (book.empty()) throw EUsage("serve needs one book or book folder");
+  } catch (const EUsage& e) {
+    err << "foliant-pack serve: " << e.what() << "\n\n" << kServeUsage;
     return 2;
   }
 

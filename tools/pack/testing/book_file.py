@@ -3,21 +3,23 @@ standing in for the player, then a payload without digest in the format
 payload/PayloadFormat.h describes (items, size table, count, flag, length,
 check value).
 
-    write_book(path, directory_text, [item1, item2, ...], hole=0)
+    write_book(path, directory_text, [item1, item2, ...], hole=0, player_hole=0)
 
 hole: that many zero bytes more at the end of the last item, left as a hole
-in the file, so that a book with a huge item is written in a moment.
+in the file, so that a book with a huge item is written in a moment;
+player_hole: as many after the player's bytes, for a huge player part.
 """
 import os
 import struct
 import time
 
 
-def write_book(path, directory, items, player=b"MZ-player-image", hole=0):
+def write_book(path, directory, items, player=b"MZ-player-image", hole=0, player_hole=0):
     sizes = [len(directory)] + [len(item) for item in items]
     sizes[-1] += hole
     with open(path, "wb") as out:
         out.write(player)
+        out.seek(player_hole, os.SEEK_CUR)
         out.write(directory)
         for item in items:
             out.write(item)

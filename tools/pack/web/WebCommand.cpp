@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include "base/CodePage.h"
-#include "base/IntegerText.h"
 #include "base/Utf8Path.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/CommandOptions.h"
 #include "tools/pack/web/WebEdition.h"
 #include "webserve/EmbeddedFiles.h"
 #include "webserve/EmbeddedWebReader.h"
@@ -28,40 +27,29 @@ const char* const kWebUsage =
     "                  edition are replaced, others are left)\n"
     "  --codepage N    the Windows code page of the book's names (default 1252)\n";
 
-namespace {
-
-struct TUsageError {
-  std::string Text;
-};
-
-}  // namespace
-
 int RunWebCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   bool force = false;
   unsigned codePage = kDefaultCodePage;
   try {
-    for (size_t i = 1; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (a == "--help" || a == "-h") {
+    TCommandOptions o(args);
+    while (o.Next()) {
+      if (o.IsHelp()) {
         out << kWebUsage;
         return 0;
-      } else if (a == "--force") {
+      } else if (o.Is("--force")) {
         force = true;
-      } else if (a == "--codepage") {
-        if (i + 1 >= args.size()) throw TUsageError{a + " needs a value"};
-        const auto cp = ParseIntegerText(args[++i]);
-        if (!cp || *cp <= 0 || !IsAnsiCodePage(static_cast<unsigned>(*cp))) throw TUsageError{kAnsiCodePageNeeded};
-        codePage = static_cast<unsigned>(*cp);
-      } else if (a.size() > 1 && a[0] == '-') {
-        throw TUsageError{"unknown option " + a};
+      } else if (o.Is("--codepage")) {
+        codePage = o.CodePageValue();
+      } else if (o.IsOption()) {
+        o.Unknown();
       } else {
-        positional.push_back(a);
+        positional.push_back(o.Arg());
       }
     }
-    if (positional.size() != 2) throw TUsageError{"web needs a book (or book folder) and a folder to write"};
-  } catch (const TUsageError& e) {
-    err << "foliant-pack web: " << e.Text << "\n\n" << kWebUsage;
+    if (positional.size() != 2) throw EUsage("web needs a book (or book folder) and a folder to write");
+  } catch (const EUsage& e) {
+    err << "foliant-pack web: " << e.what() << "\n\n" << kWebUsage;
     return 2;
   }
 

@@ -1,8 +1,10 @@
 #include "tools/pack/resources/testing/PeFixture.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "base/ByteOrder.h"
+#include "tools/pack/resources/PeImage.h"
 
 namespace foliant::pack::resources::testing {
 
@@ -105,6 +107,37 @@ std::string MakePeImage(const TPeFixture& f) {
   Put32(image, optionalAt + 8, initialized);
   Put32(image, optionalAt + 56, rva);  // SizeOfImage
   return image;
+}
+
+std::string WithResourceBytes(std::string image, std::string_view bytes) {
+  const TPeImage pe(image);
+  const TPeSection& section = pe.Sections()[pe.ResourceSection()];
+  if (bytes.size() > section.VirtualSize) throw std::invalid_argument("the resource section is too short");
+  image.replace(section.PointerToRawData, bytes.size(), bytes);
+  return image;
+}
+
+std::string SharedLevelsResources(uint32_t sectionRva, uint16_t n) {
+  const uint32_t directorySize = 16 + 8u * n;
+  std::string bytes;
+  const auto directory = [&](uint32_t childField) {
+    bytes.append(12, '\0');
+    AppendLe16(bytes, 0);
+    AppendLe16(bytes, n);
+    for (uint16_t id = 1; id <= n; ++id) {
+      AppendLe32(bytes, id);
+      AppendLe32(bytes, childField);
+    }
+  };
+  directory(0x80000000 | directorySize);      // every type: the names' directory
+  directory(0x80000000 | 2 * directorySize);  // every name: the languages' directory
+  directory(3 * directorySize);               // every language: the one data entry
+  AppendLe32(bytes, sectionRva + 3 * directorySize + 16);
+  AppendLe32(bytes, 64);
+  AppendLe32(bytes, 0);
+  AppendLe32(bytes, 0);
+  bytes.append(64, 'd');
+  return bytes;
 }
 
 }  // namespace foliant::pack::resources::testing

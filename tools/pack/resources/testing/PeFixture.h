@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tools/pack/resources/ResourceTree.h"
 
@@ -29,6 +30,17 @@ struct TPeFixture {
 };
 
 std::string MakePeImage(const TPeFixture& fixture);
+
+// The image with the first bytes of its resource section replaced, its
+// headers as they were: a section made by hand in a player laid out as
+// ours are. The section must be at least as long as the bytes.
+std::string WithResourceBytes(std::string image, std::string_view bytes);
+
+// A resource section whose every level leads to one shared directory of n
+// entries: the root's n types all name one directory, whose n names all
+// name one directory of n languages, all naming one data entry. Walked as
+// a tree it holds n * n * n resources.
+std::string SharedLevelsResources(uint32_t sectionRva, uint16_t n);
 
 // What the fixture puts in its sections after the resources.
 inline constexpr char kFixtureRelocations[] = "\x00\x10\x00\x00\x0C\x00\x00\x00\x10\xA0\x00\x00";
