@@ -284,22 +284,23 @@ TEST(RunningBookWithControl, CreatesActivatesLoadsAndReleasesTheControlInOrder) 
   SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);
 
   const std::string text = foliant::testing::ReadWholeFile(trace);
-  EXPECT_TRUE(InOrder(TextLines(text), {
-                                 "IOleObject::GetMiscStatus 1",
-                                 "IOleObject::SetClientSite site",
-                                 "IPersistStreamInit::InitNew",
-                                 "IConnectionPoint::Advise IPropertyNotifySink",
-                                 "IConnectionPoint::Advise EventInterface",
-                                 "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
-                                 "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
-                                 "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0",
-                                 "IShockwaveFlash::FlashVersion",
-                                 "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
-                                 "IOleObject::Close 1",
-                                 "IConnectionPoint::Unadvise EventInterface 1",
-                                 "IConnectionPoint::Unadvise IPropertyNotifySink 1",
-                                 "IOleObject::SetClientSite null",
-                             }))
+  EXPECT_TRUE(InOrder(TextLines(text),
+                      {
+                          "IOleObject::GetMiscStatus 1",
+                          "IOleObject::SetClientSite site",
+                          "IPersistStreamInit::InitNew",
+                          "IConnectionPoint::Advise IPropertyNotifySink",
+                          "IConnectionPoint::Advise EventInterface",
+                          "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
+                          "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
+                          "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0",
+                          "IShockwaveFlash::FlashVersion",
+                          "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
+                          "IOleObject::Close 1",
+                          "IConnectionPoint::Unadvise EventInterface 1",
+                          "IConnectionPoint::Unadvise IPropertyNotifySink 1",
+                          "IOleObject::SetClientSite null",
+                      }))
       << text;
 }
 

@@ -59,7 +59,7 @@ TEST_F(SystemControls, AButtonIsPressedOnceAndPassesOtherKeysToItsForm) {
     const char* what;
     UINT msg;
     WPARAM key;
-    LPARAM flags;
+    DWORD flags;  // a key message's lParam
     int clicks;
     std::vector<std::string> formKeys;
   } cases[] = {
@@ -76,7 +76,7 @@ TEST_F(SystemControls, AButtonIsPressedOnceAndPassesOtherKeysToItsForm) {
   for (const auto& c : cases) {
     clicks = 0;
     formKeys.clear();
-    Send(c.msg, c.key, c.flags);
+    Send(c.msg, c.key, static_cast<LPARAM>(c.flags));
     EXPECT_EQ(clicks, c.clicks) << c.what;
     EXPECT_EQ(formKeys, c.formKeys) << c.what;
   }
