@@ -25,6 +25,8 @@
 #include "base/testing/ChildProcess.h"
 #include "base/testing/FileContents.h"
 #include "ui/Form.h"
+#include "ui/testing/Screen.h"
+#include "ui/testing/WindowWatch.h"
 
 namespace foliant::app {
 namespace {
@@ -34,7 +36,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using testing::ReadShared;
 using testing::TRunningBook;
-using testing::WindowText;
+using ui::testing::WindowText;
 
 constexpr COLORREF kPlayerCover = RGB(43, 76, 126), kBookCover = RGB(0x2E, 0x7D, 0x32);
 constexpr const char* kCaption = "Foliant Sample Book";  // sample/book/ExeConfig.xml
@@ -120,12 +122,7 @@ TIconLook Look(HICON icon) {
   GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
   const int w = bitmap.bmWidth, h = bitmap.bmHeight;
   look.Width = w;
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = ui::testing::TopDownBitmapInfo(w, h);
   std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
   HDC dc = GetDC(nullptr);
   GetDIBits(dc, info.hbmColor, 0, h, pixels.data(), &bi, DIB_RGB_COLORS);
@@ -279,7 +276,7 @@ TEST(BookResources, TheBookOpensWithTheControl) {
   {
     TRunningBook running(Book().Path(), "-D \"-F" + log.string() + "\"");
     EXPECT_EQ(WindowText(running.Window()), kCaption);
-    EXPECT_TRUE(testing::WaitFor([&] { return ReadShared(log).find("[pages/page1.png]") != std::string::npos; }))
+    EXPECT_TRUE(ui::testing::WaitFor([&] { return ReadShared(log).find("[pages/page1.png]") != std::string::npos; }))
         << ReadShared(log);
     EXPECT_TRUE(running.Close());
   }

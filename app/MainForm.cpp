@@ -131,7 +131,7 @@ void TfrmMain::FormCreate(ui::TObject*) {
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::ShowNotice(bool WithButton, const std::string& Text) {
-  FNotice = std::make_unique<TWebReaderNotice>(pnl1->Handle(), ui::ColorToRGB(Player->Color()), WithButton);
+  FNotice = std::make_unique<TWebReaderNotice>(pnl1, Player->Color(), WithButton);
   FNotice->OnOpen = [this] { ReadInBrowser(); };
   FNotice->SetText(Text);
   PlaceNotice();

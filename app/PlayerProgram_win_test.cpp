@@ -18,26 +18,39 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/RunningBook.h"
 #include "base/testing/ChildProcess.h"
+#include "base/testing/FileContents.h"
 #include "base/AppPath.h"
 #include "base/ScopeGuard.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
 #include "standin/swf/StageLayout.h"
 #include "standin/swf/testing/SwfBytes.h"
+#include "ui/testing/Screen.h"
+#include "ui/testing/WindowWatch.h"
 
 namespace foliant::app {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadWholeFile;
+using foliant::testing::ReadWholeFile;
+using foliant::testing::WriteWholeFile;
 using payload::testing::TTempFile;
-using testing::WriteWholeFile;
+using testing::InOrder;
+using testing::MovieControlRegistered;
+using testing::TextLines;
+using ui::testing::ColourText;
+using ui::testing::ScreenPixel;
+using ui::testing::ScreenPixels;
+using ui::testing::VisibleWindowOf;
+using ui::testing::WaitFor;
+using ui::testing::WindowText;
 
 constexpr LONG kStateBits = WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 const std::string& PlayerBytes() {
-  static const std::string bytes = testing::ReadWholeFile(GetAppDirFile("foliant.exe"));
+  static const std::string bytes = foliant::testing::ReadWholeFile(GetAppDirFile("foliant.exe"));
   return bytes;
 }
 
@@ -63,68 +76,20 @@ std::string BookWithConfig(const std::string& config) {
   return Book({{"book.swf", "FWS\x0A"}, {"ExeConfig.xml", config}});
 }
 
-// A visible top-level window of the process with that class, if one shows.
-HWND VisibleWindowOf(DWORD pid, const char* windowClass) {
-  struct TSearch {
-    DWORD Pid;
-    const char* Class;
-    HWND Found;
-  } search{pid, windowClass, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) CALLBACK -> BOOL {
-        auto s = reinterpret_cast<TSearch*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        char cls[32] = {};
-        GetClassNameA(w, cls, sizeof cls);
-        if (owner == s->Pid && IsWindowVisible(w) && lstrcmpA(cls, s->Class) == 0) {
-          s->Found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
-// A started book; closed (or killed) with the object.
-class TRunningBook {
+// A started book (closed, or killed, with the object) and what these tests
+// read of its window.
+class TRunningBook : public testing::TRunningBook {
  public:
-  explicit TRunningBook(const std::string& exe, const std::string& args = "") : FProcess(exe, args) {
-    const std::string command = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
-    WaitForInputIdle(FProcess.Handle(), 20000);
-    for (int i = 0; i < 400 && !FWindow; ++i) {
-      FWindow = VisibleWindowOf(FProcess.Id(), "TfrmMain");
-      if (!FWindow) Sleep(50);
-    }
-    if (!FWindow) {
-      FProcess.Kill();
-      throw std::runtime_error("no window from " + command);
-    }
-    WaitForInputIdle(FProcess.Handle(), 5000);
-  }
-  ~TRunningBook() {
-    if (!FProcess.Wait(0)) {
-      PostMessageA(FWindow, WM_CLOSE, 0, 0);
-      if (!FProcess.Wait(10000)) FProcess.Kill();
-    }
-  }
-  TRunningBook(const TRunningBook&) = delete;
-  TRunningBook& operator=(const TRunningBook&) = delete;
+  explicit TRunningBook(const std::string& exe, const std::string& args = "") : testing::TRunningBook(exe, args) {}
 
-  HWND Window() const { return FWindow; }
-  std::string Title() const {
-    char text[256] = {};
-    GetWindowTextA(FWindow, text, sizeof text);
-    return text;
-  }
+  std::string Title() const { return WindowText(Window()); }
   RECT Rect() const {
     RECT r;
-    GetWindowRect(FWindow, &r);
+    GetWindowRect(Window(), &r);
     return r;
   }
-  LONG Style() const { return GetWindowLongA(FWindow, GWL_STYLE) & ~kStateBits; }
-  bool Zoomed() const { return IsZoomed(FWindow); }
+  LONG Style() const { return GetWindowLongA(Window(), GWL_STYLE) & ~kStateBits; }
+  bool Zoomed() const { return IsZoomed(Window()); }
   bool FullScreen() const {
     const RECT r = Rect();
     return Style() == WS_MAXIMIZEBOX && r.left == 0 && r.top == 0 && r.right == GetSystemMetrics(SM_CXSCREEN) &&
@@ -141,18 +106,10 @@ class TRunningBook {
   // A key stroke as the window receives it, each message handled before
   // the next is sent.
   void Type(WORD vk, char ch) {
-    SendMessageTimeoutA(FWindow, WM_KEYDOWN, vk, 1, SMTO_BLOCK, 5000, nullptr);
-    SendMessageTimeoutA(FWindow, WM_CHAR, static_cast<unsigned char>(ch), 1, SMTO_BLOCK, 5000, nullptr);
-    SendMessageTimeoutA(FWindow, WM_KEYUP, vk, 0xC0000001, SMTO_BLOCK, 5000, nullptr);
+    SendMessageTimeoutA(Window(), WM_KEYDOWN, vk, 1, SMTO_BLOCK, 5000, nullptr);
+    SendMessageTimeoutA(Window(), WM_CHAR, static_cast<unsigned char>(ch), 1, SMTO_BLOCK, 5000, nullptr);
+    SendMessageTimeoutA(Window(), WM_KEYUP, vk, 0xC0000001, SMTO_BLOCK, 5000, nullptr);
   }
-  DWORD CloseAndWait() {
-    PostMessageA(FWindow, WM_CLOSE, 0, 0);
-    return FProcess.Wait(10000).value_or(STILL_ACTIVE);
-  }
-
- private:
-  testing::TChildProcess FProcess;
-  HWND FWindow = nullptr;
 };
 
 TEST(Book, WithoutConfigurationOpensAsDesigned) {
@@ -160,7 +117,7 @@ TEST(Book, WithoutConfigurationOpensAsDesigned) {
   TRunningBook running(book.Path());
   EXPECT_EQ(running.Title(), "Foliant");
   EXPECT_TRUE(running.Centred(765, 541));
-  EXPECT_EQ(running.CloseAndWait(), 0u) << "closing the window ends the program";
+  EXPECT_TRUE(running.Close()) << "closing the window ends the program with 0";
 }
 
 enum TOpening { Centred, Maximised, FullScreen };
@@ -251,7 +208,7 @@ TEST(BookLog, ABareNameLandsBesideTheBookWithTheStartUpLines) {
                          R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: File URL:Furl=<exe>book\.swf\r\n)"
                          R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Player loading  file from exe ,\[book\.swf\]\r\n)"
                          R"(\d{4}-\d\d-\d\d \d\d.\d\d.\d\d: Player loading  file from exe ,stream is ok\.\.\r\n)");
-  const std::string text = testing::ReadWholeFile(log);
+  const std::string text = foliant::testing::ReadWholeFile(log);
   EXPECT_TRUE(std::regex_match(text, lines)) << text;
 }
 
@@ -273,15 +230,15 @@ TEST(BookLog, AQuotedNameWithABlankGetsItsFolderMade) {
   TTempFile book(BookWithConfig(Config("Logged", "1", "640", "480")));
   const fs::path log = book.FsPath().parent_path() / "My Logs" / "deeper" / "a.log";
   { TRunningBook running(book.Path(), "-D \"-F" + log.string() + "\""); }
-  EXPECT_NE(testing::ReadWholeFile(log).find(": Loading book.swf...\r\n"), std::string::npos);
+  EXPECT_NE(foliant::testing::ReadWholeFile(log).find(": Loading book.swf...\r\n"), std::string::npos);
 }
 
 TEST(BookLog, OldLfLinesComeBackWithCrLf) {
   TTempFile book(BookWithConfig(Config("Logged", "1", "640", "480")));
   const fs::path log = book.FsPath().parent_path() / "old.log";
-  testing::WriteWholeFile(log, "old one\nold two\n");
+  foliant::testing::WriteWholeFile(log, "old one\nold two\n");
   { TRunningBook running(book.Path(), "-D -F" + log.string()); }
-  const std::string text = testing::ReadWholeFile(log);
+  const std::string text = foliant::testing::ReadWholeFile(log);
   EXPECT_EQ(text.rfind("old one\r\nold two\r\n", 0), 0u) << text;
   EXPECT_NE(text.find(": ConfigFileName:ExeConfig.xml\r\n"), std::string::npos);
 }
@@ -289,7 +246,7 @@ TEST(BookLog, OldLfLinesComeBackWithCrLf) {
 TEST(BookLog, ALockedLogOrAnUnmakeableFolderLeavesStartUpAlone) {
   TTempFile book(BookWithConfig(Config("Still Configured", "1", "640", "480")));
   const fs::path log = book.FsPath().parent_path() / "locked.log";
-  testing::WriteWholeFile(log, "kept\r\n");
+  foliant::testing::WriteWholeFile(log, "kept\r\n");
   HANDLE held = CreateFileA(log.string().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -299,7 +256,7 @@ TEST(BookLog, ALockedLogOrAnUnmakeableFolderLeavesStartUpAlone) {
     EXPECT_TRUE(running.Centred(640, 480));
   }
   CloseHandle(held);
-  EXPECT_EQ(testing::ReadWholeFile(log), "kept\r\n");
+  EXPECT_EQ(foliant::testing::ReadWholeFile(log), "kept\r\n");
 
   const DWORD drives = GetLogicalDrives();
   char letter = 0;
@@ -312,23 +269,6 @@ TEST(BookLog, ALockedLogOrAnUnmakeableFolderLeavesStartUpAlone) {
 }
 
 // ---- The movie control ------------------------------------------------------
-
-bool MovieControlRegistered() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
-}
-
-// Whether `expected` appears in `lines` in this order, other lines between.
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  size_t next = 0;
-  for (const std::string& line : lines)
-    if (next < expected.size() && line == expected[next]) ++next;
-  return next == expected.size();
-}
 
 TEST(RunningBookWithControl, CreatesActivatesLoadsAndReleasesTheControlInOrder) {
   if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
@@ -343,47 +283,31 @@ TEST(RunningBookWithControl, CreatesActivatesLoadsAndReleasesTheControlInOrder) 
   }
   SetEnvironmentVariableA("FOLIANT_STANDIN_TRACE", nullptr);
 
-  std::vector<std::string> lines;
-  std::string text = testing::ReadWholeFile(trace);
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  EXPECT_TRUE(InOrder(lines, {
-                                 "IOleObject::GetMiscStatus 1",
-                                 "IOleObject::SetClientSite site",
-                                 "IPersistStreamInit::InitNew",
-                                 "IConnectionPoint::Advise IPropertyNotifySink",
-                                 "IConnectionPoint::Advise EventInterface",
-                                 "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
-                                 "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
-                                 "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0",
-                                 "IShockwaveFlash::FlashVersion",
-                                 "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
-                                 "IOleObject::Close 1",
-                                 "IConnectionPoint::Unadvise EventInterface 1",
-                                 "IConnectionPoint::Unadvise IPropertyNotifySink 1",
-                                 "IOleObject::SetClientSite null",
-                             }))
+  const std::string text = foliant::testing::ReadWholeFile(trace);
+  EXPECT_TRUE(InOrder(TextLines(text),
+                      {
+                          "IOleObject::GetMiscStatus 1",
+                          "IOleObject::SetClientSite site",
+                          "IPersistStreamInit::InitNew",
+                          "IConnectionPoint::Advise IPropertyNotifySink",
+                          "IConnectionPoint::Advise EventInterface",
+                          "IShockwaveFlash::PropertyPut 133 bstr:\"Transparent\"",
+                          "IOleObject::DoVerb -5 site 0 null (0,0,192,192)",
+                          "IOleInPlaceObjectWindowless::OnWindowMessage 0x7 0x0 0x0",
+                          "IShockwaveFlash::FlashVersion",
+                          "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
+                          "IOleObject::Close 1",
+                          "IConnectionPoint::Unadvise EventInterface 1",
+                          "IConnectionPoint::Unadvise IPropertyNotifySink 1",
+                          "IOleObject::SetClientSite null",
+                      }))
       << text;
 }
 
 // ---- Input through the system's queue ---------------------------------------
 
 // The trace file's lines so far; none while the file does not exist yet.
-std::vector<std::string> TraceLines(const fs::path& trace) {
-  std::vector<std::string> lines;
-  std::error_code error;
-  if (!fs::exists(trace, error)) return lines;
-  const std::string text = testing::ReadWholeFile(trace);
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+std::vector<std::string> TraceLines(const fs::path& trace) { return TextLines(testing::ReadShared(trace)); }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -393,16 +317,6 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
-}
-
-// Polls (at most 10 s) until `done` holds; whether it came to hold.
-template <class Condition>
-bool WaitFor(Condition done) {
-  for (int i = 0; i < 200; ++i) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return done();
 }
 
 // A visible popup menu window of the process, if one shows.
@@ -562,21 +476,6 @@ std::string SolidPng(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
   return png;
 }
 
-// The colour the screen shows at a point of the window's client area.
-COLORREF ScreenPixel(HWND window, POINT client) {
-  ClientToScreen(window, &client);
-  HDC screen = GetDC(nullptr);
-  const COLORREF colour = GetPixel(screen, client.x, client.y);
-  ReleaseDC(nullptr, screen);
-  return colour;
-}
-
-std::string ColourText(COLORREF c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return text;
-}
-
 // What the user sees, read back from the screen: the player draws the
 // control's content over the panel, so where the (transparent) movie draws
 // nothing the panel's face shows, around the player the panel's raised
@@ -655,35 +554,6 @@ TEST(RunningBookWithoutControl, StillOpensItsWindow) {
   EXPECT_TRUE(IsWindowVisible(running.Window()));
 }
 
-// The screen's pixels of a client rectangle of the window, top-down, as
-// COLORREF values.
-std::vector<COLORREF> ScreenPixels(HWND window, RECT area) {
-  POINT origin{area.left, area.top};
-  ClientToScreen(window, &origin);
-  const int width = area.right - area.left, height = area.bottom - area.top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, section);
-  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-  GdiFlush();
-  std::vector<COLORREF> pixels(size_t(width) * height);
-  const auto* bgrx = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = RGB(bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]);
-  SelectObject(memory, old);
-  DeleteObject(section);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return pixels;
-}
-
 // Pixels near the window text colour: the notice's letters, smoothed or not.
 size_t TextPixels(const std::vector<COLORREF>& pixels) {
   const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
@@ -736,7 +606,7 @@ TEST(RunningBookWithoutControl, ItsAreaSaysWhatTheBookNeedsAndTheLogSaysWhy) {
                                pixels.begin() + size_t(2 * height / 3) * width);
     EXPECT_EQ(TextPixels(band), TextPixels(pixels)) << "text outside the middle third";
   }
-  const std::string text = testing::ReadWholeFile(log);
+  const std::string text = foliant::testing::ReadWholeFile(log);
   EXPECT_THAT(text, ::testing::ContainsRegex(R"(: Control \{D27CDB6E-AE6D-11CF-96B8-444553540000\} not created: HRESULT )" +
                                              error + R"( \(.+\)\r\n)"));
   EXPECT_THAT(text, ::testing::HasSubstr("Loading book.swf...")) << "start-up went on";
@@ -758,7 +628,7 @@ TEST(RunningBookWithControl, ShowsNoNotice) {
     ASSERT_TRUE(WaitFor([&] { return ScreenPixel(window, centre) == GetSysColor(COLOR_BTNFACE); }));
     EXPECT_EQ(TextPixels(ScreenPixels(window, area)), 0u);
   }
-  EXPECT_THAT(testing::ReadWholeFile(log), ::testing::Not(::testing::HasSubstr("not created")));
+  EXPECT_THAT(foliant::testing::ReadWholeFile(log), ::testing::Not(::testing::HasSubstr("not created")));
 }
 
 }  // namespace

@@ -19,12 +19,15 @@
 #include <vector>
 
 #include "app/testing/MadeBook.h"
+#include "app/testing/NoticeWindows.h"
 #include "app/testing/RecordingBrowser.h"
 #include "app/testing/RunningBook.h"
 #include "base/AppPath.h"
 #include "base/testing/ChildProcess.h"
 #include "base/testing/FileContents.h"
 #include "standin/swf/StageLayout.h"
+#include "ui/testing/Screen.h"
+#include "ui/testing/WindowWatch.h"
 
 namespace foliant::app {
 namespace {
@@ -70,44 +73,15 @@ TSampleConfig SampleConfig() {
 constexpr int kStageWidth = 760, kStageHeight = 500;
 constexpr COLORREF kTitleBar = RGB(0xB0, 0x3A, 0x2E), kPaper = RGB(0xFB, 0xF5, 0xE6);
 
-using testing::ClassOf;
+using testing::InOrder;
 using testing::MovieControlRegistered;
 using testing::ReadShared;
+using testing::TextLines;
 using testing::TRunningBook;
-using testing::WaitFor;
-using testing::WindowText;
-
-COLORREF ScreenPixel(HWND window, POINT client) {
-  ClientToScreen(window, &client);
-  HDC screen = GetDC(nullptr);
-  const COLORREF colour = GetPixel(screen, client.x, client.y);
-  ReleaseDC(nullptr, screen);
-  return colour;
-}
-
-std::string ColourText(COLORREF c) {
-  char text[16];
-  snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return text;
-}
-
-// Whether `expected` appears in `lines` in this order, other lines between.
-bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& expected) {
-  size_t next = 0;
-  for (const std::string& line : lines)
-    if (next < expected.size() && line == expected[next]) ++next;
-  return next == expected.size();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
+using ui::testing::ColourText;
+using ui::testing::ScreenPixel;
+using ui::testing::WaitFor;
+using ui::testing::WindowText;
 
 class SampleBook : public ::testing::Test {
  protected:
@@ -178,7 +152,7 @@ TEST_F(SampleBook, OpensItsWindowAndPlaysItsMovieWithTheControl) {
   }
 
   // Both files came from the book's payload: its movie, then the page the movie asked for.
-  const std::vector<std::string> logLines = Lines(ReadShared(log));
+  const std::vector<std::string> logLines = TextLines(ReadShared(log));
   std::vector<std::string> served;
   const std::string loading = ": Player loading  file from exe ,";
   for (const std::string& line : logLines) {
@@ -187,7 +161,7 @@ TEST_F(SampleBook, OpensItsWindowAndPlaysItsMovieWithTheControl) {
   }
   EXPECT_THAT(served, ::testing::ElementsAre("[book.swf]", "stream is ok..", "[pages/page1.png]", "stream is ok.."))
       << ReadShared(log);
-  EXPECT_TRUE(InOrder(Lines(ReadShared(trace)),
+  EXPECT_TRUE(InOrder(TextLines(ReadShared(trace)),
                       {
                           "IOleObject::SetClientSite site",
                           "IShockwaveFlash::LoadMovie i4:0 bstr:\"http://book.foliant.invalid/book.swf\"",
@@ -207,20 +181,9 @@ TEST_F(SampleBook, WithoutTheControlTheNoticeNamesTheControlOfItsBitness) {
   ASSERT_TRUE(WaitFor([&] { return browser.Addresses().size() == 1; })) << "the book opened no page";
   ShowWindow(running.Window(), SW_RESTORE);
   EXPECT_EQ(WindowText(running.Window()), config.Caption);
-  struct TNotice {
-    HWND Text = nullptr, Button = nullptr;
-  } notice;
+  testing::TNoticeWindows notice;
   ASSERT_TRUE(WaitFor([&] {
-    EnumChildWindows(
-        running.Window(),
-        [](HWND w, LPARAM p) CALLBACK -> BOOL {
-          auto* n = reinterpret_cast<TNotice*>(p);
-          if (!IsWindowVisible(w) || ClassOf(GetParent(w)) != "TWebReaderNotice") return TRUE;
-          if (lstrcmpiA(ClassOf(w).c_str(), "Static") == 0) n->Text = w;
-          if (lstrcmpiA(ClassOf(w).c_str(), "Button") == 0) n->Button = w;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&notice));
+    notice = testing::NoticeOf(running.Window());
     return notice.Text != nullptr && notice.Button != nullptr;
   })) << "no notice with a button shows";
   EXPECT_THAT(WindowText(notice.Text),
@@ -228,7 +191,7 @@ TEST_F(SampleBook, WithoutTheControlTheNoticeNamesTheControlOfItsBitness) {
                         " programs"));
   EXPECT_THAT(WindowText(notice.Text), HasSubstr("This book is open in your web browser at\r\n" +
                                                  browser.Addresses()[0]));
-  EXPECT_EQ(WindowText(notice.Button), "Read this book in your web browser");
+  EXPECT_EQ(WindowText(notice.Button), testing::kNoticeButtonCaption);
   EXPECT_TRUE(running.Close());
 }
 

@@ -1,33 +1,32 @@
 #pragma once
 // What the book's window shows over the player's area instead of the movie:
 // a text, and for a book that carries a web reader a push button that
-// opens it in the browser. Real windows (a static text and a BUTTON), so
-// that focus and keys are the system's own; with no dialog manager running,
-// the button takes Enter itself, and keys it does not use go on to the
-// book's window (Esc still leaves full screen).
-
-#include <windows.h>
+// opens it in the browser, laid out as every notice is (ui/Notice.h). Real
+// windows (a static text and a button of the system's), so that focus and
+// keys are the system's own; the button takes Enter itself, and keys it
+// does not use go on to the book's window (Esc still leaves full screen).
 
 #include <functional>
 #include <string>
+
+#include "ui/Button.h"
+#include "ui/Notice.h"
+#include "ui/StaticText.h"
+#include "ui/WinControl.h"
 
 namespace foliant::app {
 
 inline constexpr const char* kReadInBrowserCaption = "Read this book in your web browser";
 
-class TWebReaderNotice {
+class TWebReaderNotice : public ui::TWinControl {
  public:
-  // A child window of Parent, hidden until placed; Back fills it.
-  TWebReaderNotice(HWND Parent, COLORREF Back, bool WithButton);
-  ~TWebReaderNotice();
-  TWebReaderNotice(const TWebReaderNotice&) = delete;
-  TWebReaderNotice& operator=(const TWebReaderNotice&) = delete;
+  // A child window of AParent, hidden until placed; Back fills it.
+  TWebReaderNotice(ui::TWinControl* AParent, ui::TColor Back, bool WithButton);
+  ~TWebReaderNotice() override;
 
-  HWND Handle() const { return FWindow; }
-  HWND Button() const { return FButton; }
-  std::string Text() const { return FText; }
+  const std::string& Text() const { return FText->Caption(); }
   void SetText(const std::string& Text);
-  // Covers Area of the parent's client area and shows.
+  // Covers Area of the parent's client area and shows, above its siblings.
   void Place(const RECT& Area);
   // Gives the button the keyboard focus, when there is one.
   void FocusButton() const;
@@ -36,20 +35,16 @@ class TWebReaderNotice {
   // the application's handling.
   std::function<void()> OnOpen;
 
+ protected:
+  void CreateParams(ui::TCreateParams& Params) override;
+  void WndProc(ui::TMessage& Message) override;
+
  private:
-  static LRESULT CALLBACK NoticeProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-  static LRESULT CALLBACK ButtonProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, UINT_PTR Id, DWORD_PTR Data);
-  LRESULT Dispatch(UINT Msg, WPARAM WParam, LPARAM LParam);
-  void Open();
   void Layout();
 
-  HWND FWindow = nullptr;
-  HWND FStatic = nullptr;
-  HWND FButton = nullptr;
-  HFONT FFont = nullptr;
-  HBRUSH FBack = nullptr;
-  COLORREF FBackColor;
-  std::string FText;
+  ui::TNoticeFont FFont;
+  ui::TStaticText* FText = nullptr;
+  ui::TButton* FButton = nullptr;
 };
 
 }  // namespace foliant::app

@@ -20,6 +20,7 @@
 
 #include "base/AppPath.h"
 #include "base/ScopeGuard.h"
+#include "app/testing/NoticeWindows.h"
 #include "app/testing/RecordingBrowser.h"
 #include "app/testing/RunningBook.h"
 #include "base/testing/ChildProcess.h"
@@ -27,6 +28,7 @@
 #include "log/LogText.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
+#include "ui/testing/WindowWatch.h"
 #include "webserve/BookAddress.h"
 #include "webserve/testing/WebReaderBytes.h"
 
@@ -38,7 +40,6 @@ using payload::testing::TTempFile;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kButtonCaption = "Read this book in your web browser";
 const std::string kPage = "<!DOCTYPE html><title>The test book's page</title>";
 
 // ExeConfig.xml's WindowOpenMode: 1 opens 640 x 480, 3 full screen.
@@ -54,37 +55,18 @@ std::string Book(bool withWebReader, const char* openMode = "1", const std::stri
       {payload::BuildDirectoryText({"book.swf", "ExeConfig.xml"}), "FWS\x0A", config}, true, player + block);
 }
 
-using testing::ClassOf;
-using testing::TAppPathsBrowser;
-using testing::TRecordingBrowser;
+using testing::kNoticeButtonCaption;
 using testing::MovieControlRegistered;
+using testing::NoticeOf;
 using testing::ReadShared;
+using testing::TAppPathsBrowser;
+using testing::TNoticeWindows;
+using testing::TRecordingBrowser;
 using testing::TRunningBook;
-using testing::WaitFor;
-using testing::VisibleWindowOf;
-using testing::WindowText;
-
-// The notice's windows inside the book's window, where they show.
-struct TNotice {
-  HWND Text = nullptr;
-  HWND Button = nullptr;
-};
-
-TNotice NoticeOf(HWND book) {
-  TNotice found;
-  EnumChildWindows(
-      book,
-      [](HWND w, LPARAM p) CALLBACK -> BOOL {
-        auto* notice = reinterpret_cast<TNotice*>(p);
-        if (!IsWindowVisible(w) || ClassOf(GetParent(w)) != "TWebReaderNotice") return TRUE;
-        const std::string cls = ClassOf(w);
-        if (lstrcmpiA(cls.c_str(), "Static") == 0) notice->Text = w;
-        if (lstrcmpiA(cls.c_str(), "Button") == 0) notice->Button = w;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
+using ui::testing::ClassOf;
+using ui::testing::VisibleWindowOf;
+using ui::testing::WaitFor;
+using ui::testing::WindowText;
 
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
@@ -284,7 +266,7 @@ TEST(WebReaderWithoutControl, OpensItsPageInAnAppWindowAndEndsWhenThePageCloses)
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
     EXPECT_EQ(record.Addresses()[0], "--app=" + url + " --window-size=640,480");
     EXPECT_TRUE(Iconic(running.Window())) << "the book's window stayed in front of its page";
-    TNotice notice = NoticeOf(running.Window());
+    TNoticeWindows notice = NoticeOf(running.Window());
     ASSERT_NE(notice.Text, nullptr);
     EXPECT_THAT(WindowText(notice.Text), HasSubstr(url));
     EXPECT_THAT(ReadShared(log), HasSubstr("Page opened in an app window of "));
@@ -331,9 +313,9 @@ TEST(WebReaderWithoutControl, WithoutAnAppBrowserTheDefaultBrowserOpensAndTheBut
   };
   ASSERT_TRUE(bringBack());
   BringForward(window);
-  TNotice notice;
+  TNoticeWindows notice;
   ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
-  EXPECT_EQ(WindowText(notice.Button), kButtonCaption);
+  EXPECT_EQ(WindowText(notice.Button), kNoticeButtonCaption);
   EXPECT_THAT(WindowText(notice.Text), HasSubstr(url));
   EXPECT_THAT(WindowText(notice.Text), HasSubstr("Closing this window ends it"));
   const std::string page = Get(port, "127.0.0.1:" + std::to_string(port));
@@ -431,7 +413,7 @@ TEST(WebReaderWithoutControl, ABrowserThatShowsNoPageGivesTheWindowBack) {
   TRunningBook running(book.Path(), "-D -F" + log.string());
   ASSERT_TRUE(Iconic(running.Window()));
   EXPECT_TRUE(WaitFor([&] { return !IsIconic(running.Window()); }, 45000)) << "the window stayed away";
-  const TNotice notice = NoticeOf(running.Window());
+  const TNoticeWindows notice = NoticeOf(running.Window());
   ASSERT_NE(notice.Text, nullptr);
   EXPECT_THAT(WindowText(notice.Text), HasSubstr("has not shown this book's page"));
   EXPECT_THAT(ReadShared(log), HasSubstr("The book's page did not open in the web browser"));
@@ -450,7 +432,7 @@ TEST(WebReaderWithoutControl, EscOnTheButtonLeavesFullScreen) {
   ASSERT_TRUE(Iconic(window));
   ShowWindow(window, SW_RESTORE);
   BringForward(window);
-  TNotice notice;
+  TNoticeWindows notice;
   ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(window)).Button != nullptr; })) << "no button shows";
   ASSERT_TRUE(ReadyForKeys(window, notice.Button)) << "the button has no keyboard focus";
   auto framed = [&] { return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION; };
@@ -471,7 +453,7 @@ TEST(WebReaderWithoutControl, ABookWithoutAWebReaderSaysSoAndHasNoButton) {
   const fs::path log = book.FsPath().parent_path() / "plainbook.log";
   {
     TRunningBook running(book.Path(), "-D -F" + log.string());
-    TNotice notice;
+    TNoticeWindows notice;
     ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(running.Window())).Text != nullptr; })) << "no notice shows";
     EXPECT_THAT(WindowText(notice.Text), HasSubstr("not installed"));
     EXPECT_THAT(WindowText(notice.Text), HasSubstr("no web reader"));
@@ -491,7 +473,7 @@ TEST(WebReaderWithControl, TheBookPlaysWithNoButtonAndNoServer) {
     TRunningBook running(book.Path(), "-D -F" + log.string());
     ASSERT_TRUE(WaitFor([&] { return ReadShared(log).find("Loading book.swf...") != std::string::npos; }));
     Sleep(500);
-    const TNotice notice = NoticeOf(running.Window());
+    const TNoticeWindows notice = NoticeOf(running.Window());
     EXPECT_EQ(notice.Text, nullptr);
     EXPECT_EQ(notice.Button, nullptr);
   }
@@ -512,12 +494,12 @@ TEST(WebReaderWithControl, DashWServesTheBookAtStartUp) {
     ASSERT_FALSE(Served(url).empty()) << url;
     EXPECT_TRUE(WaitFor([&] { return ReadShared(log).find(": Web reader at " + url + "\r\n") != std::string::npos; }))
         << ReadShared(log);
-    const TNotice notice = NoticeOf(running.Window());
+    const TNoticeWindows notice = NoticeOf(running.Window());
     ASSERT_NE(notice.Text, nullptr);
     EXPECT_THAT(WindowText(notice.Text), HasSubstr(url));
     EXPECT_THAT(WindowText(notice.Text), HasSubstr("Closing this window ends it"));
     ASSERT_NE(notice.Button, nullptr);
-    EXPECT_EQ(WindowText(notice.Button), kButtonCaption);
+    EXPECT_EQ(WindowText(notice.Button), kNoticeButtonCaption);
   }
   EXPECT_THAT(ReadShared(log), Not(HasSubstr("Loading book.swf..."))) << "the movie played as well";
 }

@@ -11,9 +11,9 @@ namespace foliant::flashhost {
 // "Control {class id} not created: HRESULT 0x80040154 (the system's text)".
 std::string ControlCreateFailureLine(const GUID& ClassId, HRESULT Error);
 
-// Fills Area with Back and draws Text centred in it, word-wrapped, in the
-// system's message font and the window text colour. Nothing is drawn into
-// an area too small to hold a line.
+// Fills Area with Back and draws Text in it as every notice is laid out
+// (ui/Notice.h), in the window text colour. Nothing is drawn into an area
+// too small to hold a line.
 void DrawMissingControlNotice(HDC Dc, const RECT& Area, COLORREF Back, const std::string& Text);
 
 }  // namespace foliant::flashhost

@@ -15,6 +15,18 @@ void FillRectColor(HDC dc, const RECT& rect, TColor color) {
   DeleteObject(brush);
 }
 
+TBrush::~TBrush() {
+  if (FHandle) DeleteObject(FHandle);
+}
+
+HBRUSH TBrush::Handle(TColor color) {
+  if (FHandle && FColor == color) return FHandle;
+  if (FHandle) DeleteObject(FHandle);
+  FColor = color;
+  FHandle = CreateSolidBrush(ColorToRGB(color));
+  return FHandle;
+}
+
 TFont::~TFont() {
   if (FHandle) DeleteObject(FHandle);
 }

@@ -23,6 +23,22 @@ COLORREF ColorToRGB(TColor color);
 // Fills rect with the colour through a brush of its own.
 void FillRectColor(HDC dc, const RECT& rect, TColor color);
 
+// A solid brush of one colour, made on demand and made anew when another
+// colour is asked for; freed with the object.
+class TBrush {
+ public:
+  TBrush() = default;
+  TBrush(const TBrush&) = delete;
+  TBrush& operator=(const TBrush&) = delete;
+  ~TBrush();
+
+  HBRUSH Handle(TColor color);
+
+ private:
+  TColor FColor = 0;
+  HBRUSH FHandle = nullptr;
+};
+
 // A font described by name and point size; the handle is made on demand at
 // the screen's resolution and freed with the object.
 class TFont {

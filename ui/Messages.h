@@ -26,6 +26,14 @@ constexpr UINT CM_COLORCHANGED = CM_BASE + 0x0004;
 constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 0x0005;
 constexpr UINT CM_FONTCHANGED = CM_BASE + 0x0006;
 
+// What a window of a system class asks of its parent (colours, commands),
+// handed back by the parent to the child's control as CN_BASE + the
+// message, so that each control answers for itself.
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_CTLCOLORBTN = CN_BASE + WM_CTLCOLORBTN;
+constexpr UINT CN_CTLCOLORSTATIC = CN_BASE + WM_CTLCOLORSTATIC;
+
 // Keyboard and mouse button state of an input event.
 // Keys and buttons held during an input event.
 enum class TShiftState : uint8_t {

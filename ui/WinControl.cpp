@@ -78,10 +78,17 @@ void TWinControl::CreateHandle() {
     if (!Parent() || !Parent()->HandleAllocated()) return;
     parentWnd = Parent()->Handle();
   }
-  RegisterWindowClass(params.WinClassName, &TWinControl::StartWndProc);
+  if (!params.SystemClass) RegisterWindowClass(params.WinClassName, &TWinControl::StartWndProc);
   HWND wnd = CreateWindowExA(params.ExStyle, params.WinClassName.c_str(), params.Caption.c_str(), params.Style, Left(),
                              Top(), Width(), Height(), parentWnd, nullptr, ModuleInstance(), this);
   if (!wnd) throw std::runtime_error("Error creating window");
+  if (params.SystemClass) {
+    // The system's class knows nothing of us: its window is taken over now.
+    FHandle = wnd;
+    SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    FClassWndProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TWinControl::MainWndProc)));
+  }
   // A top-level window says its icons itself as well, so that the caption
   // and the taskbar show them whoever asks (WM_GETICON).
   if (!parentWnd) {
@@ -91,6 +98,7 @@ void TWinControl::CreateHandle() {
       SendMessageA(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
   }
   UpdateBounds();
+  HandleCreated();
   for (TControl* c : FControls)
     if (auto win = dynamic_cast<TWinControl*>(c)) win->CreateHandle();
   Realign();
@@ -101,6 +109,8 @@ void TWinControl::DestroyHandle() {
   HWND wnd = FHandle;
   // Messages of the dying window no longer reach this object.
   SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+  if (FClassWndProc) SetWindowLongPtrA(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FClassWndProc));
+  FClassWndProc = nullptr;
   FHandle = nullptr;
   for (TControl* c : FControls)
     if (auto win = dynamic_cast<TWinControl*>(c)) win->DestroyHandle();
@@ -135,7 +145,31 @@ LRESULT CALLBACK TWinControl::MainWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPA
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {
-  if (FHandle) Message.Result = DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+  switch (Message.Msg) {
+    // A system child drawn on its Color, in the window text colour.
+    case CN_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(Message.WParam);
+      SetBkColor(dc, ColorToRGB(Color()));
+      SetTextColor(dc, ColorToRGB(clWindowText));
+      Message.Result = reinterpret_cast<LRESULT>(FBrush.Handle(Color()));
+      return;
+    }
+    case CN_CTLCOLORBTN:  // the corners around a button
+      Message.Result = reinterpret_cast<LRESULT>(FBrush.Handle(Color()));
+      return;
+    case CN_COMMAND: return;
+    default: break;
+  }
+  if (!FHandle) return;
+  Message.Result = FClassWndProc ? CallWindowProcA(FClassWndProc, FHandle, Message.Msg, Message.WParam, Message.LParam)
+                                 : DefWindowProcA(FHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+TWinControl* TWinControl::ChildWithHandle(HWND Wnd) const {
+  if (!Wnd) return nullptr;
+  for (TControl* c : FControls)
+    if (auto win = dynamic_cast<TWinControl*>(c); win && win->FHandle == Wnd) return win;
+  return nullptr;
 }
 
 void TWinControl::InsertControl(TControl* AControl) {
@@ -285,11 +319,21 @@ void TWinControl::WndProc(TMessage& Message) {
         if (ours) FCaptureControl = nullptr;
       }
       break;
+    case WM_COMMAND:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      if (TWinControl* child = ChildWithHandle(reinterpret_cast<HWND>(Message.LParam))) {
+        Message.Result = child->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+        return;
+      }
+      break;
     case WM_ERASEBKGND:
+      if (FClassWndProc) break;  // a system class paints itself
       EraseBackground(reinterpret_cast<HDC>(Message.WParam));
       Message.Result = 1;
       return;
     case WM_PAINT:
+      if (FClassWndProc) break;
       Paint(Message);
       return;
     case WM_WINDOWPOSCHANGED:

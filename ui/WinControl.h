@@ -3,7 +3,9 @@
 // controls, paint their windowless children on their own surface, route
 // mouse messages to them (and hold the mouse for one while a button is
 // down), lay out client-aligned children, and can paint themselves with all
-// their children into any device context.
+// their children into any device context. A window control may be made of
+// a class the system registers; it then draws itself, and what it asks of
+// its parent comes back to its control (CN_ messages).
 
 #include <windows.h>
 
@@ -19,6 +21,10 @@ struct TCreateParams {
   DWORD Style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
   DWORD ExStyle = 0;
   std::string WinClassName;
+  // WinClassName is a class the system registers (BUTTON, STATIC): the
+  // window is made of it, and the control's message procedure stands in
+  // front of the class's own, which handles what the control leaves.
+  bool SystemClass = false;
 };
 
 class TWinControl : public TControl {
@@ -56,6 +62,9 @@ class TWinControl : public TControl {
   virtual void CreateParams(TCreateParams& Params);
   void CreateHandle();
   void DestroyHandle();
+  // Once the window exists, before its children's are made: what the
+  // control keeps outside its window (a font, say) goes to it.
+  virtual void HandleCreated() {}
 
   void WndProc(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
@@ -78,8 +87,11 @@ class TWinControl : public TControl {
   bool SetControlCursor();
   void Paint(TMessage& Message);
   void EraseBackground(HDC DC);
+  TWinControl* ChildWithHandle(HWND Wnd) const;
 
   HWND FHandle = nullptr;
+  WNDPROC FClassWndProc = nullptr;  // a system class's own procedure, behind ours
+  TBrush FBrush;                    // the Color a system child is drawn on
   std::vector<TControl*> FControls;
   bool FAligning = false;
 };

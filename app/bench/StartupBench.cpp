@@ -22,11 +22,19 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/NoticeWindows.h"
+#include "app/testing/RunningBook.h"
 #include "base/AppPath.h"
+#include "ui/testing/WindowWatch.h"
 
 namespace {
 
-constexpr const char* kButtonCaption = "Read this book in your web browser";
+using foliant::app::testing::kNoticeButtonCaption;
+using foliant::app::testing::MovieControlRegistered;
+using foliant::app::testing::NoticeOf;
+using foliant::ui::testing::VisibleWindowOf;
+using foliant::ui::testing::WindowText;
+
 constexpr const char* kMinimalTitle = "Minimal window";
 constexpr double kGoal = 1.3;
 constexpr double kTimeoutMs = 30000;
@@ -42,51 +50,10 @@ double NowMs() {
   return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-std::string ClassOf(HWND window) {
-  char name[64] = {};
-  GetClassNameA(window, name, sizeof name);
-  return name;
-}
-
-std::string TextOf(HWND window) {
-  char text[256] = {};
-  GetWindowTextA(window, text, sizeof text);
-  return text;
-}
-
-// The process's visible top-level window of that class.
-HWND TopWindowOf(DWORD pid, const char* className) {
-  struct TSearch {
-    DWORD Pid;
-    const char* Class;
-    HWND Found;
-  } search{pid, className, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) CALLBACK -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner != s->Pid || !IsWindowVisible(w) || ClassOf(w) != s->Class) return TRUE;
-        s->Found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
 // The notice's button, shown with its caption, inside the book's window.
 bool NoticeButtonShows(HWND book) {
-  bool shows = false;
-  EnumChildWindows(
-      book,
-      [](HWND w, LPARAM p) CALLBACK -> BOOL {
-        if (!IsWindowVisible(w) || ClassOf(GetParent(w)) != "TWebReaderNotice") return TRUE;
-        if (lstrcmpiA(ClassOf(w).c_str(), "Button") != 0 || TextOf(w) != kButtonCaption) return TRUE;
-        *reinterpret_cast<bool*>(p) = true;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&shows));
-  return shows;
+  const HWND button = NoticeOf(book).Button;
+  return button && WindowText(button) == kNoticeButtonCaption;
 }
 
 // A program started for one run; closed (or ended) with the object.
@@ -140,7 +107,7 @@ struct TBookTimes {
 
 TBookTimes StartBook(const std::string& book) {
   TStarted started(book);
-  const double window = started.Until("book window", [&] { return (started.Window = TopWindowOf(started.Pid(), "TfrmMain")) != nullptr; });
+  const double window = started.Until("book window", [&] { return (started.Window = VisibleWindowOf(started.Pid(), "TfrmMain")) != nullptr; });
   const double notice = started.Until("notice button", [&] { return NoticeButtonShows(started.Window); });
   return {window, notice};
 }
@@ -148,19 +115,10 @@ TBookTimes StartBook(const std::string& book) {
 double StartMinimal(const std::string& exe) {
   TStarted started(exe);
   const double ms = started.Until("minimal window", [&] {
-    return (started.Window = TopWindowOf(started.Pid(), "FoliantMinimalWindow")) != nullptr;
+    return (started.Window = VisibleWindowOf(started.Pid(), "FoliantMinimalWindow")) != nullptr;
   });
-  if (TextOf(started.Window) != kMinimalTitle) throw std::runtime_error("the yardstick's window has another title");
+  if (WindowText(started.Window) != kMinimalTitle) throw std::runtime_error("the yardstick's window has another title");
   return ms;
-}
-
-bool MovieControlRegistered() {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID\\{D27CDB6E-AE6D-11CF-96B8-444553540000}\\InprocServer32", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  RegCloseKey(key);
-  return true;
 }
 
 double Median(std::vector<double> values) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "base/testing/FileContents.h"
+#include "ui/testing/WindowWatch.h"
 
 namespace foliant::app::testing {
 
@@ -14,16 +15,21 @@ std::string ReadShared(const std::filesystem::path& Path) {
   }
 }
 
-std::string WindowText(HWND Window) {
-  char text[1024] = {};
-  GetWindowTextA(Window, text, sizeof text);
-  return text;
+std::vector<std::string> TextLines(const std::string& Text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = Text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = Text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
-std::string ClassOf(HWND Window) {
-  char name[64] = {};
-  GetClassNameA(Window, name, sizeof name);
-  return name;
+bool InOrder(const std::vector<std::string>& Lines, const std::vector<std::string>& Expected) {
+  size_t next = 0;
+  for (const std::string& line : Lines)
+    if (next < Expected.size() && line == Expected[next]) ++next;
+  return next == Expected.size();
 }
 
 bool MovieControlRegistered() {
@@ -35,29 +41,11 @@ bool MovieControlRegistered() {
   return true;
 }
 
-HWND VisibleWindowOf(DWORD Pid, const char* WindowClass) {
-  struct TSearch {
-    DWORD Pid;
-    const char* Class;
-    HWND Found;
-  } search{Pid, WindowClass, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM p) CALLBACK -> BOOL {
-        auto* s = reinterpret_cast<TSearch*>(p);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        if (owner != s->Pid || !IsWindowVisible(w) || ClassOf(w) != s->Class) return TRUE;
-        s->Found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
 TRunningBook::TRunningBook(const std::string& Exe, const std::string& Args, int WaitMilliseconds)
     : FProcess(Exe, Args) {
   WaitForInputIdle(FProcess.Handle(), WaitMilliseconds);
-  WaitFor([&] { return (FWindow = VisibleWindowOf(FProcess.Id(), "TfrmMain")) != nullptr; }, WaitMilliseconds);
+  ui::testing::WaitFor([&] { return (FWindow = ui::testing::VisibleWindowOf(FProcess.Id(), "TfrmMain")) != nullptr; },
+                       WaitMilliseconds);
   if (!FWindow) {
     FProcess.Kill();
     throw std::runtime_error("no window from " + Exe);

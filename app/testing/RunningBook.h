@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of the finished player share: a book started as its own
-// process with its main window, waits on a condition, and the small
-// readings of windows, files and the registry they make.
+// process with its main window, and the small readings of files and the
+// registry they make. (Waiting on windows and reading them: ui/testing.)
 
 #include <windows.h>
 
@@ -9,32 +9,23 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/testing/ChildProcess.h"
 
 namespace foliant::app::testing {
 
-// Polls Done every 20 ms until it holds or the time is up; its last answer.
-template <class Condition>
-bool WaitFor(Condition Done, int Milliseconds = 20000) {
-  for (int waited = 0; waited < Milliseconds; waited += 20) {
-    if (Done()) return true;
-    Sleep(20);
-  }
-  return Done();
-}
-
 // A file another process writes: empty while it is missing or held.
 std::string ReadShared(const std::filesystem::path& Path);
 
-std::string WindowText(HWND Window);
-std::string ClassOf(HWND Window);
+// The text's lines, each without its line end (LF or CR LF); a last line
+// without one is not whole yet, and left out.
+std::vector<std::string> TextLines(const std::string& Text);
+// Whether Expected appears in Lines in this order, other lines between.
+bool InOrder(const std::vector<std::string>& Lines, const std::vector<std::string>& Expected);
 
 // Whether the movie control is registered in this prefix.
 bool MovieControlRegistered();
-
-// The process's visible top-level window of that class, if one shows.
-HWND VisibleWindowOf(DWORD Pid, const char* WindowClass);
 
 // A book started with Args, its main window up (raises when none comes);
 // closed through its window, or killed, with the object.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/GraphicControl.h"
+#include "ui/testing/Screen.h"  // TSurface, which the probe's tests read
 
 namespace foliant::ui::testing {
 
@@ -36,44 +37,6 @@ class TProbe : public TGraphicControl {
 
  private:
   COLORREF FFill;
-};
-
-// A 32-bit top-down memory surface to paint into and read pixels from.
-class TSurface {
- public:
-  TSurface(int Width, int Height) : FWidth(Width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    FDc = CreateCompatibleDC(nullptr);
-    FBitmap = CreateDIBSection(FDc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-    FOld = SelectObject(FDc, FBitmap);
-  }
-  ~TSurface() {
-    SelectObject(FDc, FOld);
-    DeleteObject(FBitmap);
-    DeleteDC(FDc);
-  }
-  TSurface(const TSurface&) = delete;
-  TSurface& operator=(const TSurface&) = delete;
-
-  HDC DC() const { return FDc; }
-  // The pixel as a COLORREF (0x00BBGGRR).
-  COLORREF Pixel(int X, int Y) const {
-    GdiFlush();
-    const uint32_t v = FBits[Y * FWidth + X];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-
- private:
-  int FWidth;
-  HDC FDc = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FOld = nullptr;
-  uint32_t* FBits = nullptr;
 };
 
 }  // namespace foliant::ui::testing
