@@ -74,6 +74,13 @@ TEST(ExeConfigInfo, ReadsTheFourElements) {
   }
 }
 
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<a>";
+  for (int i = 0; i < depth; ++i) text += "</a>";
+  return text;
+}
+
 TEST(ExeConfigInfo, FailsOnADocumentItCannotTrust) {
   const struct {
     const char* name;
@@ -95,6 +102,9 @@ TEST(ExeConfigInfo, FailsOnADocumentItCannotTrust) {
       {"comment inside", Config("x", "<!-- one -->1", "1", "1")},
       {"text split by a comment", Config("a<!-- c -->b", "1", "1", "1")},
       {"text and CDATA", Config("a<![CDATA[b]]>", "1", "1", "1")},
+      // A book is outside input: a document nested without end is refused,
+      // never followed down to the end of the parser's stack.
+      {"nested 100,000 deep", Config(Nested(100000), "1", "1", "1")},
   };
   for (const auto& c : cases) EXPECT_FALSE(Read(c.xml).has_value()) << c.name;
 }

@@ -30,6 +30,19 @@ void SetBooleanProperty(IXMLDOMDocument2* doc, const wchar_t* name, bool value) 
   doc->setProperty(bname.Bstr(), v);  // an older parser that lacks the property keeps its default
 }
 
+void SetIntegerProperty(IXMLDOMDocument2* doc, const wchar_t* name, long value) {
+  TWideString bname(name);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = value;
+  doc->setProperty(bname.Bstr(), v);  // an older parser that lacks the property keeps its default
+}
+
+// A book's configuration nests a few levels; a document nested without end
+// would take the parser's stack with it (a book is outside input).
+constexpr long kMaxElementDepth = 256;
+
 }  // namespace
 
 TXmlDocument::TXmlDocument() {
@@ -43,8 +56,10 @@ TXmlDocument::TXmlDocument() {
   ComPtr<IXMLDOMDocument2> doc2;
   // Wine's parser ignores this property; entity references still never
   // count as text (ElementText), and external entities are not resolved.
-  if (SUCCEEDED(FDoc->QueryInterface(kXmlDomDocument2, reinterpret_cast<void**>(doc2.GetAddressOf()))))
+  if (SUCCEEDED(FDoc->QueryInterface(kXmlDomDocument2, reinterpret_cast<void**>(doc2.GetAddressOf())))) {
     SetBooleanProperty(doc2.Get(), L"ProhibitDTD", true);
+    SetIntegerProperty(doc2.Get(), L"MaxElementDepth", kMaxElementDepth);
+  }
 }
 
 void TXmlDocument::LoadFromBytes(const void* Data, size_t Size) {

@@ -10,6 +10,7 @@
 #include "payload/PayloadFormat.h"
 #include "payload/PayloadWriter.h"
 #include "base/ReadOnlyFile.h"
+#include "names/ItemKey.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PlayerChoice.h"
@@ -243,7 +244,7 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
   // differ only in case would leave one of the files unreachable.
   std::map<std::string, const TSourceFile*> seen;
   for (const TSourceFile& file : files) {
-    auto [at, fresh] = seen.emplace(LetterCaseKey(file.NarrowName, codePage).value_or(file.NarrowName), &file);
+    auto [at, fresh] = seen.emplace(names::ItemKey(file.NarrowName, codePage), &file);
     if (!fresh)
       throw EPackError("the names " + at->second->Utf8Name + " and " + file.Utf8Name +
                        " differ only in letter case; the player could reach only one of them");

@@ -5,6 +5,7 @@
 
 #include "base/CodePage.h"
 #include "base/Utf8Path.h"
+#include "names/ItemKey.h"
 #include "payload/ExeExtReader.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/ExtractNames.h"
@@ -28,8 +29,7 @@ std::string Shown(std::string_view name, unsigned codePage) {
 // fold alone as they would in the whole name.
 std::vector<std::string> FoldedParts(std::string_view name, unsigned codePage) {
   std::vector<std::string> parts = SlashParts(name);
-  for (std::string& part : parts)
-    if (std::optional<std::string> key = LetterCaseKey(part, codePage)) part = std::move(*key);
+  for (std::string& part : parts) part = names::ItemKey(part, codePage);
   return parts;
 }
 

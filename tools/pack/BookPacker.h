@@ -103,11 +103,6 @@ void ListBook(const std::filesystem::path& book, const std::function<void(const 
 // Raises the reader's own message when the book does not check out.
 void VerifyBook(const std::filesystem::path& book);
 
-// Writes every named item below dir; returns how many. Every name is
-// checked, against the others and against what is on disk, before the
-// first file is written: a refusal leaves dir as it was.
-int ExtractBook(const std::filesystem::path& book, const std::filesystem::path& dir, unsigned codePage);
-
 // A directory name made safe to write below a folder: relative, "/"
 // separated, without "." or ".." parts. Nothing when it is not.
 std::optional<std::string> SafeRelativeName(const std::string& name);
