@@ -44,10 +44,16 @@ pe_machine() {
   od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
 }
 
-# check_book BOOK RELEASE: the book is made on the release's 32-bit player.
+# check_book BOOK RELEASE: the book is made on the release's 32-bit player:
+# it begins with the player's bytes, all but the header's checksum, which is
+# the whole book's own.
 check_book() {
   [ -s "$1" ] || { fault "no book $1"; return; }
-  cmp -s -n "$(stat -c %s "$2/foliant32.exe")" "$1" "$2/foliant32.exe" || fault "$1 is not built on $2/foliant32.exe"
+  local player=$2/foliant32.exe size sum
+  size=$(stat -c %s "$player")
+  sum=$(( $(od -An -tu4 -j60 -N4 "$player" | tr -d ' ') + 88 ))  # PE header + 4 + 20 + 64
+  cmp -s -n "$sum" "$1" "$player" && cmp -s -i $((sum + 4)) -n $((size - sum - 4)) "$1" "$player" ||
+    fault "$1 is not built on $player"
 }
 
 # Linux: unpacked into an empty folder and run from there.
