@@ -21,22 +21,27 @@ HRESULT TBindHostFacet::CreateMoniker(LPOLESTR name, IBindCtx* context, IMoniker
   });
 }
 
+namespace {
+
 // The control binds the monikers itself: the host takes its references on
 // what it is given, lets go of them, writes nothing and answers S_OK.
-HRESULT TBindHostFacet::MonikerBindToStorage(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
-                                             REFIID, void**) noexcept {
+HRESULT BindsNothing(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback) {
   const ComPtr<IMoniker> heldMoniker(moniker);
   const ComPtr<IBindCtx> heldContext(context);
   const ComPtr<IBindStatusCallback> heldCallback(callback);
   return S_OK;
 }
 
+}  // namespace
+
+HRESULT TBindHostFacet::MonikerBindToStorage(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
+                                             REFIID, void**) noexcept {
+  return BindsNothing(moniker, context, callback);
+}
+
 HRESULT TBindHostFacet::MonikerBindToObject(IMoniker* moniker, IBindCtx* context, IBindStatusCallback* callback,
                                             REFIID, void**) noexcept {
-  const ComPtr<IMoniker> heldMoniker(moniker);
-  const ComPtr<IBindCtx> heldContext(context);
-  const ComPtr<IBindStatusCallback> heldCallback(callback);
-  return S_OK;
+  return BindsNothing(moniker, context, callback);
 }
 
 }  // namespace foliant::movie::binding
