@@ -5,6 +5,7 @@
 
 #include "base/ByteOrder.h"
 #include "base/CodePage.h"
+#include "base/NarrowText.h"
 #include "base/Utf8Path.h"
 #include "payload/BookFiles.h"
 #include "payload/PayloadFormat.h"
@@ -228,6 +229,15 @@ std::optional<uint64_t> ChecksumOffset(const TReadOnlyFile& player, int64_t play
 
 }  // namespace
 
+constexpr std::string_view kFolderIconName = "book.ico";
+
+std::optional<fs::path> FolderIcon(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (LowerAscii(Utf8FromPath(it->path().filename())) == kFolderIconName) return it->path();
+  return std::nullopt;
+}
+
 std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePage) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw EPackError(Utf8FromPath(dir) + " is not a folder");
@@ -235,6 +245,7 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
   TFolderWalk walk{codePage, {}, {dir}};
   walk.Read(dir, "");
   std::vector<TSourceFile> files = std::move(walk.Files);
+  std::erase_if(files, [](const TSourceFile& file) { return LowerAscii(file.Utf8Name) == kFolderIconName; });
 
   std::sort(files.begin(), files.end(), [](const TSourceFile& a, const TSourceFile& b) {
     return std::make_pair(Rank(a.Utf8Name), a.Utf8Name) < std::make_pair(Rank(b.Utf8Name), b.Utf8Name);
@@ -304,7 +315,9 @@ int64_t PlayerImageSize(const TReadOnlyFile& file) {
   return playerSize;
 }
 
-TBuildSummary BuildBook(const TBuildOptions& options) {
+TBuildSummary BuildBook(const TBuildOptions& given) {
+  TBuildOptions options = given;
+  if (!options.Icon) options.Icon = FolderIcon(options.SourceDir);  // as a dropped folder does
   const std::vector<TSourceFile> files = CollectSourceFiles(options.SourceDir, options.CodePage);
 
   if (SameFile(options.Output, options.Player))
@@ -372,7 +385,7 @@ TBuildSummary BuildBook(const TBuildOptions& options) {
     output.Commit(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
 
     TBuildSummary summary;
-    summary.Items = static_cast<int32_t>(sizes.size());
+    summary.Items = static_cast<int32_t>(sizes.size()) - 1;  // item 0 is the directory
     summary.FileBytes = playerBytes + webBytes + payloadBytes;
     summary.WebReaderBytes = webBytes;
     if (options.WithDigest) summary.Digest = writer.Digest();

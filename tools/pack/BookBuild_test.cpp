@@ -359,6 +359,25 @@ TEST_F(BookResourcesBuildTest, BuildsWithTheIconAndVersionTextsAndThePayloadAsIt
   EXPECT_NE(unnamed.find("# ProductName\tout\n"), std::string::npos) << unnamed;
 }
 
+// build takes the folder's book.ico (any letter case) for the book's icon,
+// as dropping the folder does; it is none of the book's items, and the count
+// build prints is the count list shows. --icon still wins.
+TEST_F(BookResourcesBuildTest, TheFoldersIconIsTheBooksIconAndNoItem) {
+  WriteWholeFile(FRoot / "book" / "Book.ICO", MakeIconFile({{16, false}, {32, false}}));
+  const TPackRun run = Build({});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find(": 3 items, "), std::string::npos) << run.out;
+  const TPackRun listed = RunPack({"list", P("out.exe")});
+  EXPECT_NE(listed.out.find("# icon 16x16 32x32\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("1\t9\tbook.swf\n2\t99\tExeConfig.xml\n3\t5000\tpage.png\n"), std::string::npos)
+      << listed.out;
+  EXPECT_EQ(listed.out.find("ICO"), std::string::npos) << listed.out;
+
+  fs::remove(FRoot / "out.exe");
+  ASSERT_EQ(Build({"--icon", P("three.ico")}).code, 0);
+  EXPECT_NE(RunPack({"list", P("out.exe")}).out.find("# icon 16x16 32x32 256x256\n"), std::string::npos);
+}
+
 // Nothing is written when the icon, the version or the player will not do.
 TEST_F(BookResourcesBuildTest, RefusesWhatCannotGoIntoTheResourcesAndWritesNoBook) {
   std::string damaged = MakeIconFile({{16, false}});

@@ -50,7 +50,7 @@ struct TBuildOptions {
 };
 
 struct TBuildSummary {
-  int32_t Items = 0;       // the directory included
+  int32_t Items = 0;       // the book's files, as list counts them (the directory not counted)
   int64_t FileBytes = 0;   // the whole book
   int64_t WebReaderBytes = 0;
   std::optional<payload::TDigest> Digest;
@@ -69,7 +69,12 @@ struct TSourceFile {
 // dir, not its target's. Refuses names the directory cannot carry or the
 // player cannot look up, links that lead to nothing and links back into a
 // folder they lie in.
+// The folder's own icon, book.ico at its top (any letter case), is the
+// book's icon and none of its items.
 std::vector<TSourceFile> CollectSourceFiles(const std::filesystem::path& dir, unsigned codePage);
+
+// The folder's book.ico (any letter case); none when it has none.
+std::optional<std::filesystem::path> FolderIcon(const std::filesystem::path& dir);
 
 // The bytes of the player without any payload or web reader it may already
 // carry.

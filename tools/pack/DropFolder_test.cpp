@@ -121,7 +121,7 @@ TEST_F(DropFolderTest, BuildsTheBookBesideTheFolder) {
   ASSERT_EQ(BuildDroppedFolder(Utf8FromPath(Folder()) + "/", out, err, FRoot / "tool", {}), 0) << err.str();
   const std::string book = ReadWholeFile(Book());
   EXPECT_EQ(book.substr(0, 16), "MZ 32-bit player");
-  EXPECT_NE(out.str().find(Utf8FromPath(Book()) + ": 4 items, " + std::to_string(book.size()) + " bytes"),
+  EXPECT_NE(out.str().find(Utf8FromPath(Book()) + ": 3 items, " + std::to_string(book.size()) + " bytes"),
             std::string::npos)
       << out.str();
   EXPECT_EQ(RunPack({"verify", Utf8FromPath(Book())}).out, "ok\n");

@@ -93,7 +93,7 @@ TEST_F(OwnConsoleTest, WaitsForAKeyInAConsoleOfItsOwn) {
   const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
   const std::string shown = ScreenText(screen);
-  EXPECT_NE(shown.find("MyBook.exe: 3 items, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("MyBook.exe: 2 items, "), std::string::npos) << shown;
   EXPECT_NE(shown.find("Press any key to close this window."), std::string::npos) << shown;
   const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    nullptr, OPEN_EXISTING, 0, nullptr);

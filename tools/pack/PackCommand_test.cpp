@@ -53,7 +53,7 @@ class PackTest : public ::testing::Test {
 TEST_F(PackTest, BuildsABookThePlayerCanRead) {
   const TPackRun built = BuildTo("out.exe");
   ASSERT_EQ(built.code, 0) << built.err;
-  EXPECT_NE(built.out.find(": 5 items, "), std::string::npos) << built.out;
+  EXPECT_NE(built.out.find(": 4 items, "), std::string::npos) << built.out;  // as list counts them
   EXPECT_NE(built.out.find("digest "), std::string::npos);
 
   const std::string book = P("out.exe");
