@@ -14,9 +14,11 @@ std::optional<TExeItemRegion> LocateExeItem(const TExeExtReader& Reader, const s
     const std::string directory = Reader.ReadItemString(0);
     // Compared by the code page's own letter case, whatever locale the
     // machine is set to, as every other reader of a book compares names.
+    // The name asked for is keyed once, not once per directory line.
     const unsigned codePage = SystemCodePage();
-    const int32_t index = LookupItemIndex(directory, Name, [codePage](std::string_view a, std::string_view b) {
-      return names::SameItemName(a, b, codePage);
+    const std::string wanted = names::ItemKey(Name, codePage);
+    const int32_t index = LookupItemIndex(directory, Name, [&](std::string_view entry, std::string_view asked) {
+      return entry == asked || names::ItemKey(entry, codePage) == wanted;
     });
     if (index == 0) return std::nullopt;
     // The file the reader checked, still open: a file put in its place by

@@ -11,12 +11,12 @@ failed=0
 
 # check TITLE EXPECTED FILE=TEXT...: writes the files, asks for the mirror.
 check() {
-  local title=$1 expected=$2 spec names=() out status=0
+  local title=$1 expected=$2 file names=() out status=0
   shift 2
   rm -rf "${work:?}"/*
-  for spec in "$@"; do
-    printf '%s' "${spec#*=}" >"$work/${spec%%=*}"
-    names+=("$work/${spec%%=*}")
+  for file in "$@"; do
+    printf '%s' "${file#*=}" >"$work/${file%%=*}"
+    names+=("$work/${file%%=*}")
   done
   out=$("$script" mirror "${names[@]}" 2>"$work/.stderr") || status=$?
   if [ -z "$expected" ]; then
