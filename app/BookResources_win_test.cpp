@@ -226,32 +226,67 @@ TEST(BookResources, TheBookCarriesItsOwnIconInPlaceOfThePlayers) {
   EXPECT_FALSE(book.Resource(L"FLVPLAYBACK", MAKEINTRESOURCEW(10)).empty());
 }
 
+// The sample book made with no options: it names itself all the same.
+const testing::TMadeBook& PlainBook() {
+  static const testing::TMadeBook made(FOLIANT_TREE_PACK, FOLIANT_SAMPLE_BOOK_DIR, "Plain Book.exe", "");
+  return made;
+}
+
+// What Explorer shows for a book, read as it reads it: the book's own
+// texts, whether the author gave them or not; the player is named only in
+// the comment.
 TEST(BookResources, TheBookCarriesItsVersionTexts) {
-  const std::wstring path = Wide(Book().Path());
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-  ASSERT_GT(size, 0u);
-  std::vector<char> block(size);
-  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
-  VS_FIXEDFILEINFO* fixed = nullptr;
-  UINT length = 0;
-  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010002u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00030004u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010002u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00030004u);
   const std::wstring caption = Wide(kCaption);
   const struct {
-    const wchar_t* name;
-    std::wstring value;
-  } texts[] = {
-      {L"CompanyName", L"Example Books"},      {L"LegalCopyright", L"(c) 2026 Example"},
-      {L"FileDescription", caption},           {L"ProductName", caption},
-      {L"FileVersion", L"1.2.3.4"},            {L"ProductVersion", L"1.2.3.4"},
-      {L"OriginalFilename", L"Own Book.exe"},
+    const char* what;
+    const testing::TMadeBook& book;
+    DWORD versionMS, versionLS;
+    std::vector<std::pair<std::wstring, std::wstring>> texts;
+  } cases[] = {
+      {"texts given",
+       Book(),
+       0x00010002u,
+       0x00030004u,
+       {{L"CompanyName", L"Example Books"},
+        {L"LegalCopyright", L"(c) 2026 Example"},
+        {L"FileDescription", caption},
+        {L"ProductName", caption},
+        {L"FileVersion", L"1.2.3.4"},
+        {L"ProductVersion", L"1.2.3.4"},
+        {L"OriginalFilename", L"Own Book.exe"},
+        {L"InternalName", L"Own Book.exe"},
+        {L"Comments", L"Foliant book player"}}},
+      {"no options",
+       PlainBook(),
+       0x00010000u,
+       0x00000000u,
+       {{L"CompanyName", L"(none)"},
+        {L"FileDescription", caption},
+        {L"ProductName", caption},
+        {L"FileVersion", L"1.0.0.0"},
+        {L"OriginalFilename", L"Plain Book.exe"},
+        {L"InternalName", L"Plain Book.exe"},
+        {L"Comments", L"Foliant book player"}}},
   };
-  for (const auto& t : texts) EXPECT_EQ(VersionText(block, t.name), t.value) << std::string(t.name, t.name + wcslen(t.name));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring path = Wide(c.book.Path());
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, c.versionMS);
+    EXPECT_EQ(fixed->dwFileVersionLS, c.versionLS);
+    EXPECT_EQ(fixed->dwProductVersionMS, c.versionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, c.versionLS);
+    for (const auto& [name, value] : c.texts)
+      EXPECT_EQ(VersionText(block, name), value) << std::string(name.begin(), name.end());
+  }
 }
 
 // The header's checksum is the system's for the whole book, payload and all.

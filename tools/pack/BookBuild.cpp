@@ -13,11 +13,11 @@
 #include "base/ReadOnlyFile.h"
 #include "names/ItemKey.h"
 #include "tools/pack/BookPacker.h"
+#include "tools/pack/BookVersionTexts.h"
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/RegularFile.h"
 #include "tools/pack/resources/BookResources.h"
-#include "tools/pack/resources/ExeCaption.h"
 #include "tools/pack/resources/PeChecksum.h"
 #include "tools/pack/resources/PeImage.h"
 #include "tools/pack/resources/ResourceError.h"
@@ -166,46 +166,49 @@ std::string ReadSmallFile(const fs::path& path, const char* what) {
   return bytes;
 }
 
-bool ChangesResources(const TBuildOptions& o) {
+// Resources the author asked for; without them the book is still named
+// after itself where the player's resources allow.
+bool AsksForResources(const TBuildOptions& o) {
   return o.Icon || o.Version || o.Company || o.Copyright || o.Description;
 }
 
-// The player's image with the book's icon and version texts. The icon file
-// and the texts are checked before the player: their faults are the
-// author's.
-std::string PlayerWithResources(const TBuildOptions& options, const TReadOnlyFile& player, int64_t playerBytes) {
+// True when the player is a Windows program with a resource section, read
+// from its headers alone.
+bool HasResources(const TReadOnlyFile& player, int64_t playerBytes) {
+  try {
+    const auto headers = resources::TPeImage::ReadHeaders(
+        [&](uint64_t at, void* buffer, size_t count) { return player.ReadAt(static_cast<int64_t>(at), buffer, count); },
+        static_cast<uint64_t>(playerBytes));
+    headers.ResourceSection();
+    return true;
+  } catch (const resources::EResourceError&) {
+    return false;
+  }
+}
+
+// The player's image with the book's icon and version texts, or nothing when
+// the player is to be copied as it is: it is no Windows program or has no
+// resources and nothing was asked of them, or its resources cannot be
+// rewritten (a warning then). The icon file and the texts are checked
+// before the player: their faults are the author's.
+std::optional<std::string> PlayerWithResources(const TBuildOptions& options, const TReadOnlyFile& player,
+                                               int64_t playerBytes, std::vector<std::string>& warnings) {
+  const bool asked = AsksForResources(options);
   resources::TResourceChanges changes;
   if (options.Icon) changes.IconFile = ReadSmallFile(*options.Icon, "the icon file");
-  if (options.Version || options.Company || options.Copyright || options.Description) {
-    resources::TVersionInfo info;
-    info.FileVersion = options.Version ? resources::ParseVersionNumber(*options.Version)
-                                       : resources::TVersionNumber{1, 0, 0, 0};
-    info.ProductVersion = info.FileVersion;
-    std::optional<std::string> caption;
-    std::error_code ec;
-    const fs::path config = options.SourceDir / payload::kBookConfig;
-    if (fs::is_regular_file(config, ec)) {
-      try {
-        caption = resources::ReadExeCaption(ReadSmallFile(config, "the book's"));
-      } catch (const resources::EResourceError& e) {
-        throw EPackError(std::string(e.what()) + " (" + Utf8FromPath(config) + ")");
-      }
-    }
-    const std::string name = caption && !caption->empty() ? *caption : Utf8FromPath(options.Output.stem());
-    const std::string version = resources::VersionNumberText(info.FileVersion);
-    if (options.Company) info.Strings.emplace_back("CompanyName", *options.Company);
-    info.Strings.emplace_back("FileDescription", options.Description.value_or(name));
-    info.Strings.emplace_back("FileVersion", version);
-    if (options.Copyright) info.Strings.emplace_back("LegalCopyright", *options.Copyright);
-    info.Strings.emplace_back("OriginalFilename", Utf8FromPath(options.Output.filename()));
-    info.Strings.emplace_back("ProductName", name);
-    info.Strings.emplace_back("ProductVersion", version);
-    changes.Version = std::move(info);
-  }
+  changes.Version = BookVersionTexts(options, ReadBookConfigTexts(options.SourceDir));
+  if (!asked && !HasResources(player, playerBytes)) return std::nullopt;  // nothing to name
   std::string image(static_cast<size_t>(playerBytes), '\0');
   if (player.ReadAt(0, image.data(), image.size()) != image.size())
     throw EPackError(Utf8FromPath(options.Player) + " changed while it was being read");
-  return resources::ChangeResources(std::move(image), changes);
+  try {
+    return resources::ChangeResources(std::move(image), changes);
+  } catch (const resources::EResourceError& e) {
+    if (asked) throw;
+    warnings.push_back(Utf8FromPath(options.Player) + ": the book keeps the player's version texts, for its " +
+                       "resources cannot be rewritten (" + e.what() + ")");
+    return std::nullopt;
+  }
 }
 
 // Where the player's header keeps its checksum: read from the rewritten
@@ -330,9 +333,10 @@ TBuildSummary BuildBook(const TBuildOptions& given) {
   const auto player = OpenRegularFile(options.Player, "the player");
   if (player->Size() == 0) throw EPackError("the player " + Utf8FromPath(options.Player) + " is empty");
   const int64_t playerSize = PlayerImageSize(*player);
-  const std::string playerImage =
-      ChangesResources(options) ? PlayerWithResources(options, *player, playerSize) : std::string();
-  const int64_t playerBytes = ChangesResources(options) ? static_cast<int64_t>(playerImage.size()) : playerSize;
+  std::vector<std::string> warnings;
+  const std::optional<std::string> named = PlayerWithResources(options, *player, playerSize, warnings);
+  const std::string playerImage = named.value_or(std::string());
+  const int64_t playerBytes = named ? static_cast<int64_t>(playerImage.size()) : playerSize;
 
   std::vector<std::string> names;
   std::vector<int32_t> sizes(1);
@@ -360,7 +364,7 @@ TBuildSummary BuildBook(const TBuildOptions& given) {
     const std::optional<uint64_t> checksumAt = ChecksumOffset(*player, playerBytes, playerImage);
     TChecksummedOutput checksummed(output.Stream(), checksumAt.value_or(0));
     TStream& out = checksumAt ? static_cast<TStream&>(checksummed) : output.Stream();
-    if (ChangesResources(options))
+    if (named)
       out.WriteBuffer(playerImage.data(), playerImage.size());
     else
       CopyBytes(*player, playerBytes, options.Player, [&](const void* d, size_t n) { out.WriteBuffer(d, n); });
@@ -388,6 +392,7 @@ TBuildSummary BuildBook(const TBuildOptions& given) {
     summary.Items = static_cast<int32_t>(sizes.size()) - 1;  // item 0 is the directory
     summary.FileBytes = playerBytes + webBytes + payloadBytes;
     summary.WebReaderBytes = webBytes;
+    summary.Warnings = std::move(warnings);
     if (options.WithDigest) summary.Digest = writer.Digest();
     return summary;
   } catch (const fs::filesystem_error& e) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/ByteOrder.h"
+#include "base/ReadOnlyFile.h"
 #include "base/CodePage.h"
 #include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
@@ -329,9 +330,11 @@ TEST_F(BookResourcesBuildTest, BuildsWithTheIconAndVersionTextsAndThePayloadAsIt
   EXPECT_EQ(listed.out,
             "# icon 16x16 32x32 256x256\n"
             "# version 1.2.3.4\n"
+            "# Comments\tFoliant book player\n"
             "# CompanyName\tExample\\nBooks\n"
             "# FileDescription\tDie B\xC3\xBC" "cher\\tA\n"
             "# FileVersion\t1.2.3.4\n"
+            "# InternalName\tout.exe\n"
             "# LegalCopyright\t\xC2\xA9 2026\n"
             "# OriginalFilename\tout.exe\n"
             "# ProductName\tDie B\xC3\xBC" "cher\\tA\n"
@@ -357,6 +360,53 @@ TEST_F(BookResourcesBuildTest, BuildsWithTheIconAndVersionTextsAndThePayloadAsIt
   const std::string unnamed = RunPack({"list", P("out.exe")}).out;
   EXPECT_NE(unnamed.find("# FileDescription\tout\n"), std::string::npos) << unnamed;
   EXPECT_NE(unnamed.find("# ProductName\tout\n"), std::string::npos) << unnamed;
+}
+
+// Without options the book still names itself, not the player: its caption,
+// its file name, and the version ExeConfig.xml gives (else 1.0.0.0);
+// --version wins over ExeConfig.xml.
+TEST_F(BookResourcesBuildTest, TheBookNamesItselfWithoutOptions) {
+  const struct {
+    const char* what;
+    const char* configVersion;  // ExeVersion's text; none: no element
+    std::vector<std::string> options;
+    const char* version;
+  } cases[] = {
+      {"no version anywhere", nullptr, {}, "1.0.0.0"},
+      {"ExeConfig.xml's version", "2.5.0.7", {}, "2.5.0.7"},
+      {"--version over ExeConfig.xml's", "2.5.0.7", {"--version", "3.0.0.0"}, "3.0.0.0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string config = "<ExeConfig><ExeCaption>Sea Birds</ExeCaption>";
+    if (c.configVersion) config += std::string("<ExeVersion>") + c.configVersion + "</ExeVersion>";
+    WriteWholeFile(FRoot / "book" / "ExeConfig.xml", config + "</ExeConfig>");
+    std::vector<std::string> args = {"build", "--player", P("player.exe"), "-o", P("Sea Birds.exe")};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(P("book"));
+    const TPackRun run = RunPack(args);
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string listed = RunPack({"list", P("Sea Birds.exe")}).out;
+    const std::string v = c.version;
+    EXPECT_NE(listed.find("# version " + v + "\n"
+                          "# Comments\tFoliant book player\n"
+                          "# FileDescription\tSea Birds\n"
+                          "# FileVersion\t" + v + "\n"
+                          "# InternalName\tSea Birds.exe\n"
+                          "# OriginalFilename\tSea Birds.exe\n"
+                          "# ProductName\tSea Birds\n"
+                          "# ProductVersion\t" + v + "\n"),
+              std::string::npos)
+        << listed;
+    fs::remove(FRoot / "Sea Birds.exe");
+  }
+
+  WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeVersion>1.2</ExeVersion></ExeConfig>");
+  const TPackRun refused = Build({});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("ExeVersion in ExeConfig.xml: the version 1.2 is not four numbers"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
 }
 
 // build takes the folder's book.ico (any letter case) for the book's icon,
@@ -476,8 +526,13 @@ TEST_F(BookResourcesBuildTest, RefusesAResourceSectionWhoseDirectoriesAreShared)
   const std::string shared = resources::testing::SharedLevelsResources(pe.ResourceRva(), 60);
   WriteWholeFile(FRoot / "shared.exe", resources::testing::WithResourceBytes(player, shared));
 
+  // Without options the player is copied as it is, and the author told why
+  // the book is not named after itself.
   const TPackRun plain = Build({}, "shared.exe");
-  ASSERT_EQ(plain.code, 0) << "a player copied as it is is not read: " << plain.err;
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_NE(plain.err.find("warning: " + P("shared.exe") + ": the book keeps the player's version texts"),
+            std::string::npos)
+      << plain.err;
   const TPackRun listed = RunPack({"list", P("out.exe")});
   EXPECT_EQ(listed.code, 0) << listed.err;
   EXPECT_NE(listed.out.find("# resources unreadable: the player's resource section is damaged: a directory reached "
@@ -539,7 +594,8 @@ TEST_F(BookResourcesBuildTest, RefusesToRebuildFromABookWhoseWebReaderFooterLies
   const std::string block = webserve::testing::WebReaderBytes({{"page/index.html", "<p>read me</p>"}});
   ASSERT_EQ(RunPack({"build", "--player", P("player.exe"), "-o", P("book.exe"), P("book")}, {}, block).code, 0);
   const std::string book = ReadWholeFile(FRoot / "book.exe");
-  const size_t playerSize = ReadWholeFile(FRoot / "player.exe").size();
+  // The book's player part: the player named after the book.
+  const auto playerSize = static_cast<size_t>(PlayerImageSize(*OpenReadOnlyPathWithRetry(FRoot / "book.exe")));
   const size_t footerAt = playerSize + block.size() - webserve::kWebReaderFooterSize;
   const uint32_t cut = 0x200;  // the player's last section
   const auto lying = [&](bool checks) {

@@ -41,10 +41,8 @@ struct TBuildOptions {
   // empty for a book without one.
   std::string_view WebReader;
   // The book's own icon (an .ico file) and version texts (UTF-8), written
-  // into the player's resources; with none of them the player is copied as
-  // it is. The version is "A.B.C.D" (1.0.0.0 when only texts are given);
-  // the description and the product name are the caption of the book's
-  // ExeConfig.xml (else the book's file name) unless Description says.
+  // into the player's resources (BookVersionTexts.h). The book names itself
+  // even with none of them, where the player has resources to rewrite.
   std::optional<std::filesystem::path> Icon;
   std::optional<std::string> Version, Company, Copyright, Description;
 };
@@ -54,6 +52,7 @@ struct TBuildSummary {
   int64_t FileBytes = 0;   // the whole book
   int64_t WebReaderBytes = 0;
   std::optional<payload::TDigest> Digest;
+  std::vector<std::string> Warnings;  // what the book was made with that its author should know
 };
 
 // A file of the book's folder, as it will be named in the directory.

@@ -70,15 +70,18 @@ const char* const kBuildUsage =
     "                  image the file holds (PNG-compressed ones too);\n"
     "                  without it, the folder's book.ico, which is no item\n"
     "  --version A.B.C.D  the book's file and product version, four numbers\n"
-    "                  below 65536 (1.0.0.0 when only texts are given)\n"
+    "                  below 65536; otherwise the ExeVersion of\n"
+    "                  DIR/ExeConfig.xml, else 1.0.0.0\n"
     "  --company TEXT, --copyright TEXT, --description TEXT\n"
     "                  the version texts CompanyName, LegalCopyright and\n"
     "                  FileDescription; FileDescription and ProductName are\n"
-    "                  otherwise the ExeCaption of DIR/ExeConfig.xml, and\n"
-    "                  OriginalFilename is the book's file name. With any of\n"
-    "                  these the player's resources are written anew; a player\n"
-    "                  without resources, a damaged icon file, or texts too\n"
-    "                  long for the version resource are refused\n";
+    "                  otherwise the ExeCaption of DIR/ExeConfig.xml (else the\n"
+    "                  book's file name), and OriginalFilename and\n"
+    "                  InternalName the book's file name. The book carries\n"
+    "                  these texts, which Explorer shows, even without the\n"
+    "                  options. With any of them a player without resources,\n"
+    "                  a damaged icon file, or texts too long for the version\n"
+    "                  resource are refused\n";
 
 const char* const kListUsage =
     "usage: foliant-pack list [--codepage N] BOOK.exe\n"
@@ -210,6 +213,7 @@ int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
       << (summary.WebReaderBytes ? "web reader " + std::to_string(summary.WebReaderBytes) + " bytes"
                                  : std::string("no web reader"))
       << "\n";
+  for (const std::string& warning : summary.Warnings) err << "foliant-pack build: warning: " << warning << "\n";
   if (!a.NoWebReader && a.WebReader.empty())
     err << "foliant-pack build: this foliant-pack carries no web reader (it was built without Ruffle's files)\n";
   return 0;
