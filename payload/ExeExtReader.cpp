@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kChunk = 1 << 20;
 
-[[noreturn]] void FailDamaged() { throw Exception("Can not find extent section"); }
+[[noreturn]] void FailDamaged() { throw Exception(kNoExtentSection); }
 
 bool IsBlankOnly(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
@@ -104,7 +104,7 @@ void TExeExtReader::Load(std::unique_ptr<TReadOnlyFile> file) {
   if (withDigest && !(identity && verified.Contains(*identity))) {
     TDigest stored{};
     file->ReadAt(E - kTailSize - tableBytes - kDigestSize, stored.data(), stored.size());
-    if (DigestRange(*file, FDataStart, itemArea) != stored) throw Exception("Content Valid failed!");
+    if (DigestRange(*file, FDataStart, itemArea) != stored) throw Exception(kContentInvalid);
     if (identity) verified.Remember(*identity, WallClockNow());
   }
   FFile = std::move(file);

@@ -16,6 +16,10 @@
 
 namespace foliant::payload {
 
+// The reader's own words for a payload it refuses.
+inline constexpr char kNoExtentSection[] = "Can not find extent section";
+inline constexpr char kContentInvalid[] = "Content Valid failed!";
+
 class TExeExtReader {
  public:
   // FileName empty or only blanks: the running executable. A missing file,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Utf8Path.h"
+#include "payload/BookDamage.h"
 #include "payload/ExeExtReader.h"
 #include "payload/VerifiedDigests.h"
 #include "webserve/BookIdentity.h"
@@ -119,7 +120,14 @@ std::unique_ptr<TBookSource> OpenBookFile(const fs::path& Book, unsigned CodePag
 std::unique_ptr<TBookSource> OpenBookFile(const fs::path& Book, unsigned CodePage, std::function<int64_t()> WallClock) {
   std::error_code ec;
   if (!fs::is_regular_file(Book, ec)) throw EServeError("cannot find the book " + Utf8FromPath(Book));
-  std::shared_ptr<const TLoadedBook> loaded = LoadBook(Book, CodePage, WallClock());
+  std::shared_ptr<const TLoadedBook> loaded;
+  try {
+    loaded = LoadBook(Book, CodePage, WallClock());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EServeError(payload::DamagedBookText(Utf8FromPath(Book), e));
+  }
   if (!loaded) throw EServeError("cannot read the book " + Utf8FromPath(Book));
   if (loaded->Sizes.empty()) throw EServeError("the book " + Utf8FromPath(Book) + " holds no items");
   return std::make_unique<TBookFile>(Book, CodePage, std::move(WallClock), std::move(loaded));

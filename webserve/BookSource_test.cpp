@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Utf8Path.h"
+
 #include <chrono>
 #include <fstream>
 
@@ -27,6 +29,7 @@ TEST(BookSource, ABookFileGivesItsItemsRegionsByTheDirectory) {
   EXPECT_EQ(payload::testing::RegionBytes(source->Find("book.exe")), "<none>");
 }
 
+// Refused by name and in plain words, the reader's own message after.
 TEST(BookSource, ADamagedBookIsRefusedWithTheReadersMessage) {
   std::string bytes = payload::testing::NamedBookBytes({{"book.swf", "movie"}});
   bytes[bytes.size() - 13 - 8 - 16 - 1] ^= 1;  // the last byte of the last item
@@ -35,10 +38,13 @@ TEST(BookSource, ADamagedBookIsRefusedWithTheReadersMessage) {
     OpenBookFile(damaged.FsPath(), kCodePage);
     FAIL() << "a damaged book was opened";
   } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Content Valid failed!");
+    const std::string text = e.what();
+    EXPECT_EQ(text.find(Utf8FromPath(damaged.FsPath()) + " is damaged: "), 0u) << text;
+    EXPECT_NE(text.find("Copy it again"), std::string::npos) << text;
+    EXPECT_NE(text.find("(Content Valid failed!)"), std::string::npos) << text;
   }
   const payload::testing::TTempFile plain("MZ-no-payload-here");
-  EXPECT_THROW(OpenBookFile(plain.FsPath(), kCodePage), std::exception);
+  EXPECT_THROW(OpenBookFile(plain.FsPath(), kCodePage), EServeError);
   EXPECT_THROW(OpenBookFile(damaged.FsPath().parent_path() / "missing.exe", kCodePage), EServeError);
 }
 

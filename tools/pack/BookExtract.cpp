@@ -91,7 +91,7 @@ int ExtractItems(const fs::path& book, const fs::path& dir, unsigned codePage) {
   });
   if (!dirChecked) checkDir();
 
-  const payload::TExeExtReader reader(book);
+  const payload::TExeExtReader reader = OpenBookPayload(book);
   int count = 0;
   for (const auto& [index, target] : targets) {
     fs::create_directories(target.parent_path());

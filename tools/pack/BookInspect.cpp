@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "base/CodePage.h"
 #include "base/IntegerText.h"
 #include "base/ReadOnlyFile.h"
 #include "base/Utf8Path.h"
+#include "payload/BookDamage.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 #include "tools/pack/BookPacker.h"
@@ -21,16 +23,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
+}  // namespace
+
 // The reader raises for a damaged book; a missing or locked file gives it
 // no items, which for the tool is a failure of its own. The path goes to the
 // reader as it is, so that a name of any characters opens on every system.
-payload::TExeExtReader OpenBook(const fs::path& book) {
+payload::TExeExtReader OpenBookPayload(const fs::path& book) {
   std::error_code ec;
-  if (!fs::is_regular_file(book, ec)) throw EPackError("cannot find the book " + Utf8FromPath(book));
-  payload::TExeExtReader reader(book);
-  if (reader.Count() == 0) throw EPackError("the book " + Utf8FromPath(book) + " holds no items");
-  return reader;
+  const std::string name = Utf8FromPath(book);
+  if (!fs::is_regular_file(book, ec))
+    throw EPackError("cannot find the book " + name + ": check its name and folder");
+  std::optional<payload::TExeExtReader> reader;
+  try {
+    reader.emplace(book);
+  } catch (const EPackError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw EPackError(payload::DamagedBookText(name, e));
+  }
+  if (reader->Count() == 0)
+    throw EPackError("the book " + name + " holds no items: it is a player without a book, or it could not be read");
+  return std::move(*reader);
 }
+
+namespace {
 
 // Takes an item's bytes and keeps none of them.
 class TDiscardStream : public TStream {
@@ -107,7 +125,7 @@ std::string Shown(std::string_view name, unsigned codePage) {
 }  // namespace
 
 void ListBook(const fs::path& book, const std::function<void(const TListedEntry&)>& visit) {
-  const payload::TExeExtReader reader = OpenBook(book);
+  const payload::TExeExtReader reader = OpenBookPayload(book);
   ForEachEntry(reader, [&](const payload::TDirectoryEntry& entry) {
     TListedEntry item;
     item.Name = entry.Name;
@@ -156,7 +174,7 @@ TBookResources ReadBookResources(const fs::path& book) {
 }
 
 void VerifyBook(const fs::path& book) {
-  const payload::TExeExtReader reader = OpenBook(book);
+  const payload::TExeExtReader reader = OpenBookPayload(book);
   // Reading every item also proves that the size table fits the file. The
   // bytes pass through in pieces: no item is held whole.
   TDiscardStream sink;

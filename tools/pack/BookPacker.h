@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "payload/ExeExtReader.h"
 #include "payload/PayloadDigest.h"
 
 namespace foliant {
@@ -103,6 +104,10 @@ struct TListedEntry {
 // Visits every directory entry in directory order as the directory is read:
 // only the entry at hand is held, whatever the size of the directory.
 void ListBook(const std::filesystem::path& book, const std::function<void(const TListedEntry&)>& visit);
+
+// A book's payload, checked: a missing file, a file that is no book and a
+// damaged book raise EPackError in plain words, the reader's message after.
+payload::TExeExtReader OpenBookPayload(const std::filesystem::path& book);
 
 // Raises the reader's own message when the book does not check out.
 void VerifyBook(const std::filesystem::path& book);

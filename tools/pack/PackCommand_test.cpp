@@ -241,18 +241,37 @@ TEST_F(PackTest, CodePageChoosesHowNamesAreWritten) {
   EXPECT_EQ(zhe->View(), "zhe");
 }
 
-TEST_F(PackTest, VerifyReportsTheReadersMessage) {
+// A book that is cut short, damaged or no book at all is named, and its
+// reader told in plain words what is wrong and what to do, by every command
+// that reads a book; the reader's own message follows.
+TEST_F(PackTest, ADamagedBookIsNamedAndExplained) {
   ASSERT_EQ(BuildTo("out.exe").code, 0);
-  std::string bytes = ReadWholeFile(FRoot / "out.exe");
-  bytes[30] ^= 1;
-  WriteWholeFile(FRoot / "out.exe", bytes);
-  const TPackRun damaged = RunPack({"verify", P("out.exe")});
-  EXPECT_EQ(damaged.code, 1);
-  EXPECT_NE(damaged.err.find("Content Valid failed!"), std::string::npos) << damaged.err;
-
-  const TPackRun plain = RunPack({"verify", P("player.exe")});
-  EXPECT_EQ(plain.code, 1);
-  EXPECT_NE(plain.err.find("Can not find extent section"), std::string::npos) << plain.err;
+  const std::string bytes = ReadWholeFile(FRoot / "out.exe");
+  std::string flipped = bytes;
+  flipped[30] ^= 1;  // an item's byte
+  WriteWholeFile(FRoot / "flipped.exe", flipped);
+  WriteWholeFile(FRoot / "short.exe", bytes.substr(0, bytes.size() - 7));
+  const struct {
+    const char* book;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"flipped.exe", {"flipped.exe is damaged: the files it carries no longer match", "Copy it again",
+                       "(Content Valid failed!)"}},
+      {"short.exe", {"short.exe is damaged or incomplete", "cut short", "Copy it again",
+                     "(Can not find extent section)"}},
+      {"player.exe", {"player.exe is damaged or incomplete", "or it is no book at all"}},
+      {"missing.exe", {"cannot find the book " + P("missing.exe") + ": check its name and folder"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"list", P(c.book)}, {"verify", P(c.book)}, {"extract", P(c.book), P("copy")}}) {
+      SCOPED_TRACE(command[0] + " " + c.book);
+      const TPackRun run = RunPack(command);
+      EXPECT_EQ(run.code, 1);
+      for (const std::string& says : c.says) EXPECT_NE(run.err.find(says), std::string::npos) << run.err;
+      EXPECT_FALSE(fs::exists(FRoot / "copy"));
+    }
+  }
 }
 
 TEST_F(PackTest, ExtractWritesTheItemsBack) {
