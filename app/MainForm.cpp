@@ -10,6 +10,7 @@
 #include "app/PlayerSwitches.h"
 #include "app/WebReaderNotice.h"
 #include "log/Log4DP.h"
+#include "payload/BookDamage.h"
 #include "payload/BookFiles.h"
 #include "payload/ExeItems.h"
 #include "ui/Application.h"
@@ -92,6 +93,14 @@ void TfrmMain::FormCreate(ui::TObject*) {
   ui::Application().Title = Caption();
   ParseCommandLine();
   LoadConfig();
+  // A book cut short or damaged says so, and what to do, whatever would read
+  // it: neither the control nor the browser can. A bare player has no book
+  // to be damaged.
+  if (const auto damage = payload::BookDamage(OwnExePath(), WideToAnsi(OwnExePath().filename().wstring()))) {
+    log::TLog4DP::Log(*damage);
+    ShowNotice(false, *damage);
+    return;
+  }
   // The player found no control when the form was made, before the log
   // was switched on: the reason is logged now.
   const bool missing = Player->CreateFailed();

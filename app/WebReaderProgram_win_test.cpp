@@ -464,6 +464,42 @@ TEST(WebReaderWithoutControl, ABookWithoutAWebReaderSaysSoAndHasNoButton) {
   EXPECT_TRUE(browser.Addresses().empty());
 }
 
+// A book cut short (a copy or download that stopped) or changed since it
+// was made says so in its window, with or without the control, and serves
+// nothing.
+TEST(WebReaderWithoutControl, ADamagedBookSaysSoInItsWindow) {
+  TMissingControl missing;
+  TRecordingBrowser browser;
+  const std::string whole = Book(true);
+  std::string changed = whole;
+  changed[changed.size() - 40] ^= 1;  // in the digest
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* says;
+  } cases[] = {
+      {"cut short", whole.substr(0, whole.size() - 100), "is damaged or incomplete"},
+      {"changed", changed, "is damaged: the files it carries no longer match"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTempFile book(c.bytes, "damaged.exe");
+    const fs::path log = book.FsPath().parent_path() / "damaged.log";
+    {
+      TRunningBook running(book.Path(), "-D -F" + log.string());
+      TNoticeWindows notice;
+      ASSERT_TRUE(WaitFor([&] { return (notice = NoticeOf(running.Window())).Text != nullptr; }))
+          << "no notice shows";
+      EXPECT_THAT(WindowText(notice.Text), HasSubstr("damaged.exe " + std::string(c.says)));
+      EXPECT_THAT(WindowText(notice.Text), HasSubstr("Copy it again"));
+      EXPECT_EQ(notice.Button, nullptr);
+    }
+    EXPECT_THAT(ReadShared(log), Not(HasSubstr("Web reader at")));
+    fs::remove(log);
+  }
+  EXPECT_TRUE(browser.Addresses().empty());
+}
+
 TEST(WebReaderWithControl, TheBookPlaysWithNoButtonAndNoServer) {
   if (!MovieControlRegistered()) GTEST_SKIP() << "no movie control in this prefix";
   TRecordingBrowser browser;

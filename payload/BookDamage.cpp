@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "payload/ExeExtReader.h"
+#include "payload/ProgramExtent.h"
 
 namespace foliant::payload {
 
@@ -18,6 +19,21 @@ std::string DamagedBookText(const std::string& bookName, const std::exception& r
     what = " is damaged: the list of the files it carries cannot be read.";
   return bookName + what + " Copy it again from where it came from; if you made it, build it again. (" + detail +
          ")";
+}
+
+std::optional<std::string> BookDamage(const std::filesystem::path& Book, const std::string& bookName) {
+  try {
+    TExeExtReader reader(Book);
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // nothing known of the book
+  } catch (const std::exception& refusal) {
+    const std::unique_ptr<TReadOnlyFile> file = OpenReadOnlyPathWithRetry(Book);
+    if (!file) return std::nullopt;
+    const std::optional<int64_t> extent = ProgramExtent(*file);
+    if (extent && file->Size() <= *extent) return std::nullopt;  // a bare player
+    return DamagedBookText(bookName, refusal);
+  }
 }
 
 }  // namespace foliant::payload
