@@ -65,6 +65,14 @@ lin=$work/linux/$top
 ldd "$lin/foliant-pack" | grep -E 'libstdc\+\+|libgcc_s' && fault "the Linux tool needs the system's C++ runtime"
 grep -q $'\r' "$lin/README.txt" && fault "the Linux README has CRLF line ends"
 grep -q "^Foliant $version" "$lin/README.txt" || fault "the Linux README does not name the version"
+# It runs where glibc is 2.31 or later: no symbol of a newer version.
+newest=$(objdump -T "$lin/foliant-pack" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/GLIBC_//' | sort -V | tail -1)
+[ "$(printf '%s\n' "$newest" 2.31 | sort -V | tail -1)" = 2.31 ] ||
+  fault "the Linux tool needs glibc $newest, newer than 2.31"
+# Each README speaks of its own system.
+grep -nE '\.exe MyBook$|Explorer\. A window|^\{|@[A-Z]+@|\\' "$lin/README.txt" &&
+  fault "the Linux README speaks of Windows' tool or folders, or keeps a marker"
+grep -q '^  foliant-pack MyBook$' "$lin/README.txt" || fault "the Linux README does not show the tool at work"
 (cd "$work/linux" && "$lin/foliant-pack" build --arch 32 -o B.exe "$src/sample/book") || fault "build from the Linux release"
 check_book "$work/linux/B.exe" "$lin"
 [ "$("$lin/foliant-pack" verify "$work/linux/B.exe")" = ok ] || fault "the Linux release's book does not verify"
@@ -80,6 +88,8 @@ for f in foliant32.exe foliant64.exe; do cmp -s "$win/$f" "$lin/$f" || fault "th
 for f in README.txt LICENSE.txt licenses/Boost.txt licenses/Ruffle-LICENSE_MIT.txt; do
   [ "$(grep -c $'\r$' "$win/$f")" = "$(wc -l < "$win/$f")" ] || fault "$f in the zip has lines without CRLF"
 done
+grep -nE '^\{|@[A-Z]+@|glibc' "$win/README.txt" && fault "the Windows README speaks of Linux or keeps a marker"
+grep -q '^  foliant-pack.exe MyBook' "$win/README.txt" || fault "the Windows README does not show the tool at work"
 cp -r "$src/sample/book" "$work/windows/MyBook"
 # The folder's own icon goes into the book's resources.
 python3 -B "$src/tools/icon/make_player_icon.py" "$work/windows/MyBook/book.ico" --sizes 16,32,48 --cover 2E8B57 ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the release an author downloads, from the built trees:
 #   OUTPUT/foliant-VERSION-windows.zip          foliant-pack.exe (windows tree)
-#   OUTPUT/foliant-VERSION-linux-x86_64.tar.gz  foliant-pack (native tree)
+#   OUTPUT/foliant-VERSION-linux-x86_64.tar.gz  foliant-pack (built against
+#                                               glibc 2.31 by scripts/linux_tool.sh)
 # each with a top folder foliant-VERSION/ holding the tool, foliant32.exe
 # (windows32 tree), foliant64.exe (windows tree), README.txt, LICENSE.txt
 # and licenses/ (the notices of what the tool and the players carry). The
@@ -21,6 +22,7 @@ need() {  # need FILE TREE
   [ -s "$1" ] || fail "$1 is missing: build the $2 tree first (scripts/configure.sh $2)"
 }
 need build/native/tools/pack/foliant-pack native
+[ -s build/linux-tool/foliant-pack ] || fail "build/linux-tool/foliant-pack is missing: run scripts/linux_tool.sh"
 need build/windows/tools/pack/foliant-pack.exe windows
 need build/windows/app/foliant.exe windows
 need build/windows32/app/foliant.exe windows32
@@ -50,7 +52,12 @@ stage() {
     if [ "$eol" = crlf ]; then sed 's/\r*$/\r/' "$1" > "$2"; else cp "$1" "$2"; fi
     chmod 644 "$2"
   }
-  sed "s/@VERSION@/$version/" dist/README.txt > "$work/README.txt"
+  # The README speaks of the archive's own system: its {windows} or {linux}
+  # lines, the tool's name and the folders' separator.
+  local other=linux tool=foliant-pack.exe sep='\\'
+  [ "$1" = linux ] && other=windows tool=foliant-pack sep=/
+  sed -e "/^{$other}/d" -e "s/^{$1}//" -e "s/@VERSION@/$version/" -e "s/@TOOL@/$tool/g" -e "s|@SEP@|$sep|g" \
+    dist/README.txt > "$work/README.txt"
   text "$work/README.txt" "$dir/README.txt"
   text LICENSE "$dir/LICENSE.txt"
   for f in dist/licenses/*.txt; do text "$f" "$dir/licenses/$(basename "$f")"; done
@@ -62,9 +69,7 @@ stage() {
 }
 
 stage windows build/windows/tools/pack/foliant-pack.exe foliant-pack.exe crlf
-stage linux build/native/tools/pack/foliant-pack foliant-pack lf
-# The README names the folders with the system's separator.
-sed -i 's|licenses\\|licenses/|g' "$work/linux/$top/README.txt"
+stage linux build/linux-tool/foliant-pack foliant-pack lf
 
 mkdir -p "$out"
 zip_file=$out/$top-windows.zip tar_file=$out/$top-linux-x86_64.tar.gz

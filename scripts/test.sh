@@ -23,9 +23,11 @@ finish() {
 trap finish EXIT
 
 status=0
-# The release archives, from the trees just built (the windows tree's
-# dist_archives test makes them again, unpacks and uses them).
+# The release archives, from the trees just built and the Linux tool built
+# against an older C library (the windows tree's dist_archives test makes
+# them again, unpacks and uses them).
 echo "=== release"
+scripts/linux_tool.sh || status=1
 scripts/dist.sh || status=1
 for tree in native sanitize windows windows32; do
   echo "=== tests: $tree"

@@ -83,15 +83,18 @@ bool SameFile(const fs::path& a, const fs::path& b) {
 std::string NarrowItemName(const std::string& utf8, unsigned codePage) {
   const std::string lineBreaks("=\r\n\0", 4);
   if (utf8.find_first_of(lineBreaks) != std::string::npos)
-    throw EPackError("the name " + utf8 + " holds \"=\" or a line break, which the book's directory cannot carry");
+    throw EPackError("the name " + utf8 +
+                     " holds \"=\" or a line break, which the book's directory cannot carry: rename the file");
   if (utf8.find_first_of("\\:") != std::string::npos)
-    throw EPackError("the name " + utf8 + " holds \"\\\" or \":\", which the player cannot look up on Windows");
+    throw EPackError("the name " + utf8 +
+                     " holds \"\\\" or \":\", which the player cannot look up on Windows: rename the file");
   const auto narrow = Utf8ToCodePage(utf8, codePage);
   if (!narrow || CodePageToUtf8(*narrow, codePage) != utf8)
-    throw EPackError("the name " + utf8 + " cannot be written in code page " + std::to_string(codePage));
+    throw EPackError("the name " + utf8 + " cannot be written in code page " + std::to_string(codePage) +
+                     ": rename the file, or give the code page of the readers' Windows with --codepage");
   if (narrow->find_first_of(lineBreaks) != std::string::npos)
     throw EPackError("the name " + utf8 + " holds \"=\" or a line break in code page " + std::to_string(codePage) +
-                     ", which the book's directory cannot carry");
+                     ", which the book's directory cannot carry: rename the file");
   return *narrow;
 }
 
@@ -261,7 +264,7 @@ std::vector<TSourceFile> CollectSourceFiles(const fs::path& dir, unsigned codePa
     auto [at, fresh] = seen.emplace(names::ItemKey(file.NarrowName, codePage), &file);
     if (!fresh)
       throw EPackError("the names " + at->second->Utf8Name + " and " + file.Utf8Name +
-                       " differ only in letter case; the player could reach only one of them");
+                       " differ only in letter case; the player could reach only one of them: rename one");
   }
   for (const TSourceFile& file : files)
     if (!StaysInside(file.Utf8Name))
@@ -293,7 +296,8 @@ int64_t PlayerImageSize(const TReadOnlyFile& file) {
           webBytes);
     } catch (const std::exception& e) {
       throw EPackError(std::string("the book's web reader block is damaged (") + e.what() +
-                       "), so where its player ends is not known");
+                       "), so where its player ends is not known: build from the player (foliant32.exe or "
+                       "foliant64.exe) instead");
     }
   }
   // What is left must still hold the whole of a player whose headers
