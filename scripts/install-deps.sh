@@ -11,7 +11,7 @@ packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine64 xvfb xauth x11-utils x11-apps imagemagick
   chromium firefox-esr ffmpeg nodejs
-  libboost-dev xdg-utils curl wrk time nginx
+  libboost-dev xdg-utils curl wrk time nginx debootstrap
 )
 
 missing=()
