@@ -230,10 +230,12 @@ builder_caption="Foliant: make a book"
 sample_folder=$(realpath sample/book)
 cmake/wine-run.sh "$prefix" build/windows/tools/pack/foliant-pack.exe --window "Z:${sample_folder//\//\\}" &
 book_pid=$!
+builder_up=
 for _ in $(seq 1 120); do
-  xwininfo -name "$builder_caption" >/dev/null 2>&1 && break
+  if xwininfo -name "$builder_caption" >/dev/null 2>&1; then builder_up=1; break; fi
   sleep 0.5
 done
+[ -n "$builder_up" ] || { echo "the builder window did not come up" >&2; exit 1; }
 sleep 2  # let it paint
 geometry=$(xwininfo -name "$builder_caption" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
   /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "%dx%d+%d+%d", w, h, x, y}')
