@@ -186,8 +186,8 @@ TBuilderForm::~TBuilderForm() { StopWork(); }
 void TBuilderForm::StopWork() { FTask.reset(); }
 
 TBuilderForm::TWindows TBuilderForm::Windows() const {
-  return {FFolder->Handle(), FCaption->Handle(), FIcon->Handle(), FFindings->Handle(), FStatus->Handle(),
-          FMake->Handle(),   FCancel->Handle(),  FOpen->Handle(), FWeb->Handle()};
+  return {FFolder->Handle(), FChooseFolder->Handle(), FCaption->Handle(), FIcon->Handle(), FFindings->Handle(),
+          FStatus->Handle(), FMake->Handle(),         FCancel->Handle(),  FOpen->Handle(), FWeb->Handle()};
 }
 
 RECT TBuilderForm::IconPreviewBounds() const { return FIconPreview->BoundsRect(); }

@@ -42,7 +42,7 @@ class TBuilderForm : public ui::TForm {
   // The windows of some fields and of the buttons, for tests that drive the
   // form as an author does and read what it shows.
   struct TWindows {
-    HWND Folder, Caption, Icon, Findings, Status, Make, Cancel, Open, Web;
+    HWND Folder, ChooseFolder, Caption, Icon, Findings, Status, Make, Cancel, Open, Web;
   };
   TWindows Windows() const;
   // The icon preview's place in the client area.

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <atomic>
+#include <thread>
+
 #include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
 #include "tools/pack/BookPacker.h"
@@ -175,6 +178,43 @@ TEST_F(BuilderFormTest, ADroppedFolderOpensAndAnEmptyOneIsRefused) {
   ASSERT_TRUE(PumpUntil([&] { return TextOf(FWindows.Status).starts_with("The book was not made"); }))
       << TextOf(FWindows.Status);
   EXPECT_EQ(Beside(), std::vector<std::string>{"Empty"});
+}
+
+// Choose... opens the system's folder dialog; the folder typed into it and
+// taken with Enter opens in the window.
+TEST_F(BuilderFormTest, AFolderChosenInTheSystemsDialogOpens) {
+  const DWORD self = GetCurrentProcessId();
+  std::atomic<bool> typed{false};
+  // The dialog is modal: it is answered from another thread, as the author
+  // would, while the form's thread waits in it.
+  std::thread author([&] {
+    HWND dialog = nullptr;
+    ui::testing::WaitFor([&] { return (dialog = ui::testing::VisibleWindowOf(self, "#32770")) != nullptr; });
+    if (!dialog) return;
+    HWND name = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) CALLBACK -> BOOL {
+          if (ui::testing::ClassOf(child) != "Edit" || !IsWindowVisible(child)) return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&name));
+    if (name) {
+      SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(FBook.wstring().c_str()));
+      typed = true;
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+    // A dialog still open would hold the form's thread for ever.
+    if (!ui::testing::WaitFor([&] { return !IsWindow(dialog); }, 10000)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_TRUE(Forward());
+  ASSERT_TRUE(ClickOn(FWindows.ChooseFolder));
+  const bool opened = PumpUntil([&] { return TextOf(FWindows.Folder) == Utf8FromPath(FBook); });
+  author.join();
+  EXPECT_TRUE(typed) << "no folder dialog with a name box showed";
+  EXPECT_TRUE(opened) << TextOf(FWindows.Folder);
+  EXPECT_EQ(TextOf(FWindows.Caption), "Old");
 }
 
 // A large folder: Make book shows how far it has got; Cancel stops it and
