@@ -133,6 +133,9 @@ TBuilderForm::TBuilderForm(TComponent* AOwner) : TForm(AOwner, kBuilderWindowCla
   FFindings->SetFont(FFont.Handle());
   top += 96 + 8;
   FStatus = Add<ui::TStaticText>(kField, top, kFieldWidth, 2 * kRowHeight - 6);
+  FProgress = Add<ui::TProgressBar>(kField, top + kRowHeight - 4, kFieldWidth, 14);
+  FProgress->SetMax(1000);
+  FProgress->SetVisible(false);
 
   top += 2 * kRowHeight;
   int left = kField;
@@ -186,8 +189,9 @@ TBuilderForm::~TBuilderForm() { StopWork(); }
 void TBuilderForm::StopWork() { FTask.reset(); }
 
 TBuilderForm::TWindows TBuilderForm::Windows() const {
-  return {FFolder->Handle(), FChooseFolder->Handle(), FCaption->Handle(), FIcon->Handle(), FFindings->Handle(),
-          FStatus->Handle(), FMake->Handle(),         FCancel->Handle(),  FOpen->Handle(), FWeb->Handle()};
+  return {FFolder->Handle(), FChooseFolder->Handle(), FCaption->Handle(), FIcon->Handle(),
+          FFindings->Handle(), FStatus->Handle(), FProgress->Handle(), FMake->Handle(),
+          FCancel->Handle(), FOpen->Handle(), FWeb->Handle()};
 }
 
 RECT TBuilderForm::IconPreviewBounds() const { return FIconPreview->BoundsRect(); }
@@ -265,6 +269,8 @@ void TBuilderForm::StartWork(TBackgroundTask::TWork Work, const std::string& Bus
   const HWND window = Handle();
   FTask = std::make_unique<TBackgroundTask>(std::move(Work), [window] { PostMessageW(window, WM_WORK_FINISHED, 0, 0); });
   SetStatus(Busy);
+  FProgress->SetPosition(0);
+  FProgress->SetVisible(FMakingBook);
   UpdateButtons();
 }
 
@@ -320,6 +326,7 @@ void TBuilderForm::MakeBook() {
 
 void TBuilderForm::ShowProgress(int Permille) {
   if (!FTask || FTask->Done() || !FMakingBook) return;
+  FProgress->SetPosition(Permille);
   SetStatus("Making the book... " + std::to_string(Permille / 10) + " % of its files copied. Escape or Cancel stops it.");
 }
 
@@ -328,6 +335,7 @@ void TBuilderForm::WorkFinished() {
   const bool failed = FTask->Failed(), cancelled = failed && FTask->StopAsked();
   const std::string outcome = FTask->Outcome();
   FTask.reset();
+  FProgress->SetVisible(false);
   if (FMakingBook && !failed) FMadeBook = FormBook(FForm);
   if (cancelled) {
     SetStatus("Cancelled: no book was made, and nothing was left behind.");

@@ -18,6 +18,7 @@
 #include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/Notice.h"
+#include "ui/ProgressBar.h"
 #include "ui/StaticText.h"
 
 namespace foliant::pack::builder {
@@ -42,7 +43,7 @@ class TBuilderForm : public ui::TForm {
   // The windows of some fields and of the buttons, for tests that drive the
   // form as an author does and read what it shows.
   struct TWindows {
-    HWND Folder, ChooseFolder, Caption, Icon, Findings, Status, Make, Cancel, Open, Web;
+    HWND Folder, ChooseFolder, Caption, Icon, Findings, Status, Progress, Make, Cancel, Open, Web;
   };
   TWindows Windows() const;
   // The icon preview's place in the client area.
@@ -100,6 +101,7 @@ class TBuilderForm : public ui::TForm {
   ui::TEdit* FDescription = nullptr;
   ui::TEdit* FFindings = nullptr;
   ui::TStaticText* FStatus = nullptr;
+  ui::TProgressBar* FProgress = nullptr;  // shown while a book is being made
   ui::TButton* FMake = nullptr;
   ui::TButton* FCancel = nullptr;
   ui::TButton* FOpen = nullptr;

@@ -5,6 +5,7 @@
 #include "tools/pack/builder/BuilderForm_win.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <atomic>
@@ -237,11 +238,14 @@ TEST_F(BuilderFormTest, CancelStopsTheBookAndLeavesNothing) {
       << TextOf(FWindows.Status);
   EXPECT_TRUE(IsWindowEnabled(FWindows.Cancel));
   EXPECT_FALSE(IsWindowEnabled(FWindows.Make));
+  EXPECT_TRUE(IsWindowVisible(FWindows.Progress));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(FWindows.Progress, PBM_GETPOS, 0, 0) > 0; })) << "the bar moves";
   ASSERT_TRUE(ClickOn(FWindows.Cancel));
   ASSERT_TRUE(PumpUntil([&] { return TextOf(FWindows.Status).starts_with("Cancelled: no book was made"); }))
       << TextOf(FWindows.Status);
   EXPECT_EQ(Beside(), std::vector<std::string>{});
   EXPECT_FALSE(IsWindowEnabled(FWindows.Open));
+  EXPECT_FALSE(IsWindowVisible(FWindows.Progress));
 }
 
 }  // namespace
