@@ -7,6 +7,7 @@
 #include "base/Utf8Path.h"
 #include "tools/pack/DropFolder.h"
 #include "tools/pack/PlayerChoice.h"
+#include "tools/pack/check/BookCheck.h"
 #include "tools/pack/resources/VersionInfo.h"
 
 namespace foliant::pack::builder {
@@ -86,6 +87,20 @@ std::vector<std::string> FormProblems(const TBookForm& Form) {
       problems.push_back("The icon " + Form.Icon + " is not there: choose an .ico file, or none.");
   }
   return problems;
+}
+
+TFolderFindings CheckFolder(const fs::path& Folder) {
+  TFolderFindings found;
+  const std::vector<TCheckFinding> findings = CheckBookFolder(Folder);
+  for (const TCheckFinding& finding : findings) found.Lines.push_back(FindingLine(finding));
+  found.Refused = HasErrors(findings);
+  std::error_code ec;
+  if (!found.Refused && !fs::is_regular_file(Folder / "book.swf", ec)) {
+    found.Lines.insert(found.Lines.begin(), "error: " + Utf8FromPath(Folder) +
+                                                " holds no book.swf: choose the folder that holds the book's movie.");
+    found.Refused = true;
+  }
+  return found;
 }
 
 fs::path FormBook(const TBookForm& Form) { return DroppedFolderBook(Form.Folder); }

@@ -29,6 +29,15 @@ TBookForm ReadBookForm(const std::filesystem::path& Folder);
 // the field; none when it may.
 std::vector<std::string> FormProblems(const TBookForm& Form);
 
+// The check's findings for the folder, a line each, and whether they keep
+// the book from being made. A folder without book.swf (the wrong folder
+// dropped) is refused in any case.
+struct TFolderFindings {
+  std::vector<std::string> Lines;
+  bool Refused = false;
+};
+TFolderFindings CheckFolder(const std::filesystem::path& Folder);
+
 // The book the folder makes: FOLDER.exe beside it, as dropping it does.
 std::filesystem::path FormBook(const TBookForm& Form);
 

@@ -72,5 +72,20 @@ TEST(BookForm, ReadsTheFolderAndWritesItsFileOnlyWhenASettingChanged) {
   fs::remove_all(root);
 }
 
+// The wrong folder dropped, empty or without the movie, is refused, named.
+TEST(BookForm, AFolderWithoutTheMovieIsRefused) {
+  const fs::path root = pack::testing::FreshTestFolder("book-form-check");
+  fs::create_directories(root / "empty");
+  const TFolderFindings empty = CheckFolder(root / "empty");
+  EXPECT_TRUE(empty.Refused);
+  ASSERT_FALSE(empty.Lines.empty());
+  EXPECT_TRUE(empty.Lines[0].starts_with("error: ")) << empty.Lines[0];
+  EXPECT_NE(empty.Lines[0].find("book.swf"), std::string::npos) << empty.Lines[0];
+  WriteWholeFile(root / "book.swf", "FWS\x05movie");
+  for (const std::string& line : CheckFolder(root).Lines)
+    EXPECT_EQ(line.find("holds no book.swf"), std::string::npos) << line;
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace foliant::pack::builder

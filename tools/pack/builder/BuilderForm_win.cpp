@@ -6,7 +6,6 @@
 #include <type_traits>
 
 #include "base/Utf8Path.h"
-#include "tools/pack/check/BookCheck.h"
 #include "tools/pack/builder/ChooseFile_win.h"
 #include "tools/pack/builder/IconPreview_win.h"
 #include "tools/pack/web/WebCommand.h"
@@ -216,13 +215,15 @@ void TBuilderForm::UpdateButtons() {
 
 void TBuilderForm::OpenFolder(const fs::path& Folder) {
   if (FTask && !FTask->Done()) return;
+  TBookForm form;
   try {
-    FormBook(ReadBookForm(Folder));  // a root folder makes no book: said before anything changes
+    form = ReadBookForm(Folder);
+    FormBook(form);  // a root folder makes no book: said before anything changes
   } catch (const std::exception& e) {
     ShowFindings({std::string("error: ") + e.what()});
     return;
   }
-  FForm = ReadBookForm(Folder);
+  FForm = form;
   FHasFolder = true;
   FMadeBook.clear();
   FFolder->SetText(Utf8FromPath(Folder));
@@ -233,18 +234,10 @@ void TBuilderForm::OpenFolder(const fs::path& Folder) {
   FHeight->SetText(FForm.Window.Height);
   FIcon->SetText(FForm.Icon);
   FIconPreview->SetIcon(PathFromUtf8(FForm.Icon));
-  std::vector<std::string> lines;
-  const std::vector<TCheckFinding> findings = CheckBookFolder(Folder);
-  for (const TCheckFinding& finding : findings) lines.push_back(FindingLine(finding));
-  std::error_code ec;
-  if (!HasErrors(findings) && !fs::is_regular_file(Folder / "book.swf", ec))
-    lines.push_back("error: " + Utf8FromPath(Folder) +
-                    " holds no book.swf: choose the folder that holds the book's movie.");
-  if (lines.empty()) lines.push_back("No mistakes found.");
-  ShowFindings(lines);
-  SetStatus(HasErrors(findings) || lines.back().starts_with("error:") ? "Mend the errors above, then make the book."
-                                                                      : "Press Enter or Make book to make " +
-                                                                            Utf8FromPath(FormBook(FForm)) + ".");
+  const TFolderFindings found = CheckFolder(Folder);
+  ShowFindings(found.Lines.empty() ? std::vector<std::string>{"No mistakes found."} : found.Lines);
+  SetStatus(found.Refused ? "Mend the errors above, then make the book."
+                          : "Press Enter or Make book to make " + Utf8FromPath(FormBook(FForm)) + ".");
   UpdateButtons();
 }
 
@@ -284,17 +277,11 @@ void TBuilderForm::MakeBook() {
     return;
   }
   TBuildOptions options;
-  std::vector<std::string> lines;
   try {
     SaveWindowSettings(form);
-    const std::vector<TCheckFinding> findings = CheckBookFolder(form.Folder);
-    for (const TCheckFinding& finding : findings) lines.push_back(FindingLine(finding));
-    std::error_code ec;
-    if (!HasErrors(findings) && !fs::is_regular_file(form.Folder / "book.swf", ec))
-      lines.push_back("error: " + Utf8FromPath(form.Folder) +
-                      " holds no book.swf: choose the folder that holds the book's movie.");
-    ShowFindings(lines.empty() ? std::vector<std::string>{"No mistakes found."} : lines);
-    if (!lines.empty() && (HasErrors(findings) || lines.back().starts_with("error:"))) {
+    const TFolderFindings found = CheckFolder(form.Folder);
+    ShowFindings(found.Lines.empty() ? std::vector<std::string>{"No mistakes found."} : found.Lines);
+    if (found.Refused) {
       SetStatus("The book was not made: mend the errors above.");
       return;
     }

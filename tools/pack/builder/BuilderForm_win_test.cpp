@@ -127,7 +127,7 @@ class BuilderFormTest : public ::testing::Test {
 // --window FOLDER opens it; the author edits the caption and presses Enter
 // in it: the settings go into ExeConfig.xml (the rest of it kept) and the
 // book made beside the folder verifies. Put on the web then writes the
-// folder's web edition beside it.
+// folder's web edition beside it; Tab walks the fields.
 TEST_F(BuilderFormTest, EnterInAFieldMakesTheBookAndItVerifies) {
   FForm->OpenFolder(FBook);
   EXPECT_EQ(TextOf(FWindows.Folder), Utf8FromPath(FBook));
@@ -153,6 +153,19 @@ TEST_F(BuilderFormTest, EnterInAFieldMakesTheBookAndItVerifies) {
       << TextOf(FWindows.Status) << "\n" << TextOf(FWindows.Findings);
   EXPECT_TRUE(fs::is_regular_file(FRoot / "My Book-web" / "index.html"));
   EXPECT_EQ(ReadWholeFile(FRoot / "My Book-web" / "book" / "pages" / "p1.png"), "page one");
+
+  // Tab walks on from a field to the next, and back with Shift.
+  ASSERT_TRUE(Forward());
+  SetFocus(FWindows.Caption);
+  ASSERT_TRUE(PressKey(VK_TAB));
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() != FWindows.Caption && IsChild(FForm->Handle(), GetFocus()); }));
+  INPUT shiftTab[4] = {};
+  for (INPUT& in : shiftTab) in.type = INPUT_KEYBOARD;
+  shiftTab[0].ki.wVk = shiftTab[3].ki.wVk = VK_SHIFT;
+  shiftTab[1].ki.wVk = shiftTab[2].ki.wVk = VK_TAB;
+  shiftTab[2].ki.dwFlags = shiftTab[3].ki.dwFlags = KEYEVENTF_KEYUP;
+  ASSERT_EQ(SendInput(4, shiftTab, sizeof(INPUT)), 4u);
+  EXPECT_TRUE(PumpUntil([&] { return GetFocus() == FWindows.Caption; }));
 }
 
 // A folder dropped on the window opens in it, its icon in the preview; a
