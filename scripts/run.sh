@@ -16,7 +16,9 @@
 # saved from headless Chromium as build/sample-book-web.png; and the video
 # book's debug log (what the control asked for) is printed. The same sample
 # book made with the 32-bit player (the default of `foliant-pack build`) is
-# opened last with the 32-bit stand-in, build/sample-book-32.png.
+# opened last with the 32-bit stand-in, build/sample-book-32.png. Last, the
+# Windows tool's builder window open on the sample folder,
+# build/builder.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -222,3 +224,23 @@ grep -a -i "furl\|loading" "build/$video_log" | sed 's/^/  /' || true
 # The same sample book on the 32-bit player, with the 32-bit stand-in.
 cmake/wine-run.sh "$prefix32" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
 book_prefix=$prefix32 open_book "$book32" "$(caption_of sample/book)" build/sample-book-32.png
+# The Windows tool's builder window on the sample folder (nothing is made):
+# a screenshot of the window alone.
+builder_caption="Foliant: make a book"
+sample_folder=$(realpath sample/book)
+cmake/wine-run.sh "$prefix" build/windows/tools/pack/foliant-pack.exe --window "Z:${sample_folder//\//\\}" &
+book_pid=$!
+builder_up=
+for _ in $(seq 1 120); do
+  if xwininfo -name "$builder_caption" >/dev/null 2>&1; then builder_up=1; break; fi
+  sleep 0.5
+done
+[ -n "$builder_up" ] || { echo "the builder window did not come up" >&2; exit 1; }
+sleep 2  # let it paint
+geometry=$(xwininfo -name "$builder_caption" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  /Width:/ {w=$NF} /Height:/ {h=$NF} END {printf "%dx%d+%d+%d", w, h, x, y}')
+import -window root -crop "$geometry" +repage build/builder.png
+echo "the builder window on sample/book ($geometry); screenshot: $PWD/build/builder.png"
+WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+wait "$book_pid" 2>/dev/null || true
+book_pid=

@@ -23,7 +23,7 @@ RESTRICTED = {
 }
 # Folders beside the product, with what they may use.
 SIDE = {
-    "tools/pack": {"base", "names", "payload", "webserve"},
+    "tools/pack": {"base", "names", "payload", "ui", "webserve"},
     "tools/sample": set(),
     "tools/swf": set(),
     "standin": {"base"},
@@ -171,6 +171,7 @@ def self_test():
         ("test using the stand-in itself", {"app/A_win_test.cpp": '#include "standin/StandinControl.h"\n'}, 1),
         ("product using the stand-in's movie rules", {"app/A.cpp": '#include "standin/swf/StageLayout.h"\n'}, 1),
         ("tool using the host", {"tools/pack/T.cpp": '#include "flashhost/H.h"\n'}, 1),
+        ("tool's window on the form layer", {"tools/pack/builder/B_win.cpp": '#include "ui/Form.h"\n'}, 0),
         ("tool and server using the name rules, not the player's binding",
          {"tools/pack/web/R.cpp": '#include "names/NameRules.h"\n#include "movie/binding/BindNames.h"\n',
           "webserve/S.cpp": '#include "names/WebRequest.h"\n#include "payload/ExeItems.h"\n'

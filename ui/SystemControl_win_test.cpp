@@ -12,6 +12,8 @@
 
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
 #include "ui/Form.h"
 #include "ui/StaticText.h"
 
@@ -114,6 +116,52 @@ TEST_F(SystemControls, AStaticTextIsDrawnOnItsColour) {
     for (int y = 0; y < 40; ++y) letters += GetPixel(dc, x, y) == GetSysColor(COLOR_WINDOWTEXT);
   ReleaseDC(text->Handle(), dc);
   EXPECT_GT(letters, 10) << "no letters drawn in the window text colour";
+}
+
+// A text box holds UTF-8 text, given before or after its window is made,
+// says each change, and passes Enter, Tab and Escape on to its form (on one
+// line: a box of lines keeps Enter for itself).
+TEST_F(SystemControls, ATextBoxHoldsUtf8AndPassesTheFormsKeysOn) {
+  auto* edit = new TEdit(form.get());
+  edit->SetText("caf\xC3\xA9");  // before its window
+  edit->SetBounds(10, 50, 200, 24);
+  edit->SetParent(form.get());
+  ASSERT_NE(edit->Handle(), nullptr);
+  EXPECT_EQ(edit->Text(), "caf\xC3\xA9");
+  int changes = 0;
+  edit->OnChange = [&](TObject*) { ++changes; };
+  edit->SetText("\xE2\x82\xAC 5");
+  EXPECT_EQ(edit->Text(), "\xE2\x82\xAC 5");
+  EXPECT_EQ(changes, 1);
+  for (const WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_TAB), WPARAM('A')})
+    SendMessageA(edit->Handle(), WM_KEYDOWN, key, 0);
+  EXPECT_EQ(formKeys, (std::vector<std::string>{"down 13", "down 9"})) << "A is the box's own";
+
+  auto* lines = new TEdit(form.get());
+  lines->SetMultiLine(true);
+  lines->SetBounds(10, 80, 200, 60);
+  lines->SetParent(form.get());
+  EXPECT_NE(GetWindowLongA(lines->Handle(), GWL_STYLE) & ES_MULTILINE, 0);
+  SendMessageA(lines->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(formKeys.size(), 2u);
+}
+
+// A list's items and choice, given before its window is made, are the
+// window's; a choice made in the window is read back and said.
+TEST_F(SystemControls, AListKeepsItsItemsAndChoice) {
+  auto* list = new TComboBox(form.get());
+  list->SetItems({"one", "two", "three"});
+  list->SetItemIndex(1);
+  list->SetBounds(10, 50, 120, 100);
+  int changes = 0;
+  list->OnChange = [&](TObject*) { ++changes; };
+  list->SetParent(form.get());
+  ASSERT_NE(list->Handle(), nullptr);
+  EXPECT_EQ(SendMessageA(list->Handle(), CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  SendMessageA(list->Handle(), WM_KEYDOWN, VK_DOWN, 0);  // the system's own choice by key
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace

@@ -377,11 +377,21 @@ TBuildSummary BuildBook(const TBuildOptions& given) {
     out.WriteBuffer(options.WebReader.data(), options.WebReader.size());
     payload::TPayloadWriter writer(out, options.WithDigest);
     writer.AddItem(directory);
+    int64_t total = 0, done = 0;
+    for (const TSourceFile& file : files) total += file.Size;
+    const auto tell = [&] {
+      if (options.Progress && !options.Progress(done, total)) throw EBuildCancelled();
+    };
+    tell();
     for (const TSourceFile& file : files) {
       const auto in = OpenRegularFile(file.Path, "the book's file");
       if (in->Size() != file.Size) throw EPackError(file.Utf8Name + " changed while the book was being built");
       writer.BeginItem();
-      CopyBytes(*in, file.Size, file.Path, [&](const void* d, size_t n) { writer.Write(d, n); });
+      CopyBytes(*in, file.Size, file.Path, [&](const void* d, size_t n) {
+        writer.Write(d, n);
+        done += static_cast<int64_t>(n);
+        tell();
+      });
       writer.EndItem();
     }
     writer.Finish();

@@ -2,6 +2,7 @@
 // links, odd players, code pages and names the player could not look up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -170,6 +171,45 @@ TEST_F(BookBuildTest, ThePlayerIsANonEmptyRegularFile) {
   if (!ec) {
     const TPackRun linked = Build({}, "linked.exe");
     EXPECT_EQ(linked.code, 0) << "a link to a player will do: " << linked.err;
+  }
+}
+
+// Progress counts the book's file bytes up to their sum; a build stopped
+// by it, at the first report or halfway through, leaves nothing in the
+// output's folder, and a book already at the output stays as it was.
+TEST_F(BookBuildTest, ProgressReportsTheFilesBytesAndCancellingLeavesNothing) {
+  WriteWholeFile(FRoot / "book" / "pages" / "big.bin", std::string(3 << 20, 'x'));  // three copy chunks
+  int64_t total = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(FRoot / "book"))
+    if (entry.is_regular_file()) total += static_cast<int64_t>(entry.file_size());
+  TBuildOptions options;
+  options.Player = FRoot / "player.exe";
+  options.Output = FRoot / "out.exe";
+  options.SourceDir = FRoot / "book";
+  std::vector<std::pair<int64_t, int64_t>> told;
+  options.Progress = [&](int64_t done, int64_t all) {
+    told.emplace_back(done, all);
+    return true;
+  };
+  BuildBook(options);
+  ASSERT_GE(told.size(), 4u);
+  EXPECT_EQ(told.front(), std::make_pair(int64_t{0}, total));
+  EXPECT_EQ(told.back(), std::make_pair(total, total));
+  for (size_t i = 1; i < told.size(); ++i) EXPECT_LE(told[i - 1].first, told[i].first);
+  const std::string made = ReadWholeFile(FRoot / "out.exe");
+
+  for (const int64_t stopAt : {int64_t{0}, total / 2}) {
+    SCOPED_TRACE(stopAt);
+    options.Progress = [&](int64_t done, int64_t) { return done < stopAt; };
+    EXPECT_THROW(BuildBook(options), EBuildCancelled);
+    EXPECT_EQ(ReadWholeFile(FRoot / "out.exe"), made);
+    options.Output = FRoot / "new.exe";
+    EXPECT_THROW(BuildBook(options), EBuildCancelled);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(FRoot)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"beside", "book", "out.exe", "player.exe"}));
+    options.Output = FRoot / "out.exe";
   }
 }
 

@@ -46,6 +46,17 @@ struct TBuildOptions {
   // even with none of them, where the player has resources to rewrite.
   std::optional<std::filesystem::path> Icon;
   std::optional<std::string> Version, Company, Copyright, Description;
+  // Told, as the book's files are copied, how many of their bytes are done of
+  // how many in all; answering false stops the build (EBuildCancelled), and
+  // nothing is left at the output or beside it. Called on the building
+  // thread.
+  std::function<bool(int64_t Done, int64_t Total)> Progress;
+};
+
+// The build stopped because Progress asked it to.
+class EBuildCancelled : public EPackError {
+ public:
+  EBuildCancelled() : EPackError("the book was not made: the build was cancelled") {}
 };
 
 struct TBuildSummary {

@@ -37,6 +37,9 @@ static int RunCommand(const std::vector<std::string>& args, const std::filesyste
 
 #include <string>
 
+#include "tools/pack/builder/BuilderWindow.h"
+#include "tools/pack/builder/WindowArgs.h"
+
 // The folder of this program, where our players ship.
 std::filesystem::path ToolDir() {
   std::wstring name(32768, L'\0');
@@ -55,6 +58,11 @@ int wmain(int argc, wchar_t** argv) {
     WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), n, nullptr, nullptr);
     args.push_back(arg);
   }
+  // No arguments (a double click in Explorer) or --window: the builder
+  // window instead of a command.
+  if (const auto window = foliant::pack::builder::WindowRequest(args))
+    return foliant::pack::builder::RunBuilderWindow(
+        window->Folder ? std::optional(foliant::PathFromUtf8(*window->Folder)) : std::nullopt, ToolDir());
   SetConsoleOutputCP(CP_UTF8);
   return RunCommand(args, ToolDir());
 }

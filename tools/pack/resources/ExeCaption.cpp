@@ -111,15 +111,20 @@ std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::st
   if (NestingDepth(text, kMostExeConfigDepth) > kMostExeConfigDepth)
     throw EResourceError("ExeConfig.xml nests its elements more than " + std::to_string(kMostExeConfigDepth) +
                          " deep, which no book needs; it is refused");
-  // The declaration may name an encoding the parser knows nothing of; the
-  // characters are already UTF-8 or a narrow code page here.
+  // The declaration may name an encoding the parser knows nothing of, so
+  // the whole document is made UTF-8 first: the parser writes character
+  // references as UTF-8, which must not be read as the code page again.
+  if (codePage && *codePage != 65001) {
+    std::optional<std::string> utf8 = CodePageToUtf8(text, *codePage);
+    if (!utf8) return std::nullopt;
+    text = std::move(*utf8);
+  }
   try {
     std::istringstream in(text);
     boost::property_tree::ptree tree;
     boost::property_tree::read_xml(in, tree);
     const auto caption = tree.get_optional<std::string>(boost::property_tree::ptree::path_type("ExeConfig/" + Element, '/'));
     if (!caption) return std::nullopt;
-    if (codePage && *codePage != 65001) return CodePageToUtf8(*caption, *codePage);
     if (!Utf16FromUtf8(*caption)) return std::nullopt;
     return *caption;
   } catch (const boost::property_tree::ptree_error&) {
