@@ -105,6 +105,11 @@ struct TListedEntry {
 // only the entry at hand is held, whatever the size of the directory.
 void ListBook(const std::filesystem::path& book, const std::function<void(const TListedEntry&)>& visit);
 
+// The bytes of the book's first item of this name (in the book's code
+// page), names compared as the player compares them; none when the book
+// has no such item. Raises when the file is no book.
+std::optional<std::string> ReadBookItem(const std::filesystem::path& book, std::string_view name, unsigned codePage);
+
 // Raises the reader's own message when the book does not check out.
 void VerifyBook(const std::filesystem::path& book);
 

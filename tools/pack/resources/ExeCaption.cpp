@@ -97,20 +97,24 @@ size_t NestingDepth(std::string_view text, size_t maxDepth) {
 
 std::optional<std::string> ReadExeCaption(std::string_view xml) { return ReadExeConfigText(xml, "ExeCaption"); }
 
-std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element) {
-  std::string text;
-  std::optional<unsigned> codePage;
+TExeConfigText ExeConfigText(std::string_view xml) {
+  TExeConfigText decoded;
   if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFF && static_cast<uint8_t>(xml[1]) == 0xFE) {
-    text = FromUtf16(xml, false);
+    decoded.Text = FromUtf16(xml, false);
   } else if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFE && static_cast<uint8_t>(xml[1]) == 0xFF) {
-    text = FromUtf16(xml, true);
+    decoded.Text = FromUtf16(xml, true);
   } else {
-    text = xml.substr(0, 3) == "\xEF\xBB\xBF" ? std::string(xml.substr(3)) : std::string(xml);
-    codePage = DeclaredCodePage(std::string_view(text).substr(0, 200));
+    decoded.Text = xml.substr(0, 3) == "\xEF\xBB\xBF" ? std::string(xml.substr(3)) : std::string(xml);
+    decoded.CodePage = DeclaredCodePage(std::string_view(decoded.Text).substr(0, 200));
   }
-  if (NestingDepth(text, kMostExeConfigDepth) > kMostExeConfigDepth)
+  if (NestingDepth(decoded.Text, kMostExeConfigDepth) > kMostExeConfigDepth)
     throw EResourceError("ExeConfig.xml nests its elements more than " + std::to_string(kMostExeConfigDepth) +
                          " deep, which no book needs; it is refused");
+  return decoded;
+}
+
+std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element) {
+  const auto [text, codePage] = ExeConfigText(xml);
   // The declaration may name an encoding the parser knows nothing of; the
   // characters are already UTF-8 or a narrow code page here.
   try {
