@@ -152,23 +152,28 @@ std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
     return findings;
   }
   const auto fieldLine = [&](std::string_view field) { return ElementLine(text, field); };
+  std::string missing;
+  size_t missingCount = 0;
   bool complete = true;
   for (std::string_view field : kConfigFields) {
     const auto value = root->get_child_optional(std::string(field));
     if (!value) {
-      findings.push_back(Found(TFindingLevel::Warning, 0,
-                               "<" + std::string(field) +
-                                   "> is missing, and without it the player ignores the whole file (the "
-                                   "caption, the window); add it"));
+      missing += (missing.empty() ? "<" : ", <") + std::string(field) + ">";
+      ++missingCount;
       complete = false;
     } else if (!value->empty() && !(value->size() == 1 && value->front().first == "<xmlattr>")) {
       findings.push_back(Found(TFindingLevel::Error, fieldLine(field),
                                "<" + std::string(field) +
-                                   "> holds elements, where the player reads only a text, and so ignores the "
-                                   "whole file; write the value alone"));
+                                   "> holds more than its text (an element or a comment), so the player ignores "
+                                   "the whole file; write the value alone"));
       complete = false;
     }
   }
+  if (missingCount > 0)
+    findings.push_back(Found(TFindingLevel::Warning, 0,
+                             missing + (missingCount == 1 ? " is missing, and without it" : " are missing, and without them") +
+                                 " the player ignores the whole file (the caption, the window); add " +
+                                 (missingCount == 1 ? "it" : "them")));
   if (!complete) return findings;
 
   const auto number = [&](std::string_view field, int smallest, int largest, const std::string& meaning) {
