@@ -100,15 +100,17 @@ TEST_F(BookCheck, FindsWhatAuthorsGetWrong) {
         {"pages/p1.png", "png"}},
        {"error: ExeConfig.xml, line 5: the file is not well-formed XML (expected =), so the player ignores all of it; "
         "mend it, or start anew from what \"foliant-pack init\" writes"}},
-      {"values out of range",
-       {{"book.swf", kMovie},
-        {"ExeConfig.xml", ConfigWithLine(6, "  <WindowOpenHeight>600px</WindowOpenHeight>")
-                              .replace(kConfig.find(">1<"), 3, ">4<")
-                              .replace(kConfig.find("800"), 3, "99")},
+      {"an open mode out of range",
+       {{"book.swf", kMovie}, {"ExeConfig.xml", ConfigWithLine(4, "  <WindowOpenMode>4</WindowOpenMode>")},
         {"pages/p1.png", "png"}},
        {"error: ExeConfig.xml, line 4: <WindowOpenMode> is \"4\", where the player needs 1 (the given size), 2 "
-        "(maximised) or 3 (full screen) (a whole number from 1 to 3)",
-        "error: ExeConfig.xml, line 5: <WindowOpenWidth> is \"99\", where the player needs a width in pixels (a whole "
+        "(maximised) or 3 (full screen) (a whole number from 1 to 3)"}},
+      {"sizes out of range",
+       {{"book.swf", kMovie},
+        {"ExeConfig.xml", ConfigWithLine(6, "  <WindowOpenHeight>600px</WindowOpenHeight>")
+                              .replace(kConfig.find("800"), 3, "99")},
+        {"pages/p1.png", "png"}},
+       {"error: ExeConfig.xml, line 5: <WindowOpenWidth> is \"99\", where the player needs a width in pixels (a whole "
         "number from 100 to 16384)",
         "error: ExeConfig.xml, line 6: <WindowOpenHeight> is \"600px\", where the player needs a height in pixels (a "
         "whole number from 100 to 16384)"}},

@@ -176,18 +176,30 @@ std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
                                  (missingCount == 1 ? "it" : "them")));
   if (!complete) return findings;
 
-  const auto number = [&](std::string_view field, int smallest, int largest, const std::string& meaning) {
+  // A number as the player reads it: an empty or blank text takes the
+  // default; any other text must be a whole number in range. Returns the
+  // value the player will use, none when it is refused.
+  const auto number = [&](std::string_view field, int fallback, int smallest, int largest,
+                          const std::string& meaning) -> std::optional<int> {
     const std::string value = root->get<std::string>(std::string(field));
+    if (value.find_first_not_of(" \t\r\n") == std::string::npos) return fallback;
     const std::optional<int32_t> parsed = ParseIntegerText(value);
-    if (!parsed || *parsed < smallest || *parsed > largest)
-      findings.push_back(Found(TFindingLevel::Error, fieldLine(field),
-                               "<" + std::string(field) + "> is \"" + value + "\", where the player needs " +
-                                   meaning + " (a whole number from " + std::to_string(smallest) + " to " +
-                                   std::to_string(largest) + ")"));
+    if (parsed && *parsed >= smallest && *parsed <= largest) return *parsed;
+    findings.push_back(Found(TFindingLevel::Error, fieldLine(field),
+                             "<" + std::string(field) + "> is \"" + value + "\", where the player needs " + meaning +
+                                 " (a whole number from " + std::to_string(smallest) + " to " +
+                                 std::to_string(largest) + ")"));
+    return std::nullopt;
   };
-  number("WindowOpenMode", kFirstOpenMode, kLastOpenMode, "1 (the given size), 2 (maximised) or 3 (full screen)");
-  number("WindowOpenWidth", webserve::kSmallestWindowSide, webserve::kLargestWindowSide, "a width in pixels");
-  number("WindowOpenHeight", webserve::kSmallestWindowSide, webserve::kLargestWindowSide, "a height in pixels");
+  const auto mode = number("WindowOpenMode", kDefaultOpenMode, kFirstOpenMode, kLastOpenMode,
+                           "1 (the given size), 2 (maximised) or 3 (full screen)");
+  // The size is the window's only in mode 1; the player reads no size else.
+  if (mode == kSizedOpenMode) {
+    number("WindowOpenWidth", kDefaultWidth, webserve::kSmallestWindowSide, webserve::kLargestWindowSide,
+           "a width in pixels");
+    number("WindowOpenHeight", kDefaultHeight, webserve::kSmallestWindowSide, webserve::kLargestWindowSide,
+           "a height in pixels");
+  }
   return findings;
 }
 

@@ -14,8 +14,10 @@ namespace foliant::pack::check {
 inline constexpr std::string_view kConfigFields[] = {"ExeCaption", "WindowOpenMode", "WindowOpenWidth",
                                                      "WindowOpenHeight"};
 
-// The open modes: 1 at the given size, 2 maximised, 3 full screen.
-inline constexpr int kFirstOpenMode = 1, kLastOpenMode = 3;
+// The open modes: 1 at the given size, 2 maximised, 3 full screen; and
+// what the player takes for an empty field.
+inline constexpr int kFirstOpenMode = 1, kSizedOpenMode = 1, kLastOpenMode = 3;
+inline constexpr int kDefaultOpenMode = 2, kDefaultWidth = 800, kDefaultHeight = 600;
 
 // The findings for the bytes of ExeConfig.xml, each naming the file.
 std::vector<TCheckFinding> CheckConfig(std::string_view xml);
