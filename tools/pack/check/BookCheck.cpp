@@ -35,8 +35,8 @@ std::vector<TCheckFinding> CheckParts(const TBookParts& parts, unsigned codePage
     for (TCheckFinding& f : check::CheckConfig(*parts.Config)) findings.push_back(std::move(f));
   } else {
     findings.push_back({TFindingLevel::Warning, "", 0,
-                        "there is no ExeConfig.xml: the book opens captioned \"Foliant\", maximised; "
-                        "\"foliant-pack init FOLDER\" writes one to fill in"});
+                        "there is no ExeConfig.xml: the book opens captioned \"Foliant\", at the player's own "
+                        "size; \"foliant-pack init FOLDER\" writes one to fill in"});
   }
   for (TCheckFinding& f : check::CheckAskedNames(check::AskedNames(strings, codePage), parts.Items, codePage))
     findings.push_back(std::move(f));

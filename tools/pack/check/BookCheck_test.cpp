@@ -40,8 +40,8 @@ const std::string kMovie = Text(Movie({DoAction(PushStrings({"pages/p1.png"}))})
 
 const char kNoMovie[] = "error: there is no book.swf, the movie the book plays: the book's folder holds it at its top";
 const char kNoConfig[] =
-    "warning: there is no ExeConfig.xml: the book opens captioned \"Foliant\", maximised; \"foliant-pack init "
-    "FOLDER\" writes one to fill in";
+    "warning: there is no ExeConfig.xml: the book opens captioned \"Foliant\", at the player's own size; "
+    "\"foliant-pack init FOLDER\" writes one to fill in";
 
 class BookCheck : public ::testing::Test {
  protected:

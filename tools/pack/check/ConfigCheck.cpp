@@ -148,7 +148,7 @@ std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
   if (!root) {
     findings.push_back(Found(TFindingLevel::Warning, 0,
                              "the root element is not <ExeConfig>, so the player ignores the file: the book "
-                             "opens captioned \"Foliant\", maximised"));
+                             "opens captioned \"Foliant\", at the player's own size"));
     return findings;
   }
   const auto fieldLine = [&](std::string_view field) { return ElementLine(text, field); };

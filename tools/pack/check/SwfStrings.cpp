@@ -219,7 +219,11 @@ TMovieStrings ReadMovieStrings(std::string_view bytes) {
     return movie;
   }
   if (bytes[0] == 'C') {
-    if (declared < 8 || declared - 8 > kMostInflatedMovieBytes) {
+    if (declared < 8) {
+      movie.Unreadable = "its header declares " + std::to_string(declared) + " bytes, fewer than the header's own";
+      return movie;
+    }
+    if (declared - 8 > kMostInflatedMovieBytes) {
       movie.Unreadable = "it declares " + std::to_string(declared) + " bytes, more than this tool inflates";
       return movie;
     }
