@@ -176,21 +176,30 @@ std::optional<std::string> ReadTags(std::string_view tags, bool inSprite, std::v
 }
 
 // The bytes after the eight-byte header of a compressed movie, inflated up
-// to the size the header declares.
+// to the size the header declares. The output grows as zlib gives it, so a
+// forged size costs nothing: memory and time follow the bytes the file
+// really holds (zlib makes at most about a thousand bytes of one).
 std::optional<std::string> Inflate(std::string_view packed, uint32_t size, std::string& out) {
-  out.resize(size);
+  constexpr size_t kStep = 1 << 16;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return "zlib did not start";
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
   z.avail_in = static_cast<uInt>(std::min<size_t>(packed.size(), UINT32_MAX));
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = size;
-  const int result = inflate(&z, Z_FINISH);
-  out.resize(z.total_out);
+  int result = Z_OK;
+  while (result == Z_OK && out.size() < size) {
+    const size_t before = out.size();
+    const size_t step = std::min<size_t>(kStep, size - before);
+    out.resize(before + step);
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+    z.avail_out = static_cast<uInt>(step);
+    result = inflate(&z, Z_NO_FLUSH);
+    out.resize(before + step - z.avail_out);
+    if (result == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream ends early: keep what it gave
+  }
   inflateEnd(&z);
   // A stream that ends early or runs on past the declared size still gives
   // what it holds; only data zlib cannot read at all is no movie.
-  if (result == Z_DATA_ERROR || result == Z_STREAM_ERROR || result == Z_MEM_ERROR)
+  if (result == Z_DATA_ERROR || result == Z_STREAM_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT)
     return "its compressed content is damaged";
   return std::nullopt;
 }
