@@ -266,7 +266,8 @@ int Check(const TArgs& a, std::ostream& out, std::ostream&) {
   const std::filesystem::path target = PathFromUtf8(a.Positional[0]);
   std::error_code ec;
   const bool folder = std::filesystem::is_directory(target, ec);
-  const std::vector<TCheckFinding> findings = folder ? CheckBookFolder(target, a.CodePage) : CheckBook(target, a.CodePage);
+  const std::vector<TCheckFinding> findings =
+      folder ? CheckBookFolder(target, a.CodePage) : CheckBook(target, a.CodePage);
   size_t errors = 0;
   for (const TCheckFinding& finding : findings) {
     // A folder's files by their paths, a book's items by their names.

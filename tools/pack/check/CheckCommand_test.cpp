@@ -113,7 +113,8 @@ TEST_F(CheckCommand, ChecksAFolderAndItsBookAlikeWritingNothing) {
     int code;
     std::string out;
   } cases[] = {
-      {"a folder with a warning", P("Atlas"), 0, MissingName(P("Atlas", "book.swf")) + P("Atlas") + ": 0 errors, 1 warning\n"},
+      {"a folder with a warning", P("Atlas"), 0,
+       MissingName(P("Atlas", "book.swf")) + P("Atlas") + ": 0 errors, 1 warning\n"},
       {"its book", P("Atlas.exe"), 0, MissingName("book.swf") + P("Atlas.exe") + ": 0 errors, 1 warning\n"},
       {"a folder with an error", P("Broken"), 1,
        BrokenLine(P("Broken", "ExeConfig.xml")) + MissingName(P("Broken", "book.swf")) + P("Broken") +

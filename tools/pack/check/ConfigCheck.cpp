@@ -169,11 +169,13 @@ std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
       complete = false;
     }
   }
-  if (missingCount > 0)
+  if (missingCount > 0) {
+    const bool one = missingCount == 1;
     findings.push_back(Found(TFindingLevel::Warning, 0,
-                             missing + (missingCount == 1 ? " is missing, and without it" : " are missing, and without them") +
+                             missing + (one ? " is missing, and without it" : " are missing, and without them") +
                                  " the player ignores the whole file (the caption, the window); add " +
-                                 (missingCount == 1 ? "it" : "them")));
+                                 (one ? "it" : "them")));
+  }
   if (!complete) return findings;
 
   // A number as the player reads it: an empty or blank text takes the

@@ -35,8 +35,9 @@ TEST(ConfigCheck, FindsEveryDocumentThePlayerCannotUse) {
       {"element name in other letter case",
        "<ExeConfig><ExeCaption>x</ExeCaption><WindowOpenMode>1</WindowOpenMode><WindowOpenWidth>100</WindowOpenWidth>"
        "<windowOpenHeight>100</windowOpenHeight></ExeConfig>"},
-      {"element nested deeper", "<ExeConfig><Group><ExeCaption>x</ExeCaption></Group><WindowOpenMode>2</WindowOpenMode>"
-                                "<WindowOpenWidth>100</WindowOpenWidth><WindowOpenHeight>100</WindowOpenHeight></ExeConfig>"},
+      {"element nested deeper",
+       "<ExeConfig><Group><ExeCaption>x</ExeCaption></Group><WindowOpenMode>2</WindowOpenMode>"
+       "<WindowOpenWidth>100</WindowOpenWidth><WindowOpenHeight>100</WindowOpenHeight></ExeConfig>"},
       {"child element inside", Config("<b>x</b>", "2", "800", "600")},
       {"comment inside", Config("x", "<!-- one -->2", "800", "600")},
       {"text split by a comment", Config("a<!-- c -->b", "2", "800", "600")},
