@@ -11,6 +11,7 @@
 #include "app/ExeConfigInfo.h"
 #include "base/Errors.h"
 #include "base/AnsiText.h"
+#include "base/testing/FileContents.h"
 
 namespace foliant::app {
 namespace {
@@ -107,6 +108,20 @@ TEST(ExeConfigInfo, FailsOnADocumentItCannotTrust) {
       {"nested 100,000 deep", Config(Nested(100000), "1", "1", "1")},
   };
   for (const auto& c : cases) EXPECT_FALSE(Read(c.xml).has_value()) << c.name;
+}
+
+// The file foliant-pack init writes (its template, captioned "My book"),
+// read from the source tree through Wine's Z: drive: every field at the
+// reader's own default.
+TEST(ExeConfigInfo, ReadsWhatInitWritesAtItsDefaults) {
+  const auto info = Read(foliant::testing::ReadWholeFile(std::string("Z:") + FOLIANT_INIT_CONFIG));
+  ASSERT_TRUE(info.has_value());
+  const TExeConfigInfo defaults;
+  EXPECT_EQ(info->ExeCaption, "My book");
+  EXPECT_EQ(info->WindowOpenMode, defaults.WindowOpenMode);
+  EXPECT_EQ(info->WindowOpenWidth, defaults.WindowOpenWidth);
+  EXPECT_EQ(info->WindowOpenHeight, defaults.WindowOpenHeight);
+  EXPECT_EQ(info->BookId, "");
 }
 
 TEST(ExeConfigInfo, NoStreamIsAnEmptyDocumentAndFails) {

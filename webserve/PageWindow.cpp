@@ -2,15 +2,12 @@
 
 namespace foliant::webserve {
 
-namespace {
-constexpr int32_t kSmallest = 100, kLargest = 16384;
-}
-
 TPageWindow PageWindowOf(int32_t OpenMode, int32_t Width, int32_t Height) {
   TPageWindow window;
   switch (OpenMode) {
     case 1:
-      if (Width >= kSmallest && Width <= kLargest && Height >= kSmallest && Height <= kLargest) {
+      if (Width >= kSmallestWindowSide && Width <= kLargestWindowSide && Height >= kSmallestWindowSide &&
+          Height <= kLargestWindowSide) {
         window.Width = Width;
         window.Height = Height;
       }

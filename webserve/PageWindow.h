@@ -18,6 +18,10 @@ struct TPageWindow {
   int Width = 765, Height = 541;  // the book's window as designed
 };
 
+// The sides of a window a screen can show, in pixels, which a sized
+// window's width and height must lie within.
+inline constexpr int32_t kSmallestWindowSide = 100, kLargestWindowSide = 16384;
+
 // As ExeConfig.xml opens the book's window: 1 at its size, 2 maximised, 3
 // full screen; any other mode, or a size outside what a screen can show,
 // gives the window as designed.

@@ -8,6 +8,7 @@
 #include "base/ReadOnlyFile.h"
 #include "base/Utf8Path.h"
 #include "payload/BookDamage.h"
+#include "names/ItemKey.h"
 #include "payload/ExeExtReader.h"
 #include "payload/ItemDirectory.h"
 #include "tools/pack/BookPacker.h"
@@ -171,6 +172,18 @@ TBookResources ReadBookResources(const fs::path& book) {
     found.VersionTexts = summary.Version->Strings;
   }
   return found;
+}
+
+std::optional<std::string> ReadBookItem(const fs::path& book, std::string_view name, unsigned codePage) {
+  const payload::TExeExtReader reader = OpenBookPayload(book);
+  const std::string key = names::ItemKey(name, codePage);
+  std::optional<int32_t> found;
+  ForEachEntry(reader, [&](const payload::TDirectoryEntry& entry) {
+    const int32_t index = IntegerTextOr(entry.IndexText, 0);
+    if (!found && index > 0 && index < reader.Count() && names::ItemKey(entry.Name, codePage) == key) found = index;
+  });
+  if (!found) return std::nullopt;
+  return reader.ReadItemString(*found);
 }
 
 void VerifyBook(const fs::path& book) {

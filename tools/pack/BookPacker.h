@@ -120,6 +120,11 @@ void ListBook(const std::filesystem::path& book, const std::function<void(const 
 // damaged book raise EPackError in plain words, the reader's message after.
 payload::TExeExtReader OpenBookPayload(const std::filesystem::path& book);
 
+// The bytes of the book's first item of this name (in the book's code
+// page), names compared as the player compares them; none when the book
+// has no such item. Raises when the file is no book.
+std::optional<std::string> ReadBookItem(const std::filesystem::path& book, std::string_view name, unsigned codePage);
+
 // Raises the reader's own message when the book does not check out.
 void VerifyBook(const std::filesystem::path& book);
 

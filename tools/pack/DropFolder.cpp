@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The tool's commands, which a lone argument names before any folder does.
-const char* const kCommands[] = {"build", "list", "verify", "extract", "serve", "web", "help"};
+const char* const kCommands[] = {"build", "check", "init", "list", "verify", "extract", "serve", "web", "help"};
 
 // The folder as an absolute path without a trailing separator, "." or "..".
 fs::path NamedFolder(const fs::path& folder) {

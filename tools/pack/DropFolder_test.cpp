@@ -102,9 +102,11 @@ TEST_F(DropFolderTest, OnlyALoneFolderIsDropped) {
       {{}, false},
       {{"--help"}, false},
       {{"build"}, false},
+      {{"check"}, false},
+      {{"init"}, false},
   };
   const fs::path before = fs::current_path();
-  fs::create_directories(FRoot / "build");
+  for (const char* command : {"build", "check", "init"}) fs::create_directories(FRoot / command);
   fs::current_path(FRoot);
   for (const auto& c : cases)
     EXPECT_EQ(IsDroppedFolder(c.Args), c.Dropped) << (c.Args.empty() ? "(none)" : c.Args[0]);

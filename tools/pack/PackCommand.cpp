@@ -10,6 +10,8 @@
 #include "tools/pack/CommandOptions.h"
 #include "tools/pack/PlayerChoice.h"
 #include "tools/pack/PrintableText.h"
+#include "tools/pack/check/BookCheck.h"
+#include "tools/pack/init/InitFolder.h"
 
 namespace foliant::pack {
 
@@ -23,9 +25,12 @@ const char* const kUsage =
     "Builds book executables (a player with the book's files appended) and\n"
     "looks into them. Given only a folder (a folder dropped on the program),\n"
     "it builds FOLDER.exe beside it as build does with its defaults, with the\n"
-    "icon FOLDER/book.ico when there is one.\n"
+    "icon FOLDER/book.ico when there is one. The folder is checked first, as\n"
+    "check does: with an error nothing is written.\n"
     "\n"
     "commands:\n"
+    "  init     start a book folder: write its ExeConfig.xml, every field explained\n"
+    "  check    tell what is wrong with a book folder or a book, writing nothing\n"
     "  build    make a book from a player and a folder\n"
     "  list     show the items a book names\n"
     "  verify   check a book's payload and digest\n"
@@ -48,6 +53,10 @@ const char* const kBuildUsage =
     "is refused, as are names holding \"=\", \"\\\", \":\" or a line break. A\n"
     "player that is already a book is stripped of its items first, so a book\n"
     "can be rebuilt from a book.\n"
+    "\n"
+    "DIR is checked first, as check does, and its findings are printed; with\n"
+    "an error (no movie, an ExeConfig.xml that does not read, a value out of\n"
+    "range) nothing is written and the exit code is 1.\n"
     "\n"
     "  --player FILE   the player executable (or an earlier book): a regular,\n"
     "                  non-empty file\n"
@@ -82,6 +91,39 @@ const char* const kBuildUsage =
     "                  options. With any of them a player without resources,\n"
     "                  a damaged icon file, or texts too long for the version\n"
     "                  resource are refused\n";
+
+const char* const kCheckUsage =
+    "usage: foliant-pack check [--codepage N] FOLDER | BOOK.exe\n"
+    "\n"
+    "Tells what is wrong with a book folder (or with the items of a book),\n"
+    "one finding a line, and writes nothing. build, a dropped folder and web\n"
+    "check a folder so before they write. Errors, with which nothing is built:\n"
+    "  - no book.swf at the top of the folder, or a book.swf that is no movie;\n"
+    "  - an ExeConfig.xml that is not well-formed (its line is named);\n"
+    "  - a value the player cannot use: WindowOpenMode other than 1, 2 or 3;\n"
+    "    with mode 1, WindowOpenWidth or WindowOpenHeight outside 100 to\n"
+    "    16384; a field that holds more than its text (an empty number is\n"
+    "    its default).\n"
+    "Warnings, with which a book is still built:\n"
+    "  - a name the movie asks for that the book lacks (a text of its actions\n"
+    "    that looks like a file name with an extension the player serves: it\n"
+    "    may be no name at all);\n"
+    "  - a name the player never serves: one without an extension it serves\n"
+    "    (.swf .flv .xml .jpg .gif .zip .bin .png .mp3 .ogg .txt .adf) or with\n"
+    "    one in upper case (PIC.PNG);\n"
+    "  - no ExeConfig.xml, or one without a field the player needs;\n"
+    "  - a folder that holds only the book's folder.\n"
+    "Names are compared as the player compares them, in the code page of\n"
+    "--codepage (default 1252). Exits with 1 when there is an error, else 0.\n";
+
+const char* const kInitUsage =
+    "usage: foliant-pack init FOLDER\n"
+    "\n"
+    "Writes FOLDER/ExeConfig.xml (making FOLDER when it is missing): every\n"
+    "field the player reads, its default and its meaning, in comments, with\n"
+    "the folder's name as the caption. An existing ExeConfig.xml is never\n"
+    "overwritten. Put the movie in the folder as book.swf, with the files it\n"
+    "asks for, and preview the book with foliant-pack serve FOLDER.\n";
 
 const char* const kListUsage =
     "usage: foliant-pack list [--codepage N] BOOK.exe\n"
@@ -194,6 +236,10 @@ std::string Hex(const payload::TDigest& digest) {
 int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
   if (!a.Output || a.Positional.size() != 1) throw EUsage("build needs -o and one folder");
   if (a.Player && a.Arch) throw EUsage("--player and --arch exclude each other");
+  if (!ReportFolderCheck(PathFromUtf8(a.Positional[0]), a.CodePage, err)) {
+    err << "foliant-pack build: no book was written, for the errors above\n";
+    return 1;
+  }
   TBuildOptions options;
   options.Player = ChoosePlayer(a.Player ? std::optional(PathFromUtf8(*a.Player)) : std::nullopt, a.Arch.value_or(32),
                                 a.ToolDir);
@@ -216,6 +262,31 @@ int Build(const TArgs& a, std::ostream& out, std::ostream& err) {
   for (const std::string& warning : summary.Warnings) err << "foliant-pack build: warning: " << warning << "\n";
   if (!a.NoWebReader && a.WebReader.empty())
     err << "foliant-pack build: this foliant-pack carries no web reader (it was built without Ruffle's files)\n";
+  return 0;
+}
+
+int Check(const TArgs& a, std::ostream& out, std::ostream&) {
+  if (a.Positional.size() != 1) throw EUsage("check needs one folder or book");
+  const std::filesystem::path target = PathFromUtf8(a.Positional[0]);
+  std::error_code ec;
+  const bool folder = std::filesystem::is_directory(target, ec);
+  const std::vector<TCheckFinding> findings =
+      folder ? CheckBookFolder(target, a.CodePage) : CheckBook(target, a.CodePage);
+  size_t errors = 0;
+  for (const TCheckFinding& finding : findings) {
+    // A folder's files by their paths, a book's items by their names.
+    out << (folder ? FindingLine(finding, target) : FindingLine(finding)) << '\n';
+    if (finding.Level == TFindingLevel::Error) ++errors;
+  }
+  out << a.Positional[0] << ": " << errors << (errors == 1 ? " error, " : " errors, ") << findings.size() - errors
+      << (findings.size() - errors == 1 ? " warning\n" : " warnings\n");
+  return errors ? 1 : 0;
+}
+
+int Init(const TArgs& a, std::ostream& out, std::ostream&) {
+  if (a.Positional.size() != 1) throw EUsage("init needs one folder");
+  const std::filesystem::path written = InitFolder(PathFromUtf8(a.Positional[0]));
+  out << "wrote " << Utf8FromPath(written) << "\n";
   return 0;
 }
 
@@ -283,6 +354,8 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   };
   static const TVerb verbs[] = {
       {"build", kBuildUsage, Build},
+      {"check", kCheckUsage, Check},
+      {"init", kInitUsage, Init},
       {"list", kListUsage, List},
       {"verify", kVerifyUsage, Verify},
       {"extract", kExtractUsage, Extract},

@@ -68,7 +68,7 @@ const config = (caption, mode, width, height) => `<?xml version="1.0" encoding="
 test('the worker finds a name by the table foliant-pack writes as the player finds it', (t) => {
   const dir = tempDir(t);
   const folder = writeFolder(path.join(dir, 'names'), {
-    'book.swf': 'movie', 'ExeConfig.xml': config('Names', 1, 640, 480),
+    'book.swf': 'FWS\x08 a movie', 'ExeConfig.xml': config('Names', 1, 640, 480),
     'Pics/Pic.png': 'picture', 'Été.png': 'summer', 'readme.doc': 'document',
     'steel.png': 'the book\'s own, before the skin movie', 'sub/steel.swf': 'the book\'s own',
   });

@@ -97,28 +97,32 @@ size_t NestingDepth(std::string_view text, size_t maxDepth) {
 
 std::optional<std::string> ReadExeCaption(std::string_view xml) { return ReadExeConfigText(xml, "ExeCaption"); }
 
-std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element) {
-  std::string text;
-  std::optional<unsigned> codePage;
+TExeConfigText ExeConfigText(std::string_view xml) {
+  TExeConfigText decoded;
   if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFF && static_cast<uint8_t>(xml[1]) == 0xFE) {
-    text = FromUtf16(xml, false);
+    decoded.Text = FromUtf16(xml, false);
   } else if (xml.size() >= 2 && static_cast<uint8_t>(xml[0]) == 0xFE && static_cast<uint8_t>(xml[1]) == 0xFF) {
-    text = FromUtf16(xml, true);
+    decoded.Text = FromUtf16(xml, true);
   } else {
-    text = xml.substr(0, 3) == "\xEF\xBB\xBF" ? std::string(xml.substr(3)) : std::string(xml);
-    codePage = DeclaredCodePage(std::string_view(text).substr(0, 200));
+    decoded.Text = xml.substr(0, 3) == "\xEF\xBB\xBF" ? std::string(xml.substr(3)) : std::string(xml);
+    decoded.CodePage = DeclaredCodePage(std::string_view(decoded.Text).substr(0, 200));
   }
-  if (NestingDepth(text, kMostExeConfigDepth) > kMostExeConfigDepth)
+  if (NestingDepth(decoded.Text, kMostExeConfigDepth) > kMostExeConfigDepth)
     throw EResourceError("ExeConfig.xml nests its elements more than " + std::to_string(kMostExeConfigDepth) +
                          " deep, which no book needs; it is refused");
   // The declaration may name an encoding the parser knows nothing of, so
   // the whole document is made UTF-8 first: the parser writes character
-  // references as UTF-8, which must not be read as the code page again.
-  if (codePage && *codePage != 65001) {
-    std::optional<std::string> utf8 = CodePageToUtf8(text, *codePage);
-    if (!utf8) return std::nullopt;
-    text = std::move(*utf8);
+  // references as UTF-8, which must not be read as the code page again. A
+  // text the code page cannot read stays as it is, and is no UTF-8 either.
+  if (decoded.CodePage && *decoded.CodePage != 65001) {
+    if (std::optional<std::string> utf8 = CodePageToUtf8(decoded.Text, *decoded.CodePage))
+      decoded.Text = std::move(*utf8);
   }
+  return decoded;
+}
+
+std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element) {
+  const std::string text = ExeConfigText(xml).Text;
   try {
     std::istringstream in(text);
     boost::property_tree::ptree tree;

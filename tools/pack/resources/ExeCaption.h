@@ -19,6 +19,18 @@ constexpr size_t kMostExeConfigDepth = 256;
 // than kMostExeConfigDepth deep.
 std::optional<std::string> ReadExeCaption(std::string_view xml);
 
+// The document's characters as the parser takes them, in UTF-8: UTF-16 (by
+// its byte-order mark) made UTF-8, else its bytes without a UTF-8
+// byte-order mark, read in the narrow code page its declaration names, if
+// any (CodePage). Raises
+// EResourceError for a document whose elements nest more than
+// kMostExeConfigDepth deep, which the parser would descend into once a level.
+struct TExeConfigText {
+  std::string Text;
+  std::optional<unsigned> CodePage;
+};
+TExeConfigText ExeConfigText(std::string_view xml);
+
 // The same for any of the root's elements (ExeCaption, WindowOpenMode,
 // BookId...).
 std::optional<std::string> ReadExeConfigText(std::string_view xml, const std::string& Element);

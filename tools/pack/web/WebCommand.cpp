@@ -5,6 +5,7 @@
 #include "base/Utf8Path.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/CommandOptions.h"
+#include "tools/pack/check/BookCheck.h"
 #include "tools/pack/web/WebEdition.h"
 #include "webserve/EmbeddedFiles.h"
 #include "webserve/EmbeddedWebReader.h"
@@ -54,6 +55,13 @@ int RunWebCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
 
   try {
+    // A folder is checked as build checks it, before anything is written.
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathFromUtf8(positional[0]), ec) &&
+        !ReportFolderCheck(PathFromUtf8(positional[0]), codePage, err)) {
+      err << "foliant-pack web: nothing was written, for the errors above\n";
+      return 1;
+    }
     const std::shared_ptr<const webserve::TWebReader> reader = webserve::EmbeddedWebReader();
     const webserve::TEmbeddedFile* worker = webserve::FindEmbeddedFile("web-worker");
     if (!reader || !worker)

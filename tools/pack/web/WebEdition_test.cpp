@@ -115,7 +115,7 @@ class WebEditionTest : public ::testing::Test {
     FRoot = pack::testing::FreshTestFolder("web");
     FFolder = FRoot / "book";
     fs::create_directories(FFolder / "Pics");
-    testing::WriteWholeFile(FFolder / "book.swf", "movie");
+    testing::WriteWholeFile(FFolder / "book.swf", "FWS\x08 a movie");  // checked as a movie by build
     testing::WriteWholeFile(FFolder / "ExeConfig.xml", "<ExeConfig/>");
     testing::WriteWholeFile(FFolder / "Pics" / "Pic.png", std::string(100000, 'p'));
     testing::WriteWholeFile(FFolder / "notes.doc", "unreachable");
@@ -158,7 +158,7 @@ TEST_F(WebEditionTest, ABookFileAndItsFolderGiveTheSameBytesEveryTime) {
             "\"book.swf\":\"book/book.swf\",\"execonfig.xml\":\"book/ExeConfig.xml\","
             "\"pics/pic.png\":\"book/Pics/Pic.png\"}}\n");
   EXPECT_EQ(summary.Items, 3);
-  EXPECT_EQ(summary.ItemBytes, 100000 + 5 + 12);
+  EXPECT_EQ(summary.ItemBytes, 100000 + 12 + 12);
   EXPECT_EQ(summary.LeftOut, 1);
 }
 

@@ -1,0 +1,222 @@
+#include "tools/pack/check/ConfigCheck.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "base/IntegerText.h"
+#include "tools/pack/resources/ExeCaption.h"
+#include "tools/pack/BookVersionTexts.h"
+#include "tools/pack/resources/ResourceError.h"
+#include "tools/pack/resources/VersionInfo.h"
+#include "webserve/PageWindow.h"
+
+namespace foliant::pack::check {
+
+namespace {
+
+constexpr char kConfigFile[] = "ExeConfig.xml";
+
+TCheckFinding Found(TFindingLevel level, int line, std::string text) {
+  return {level, kConfigFile, line, std::move(text)};
+}
+
+int LineAt(std::string_view text, size_t at) {
+  return static_cast<int>(std::count(text.begin(), text.begin() + std::min(at, text.size()), '\n')) + 1;
+}
+
+bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
+
+// What the parser lets pass that the player's parser refuses: an end tag
+// that closes another element than the one open, and a "&" that begins no
+// reference. The element stack is as deep as the document, which
+// ExeConfigText has bounded.
+std::optional<TCheckFinding> MarkupFault(std::string_view text) {
+  std::vector<std::string_view> open;
+  size_t at = 0;
+  const auto skipPast = [&](size_t from, std::string_view end) {
+    const size_t found = text.find(end, from);
+    return found == std::string_view::npos ? text.size() : found + end.size();
+  };
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '&') {
+      const size_t end = text.find(';', at);
+      const std::string_view ref = text.substr(at + 1, end == std::string_view::npos ? 0 : end - at - 1);
+      const bool known = ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos" ||
+                         (ref.size() > 1 && ref[0] == '#' &&
+                          ref.find_first_not_of(ref[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789",
+                                                ref[1] == 'x' ? 2 : 1) == std::string_view::npos &&
+                          ref.size() > (ref[1] == 'x' ? 2u : 1u));
+      if (!known)
+        return Found(TFindingLevel::Error, LineAt(text, at),
+                     "a \"&\" that begins no character reference; write \"&amp;\" for the character &");
+      at = end + 1;
+      continue;
+    }
+    if (c != '<') {
+      ++at;
+      continue;
+    }
+    const std::string_view rest = text.substr(at);
+    if (rest.substr(0, 4) == "<!--") {
+      at = skipPast(at + 4, "-->");
+    } else if (rest.substr(0, 9) == "<![CDATA[") {
+      at = skipPast(at + 9, "]]>");
+    } else if (rest.substr(0, 2) == "<?") {
+      at = skipPast(at + 2, "?>");
+    } else if (rest.substr(0, 2) == "<!") {
+      size_t brackets = 0;
+      for (at += 2; at < text.size(); ++at) {
+        if (text[at] == '[') ++brackets;
+        if (text[at] == ']' && brackets > 0) --brackets;
+        if (text[at] == '>' && brackets == 0) break;
+      }
+      ++at;
+    } else {
+      const bool closing = rest.substr(0, 2) == "</";
+      size_t nameEnd = at + (closing ? 2 : 1);
+      while (nameEnd < text.size() && !IsNameEnd(text[nameEnd])) ++nameEnd;
+      const std::string_view name = text.substr(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1));
+      char quote = 0;
+      size_t end = nameEnd;
+      for (; end < text.size(); ++end) {
+        if (quote) {
+          if (text[end] == quote) quote = 0;
+        } else if (text[end] == '"' || text[end] == '\'') {
+          quote = text[end];
+        } else if (text[end] == '>') {
+          break;
+        }
+      }
+      if (closing) {
+        if (open.empty() || open.back() != name)
+          return Found(TFindingLevel::Error, LineAt(text, at),
+                       "the end tag </" + std::string(name) + "> closes " +
+                           (open.empty() ? std::string("no open element")
+                                         : "<" + std::string(open.back()) + ">, which needs </" +
+                                               std::string(open.back()) + ">"));
+        open.pop_back();
+      } else if (end > 0 && end < text.size() && text[end - 1] != '/') {
+        open.push_back(name);
+      }
+      at = end + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+// The line of the first start tag of this name (1 when there is none).
+int ElementLine(std::string_view text, std::string_view name) {
+  const std::string tag = "<" + std::string(name);
+  for (size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + 1))
+    if (at + tag.size() < text.size() && IsNameEnd(text[at + tag.size()])) return LineAt(text, at);
+  return 0;
+}
+
+}  // namespace
+
+std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
+  std::vector<TCheckFinding> findings;
+  resources::TExeConfigText decoded;
+  try {
+    decoded = resources::ExeConfigText(xml);
+  } catch (const resources::EResourceError& e) {
+    findings.push_back(Found(TFindingLevel::Error, 0, e.what()));
+    return findings;
+  }
+  const std::string& text = decoded.Text;
+  boost::property_tree::ptree tree;
+  try {
+    std::istringstream in(text);
+    boost::property_tree::read_xml(in, tree);
+  } catch (const boost::property_tree::xml_parser_error& e) {
+    findings.push_back(Found(TFindingLevel::Error, static_cast<int>(e.line()),
+                             "the file is not well-formed XML (" + e.message() +
+                                 "), so the player ignores all of it; mend it, or start anew from what "
+                                 "\"foliant-pack init\" writes"));
+    return findings;
+  }
+  if (auto fault = MarkupFault(text)) {
+    fault->Text = "the file is not well-formed XML: " + fault->Text + "; the player ignores all of it";
+    findings.push_back(*fault);
+    return findings;
+  }
+
+  const auto root = tree.get_child_optional("ExeConfig");
+  if (!root) {
+    findings.push_back(Found(TFindingLevel::Warning, 0,
+                             "the root element is not <ExeConfig>, so the player ignores the file: the book "
+                             "opens captioned \"Foliant\", at the player's own size"));
+    return findings;
+  }
+  const auto fieldLine = [&](std::string_view field) { return ElementLine(text, field); };
+  std::string missing;
+  size_t missingCount = 0;
+  bool complete = true;
+  for (std::string_view field : kConfigFields) {
+    const auto value = root->get_child_optional(std::string(field));
+    if (!value) {
+      missing += (missing.empty() ? "<" : ", <") + std::string(field) + ">";
+      ++missingCount;
+      complete = false;
+    } else if (!value->empty() && !(value->size() == 1 && value->front().first == "<xmlattr>")) {
+      findings.push_back(Found(TFindingLevel::Error, fieldLine(field),
+                               "<" + std::string(field) +
+                                   "> holds more than its text (an element or a comment), so the player ignores "
+                                   "the whole file; write the value alone"));
+      complete = false;
+    }
+  }
+  if (missingCount > 0) {
+    const bool one = missingCount == 1;
+    findings.push_back(Found(TFindingLevel::Warning, 0,
+                             missing + (one ? " is missing, and without it" : " are missing, and without them") +
+                                 " the player ignores the whole file (the caption, the window); add " +
+                                 (one ? "it" : "them")));
+  }
+  // The version foliant-pack writes into the book's version texts; build
+  // refuses one it cannot write.
+  const auto version = root->get_optional<std::string>(std::string(kExeVersionElement));
+  if (version && !version->empty()) {
+    try {
+      resources::ParseVersionNumber(*version);
+    } catch (const resources::EResourceError&) {
+      findings.push_back(Found(TFindingLevel::Error, fieldLine(kExeVersionElement),
+                               "<" + std::string(kExeVersionElement) + "> is \"" + *version +
+                                   "\", where the book's version needs four numbers below 65536, such as 1.2.0.0"));
+    }
+  }
+  if (!complete) return findings;
+
+  // A number as the player reads it: an empty or blank text takes the
+  // default; any other text must be a whole number in range. Returns the
+  // value the player will use, none when it is refused.
+  const auto number = [&](std::string_view field, int fallback, int smallest, int largest,
+                          const std::string& meaning) -> std::optional<int> {
+    const std::string value = root->get<std::string>(std::string(field));
+    if (value.find_first_not_of(" \t\r\n") == std::string::npos) return fallback;
+    const std::optional<int32_t> parsed = ParseIntegerText(value);
+    if (parsed && *parsed >= smallest && *parsed <= largest) return *parsed;
+    findings.push_back(Found(TFindingLevel::Error, fieldLine(field),
+                             "<" + std::string(field) + "> is \"" + value + "\", where the player needs " + meaning +
+                                 " (a whole number from " + std::to_string(smallest) + " to " +
+                                 std::to_string(largest) + ")"));
+    return std::nullopt;
+  };
+  const auto mode = number("WindowOpenMode", kDefaultOpenMode, kFirstOpenMode, kLastOpenMode,
+                           "1 (the given size), 2 (maximised) or 3 (full screen)");
+  // The size is the window's only in mode 1; the player reads no size else.
+  if (mode == kSizedOpenMode) {
+    number("WindowOpenWidth", kDefaultWidth, webserve::kSmallestWindowSide, webserve::kLargestWindowSide,
+           "a width in pixels");
+    number("WindowOpenHeight", kDefaultHeight, webserve::kSmallestWindowSide, webserve::kLargestWindowSide,
+           "a height in pixels");
+  }
+  return findings;
+}
+
+}  // namespace foliant::pack::check
