@@ -444,7 +444,9 @@ TEST_F(BookResourcesBuildTest, TheBookNamesItselfWithoutOptions) {
   WriteWholeFile(FRoot / "book" / "ExeConfig.xml", "<ExeConfig><ExeVersion>1.2</ExeVersion></ExeConfig>");
   const TPackRun refused = Build({});
   EXPECT_EQ(refused.code, 1);
-  EXPECT_NE(refused.err.find("ExeVersion in ExeConfig.xml: the version 1.2 is not four numbers"), std::string::npos)
+  EXPECT_NE(refused.err.find("ExeConfig.xml, line 1: <ExeVersion> is \"1.2\", where the book's version needs four "
+                            "numbers below 65536"),
+            std::string::npos)
       << refused.err;
   EXPECT_FALSE(fs::exists(FRoot / "out.exe"));
 }
