@@ -2,7 +2,7 @@
 // Static web servers for a web edition (foliant-pack web), started on
 // 127.0.0.1 for a test or a benchmark: Debian's nginx with a configuration
 // of our own in a scratch folder (its own pid, logs and temporary folders,
-// no root), and Python's http.server, which serves names case-sensitively
+// no root; gzip_static on, as a shelf's hosts are told to), and Python's http.server, which serves names case-sensitively
 // and knows nothing of any book. Each answers { origin, stop() }; every
 // caller must stop it.
 
@@ -84,6 +84,8 @@ http {
   uwsgi_temp_path ${temp('uwsgi')};
   scgi_temp_path ${temp('scgi')};
   sendfile on;
+  # A shelf's .gz copies sent as they are to a browser that accepts gzip.
+  gzip_static on;
   server {
     listen 127.0.0.1:${port};
     root ${root};
