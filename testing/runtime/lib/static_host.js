@@ -61,8 +61,12 @@ async function started(child, port, what) {
   }, { timeout: 10000, interval: 50 });
 }
 
-/** nginx serving the folder `root` at http://127.0.0.1:PORT/. */
-async function startNginx(root) {
+/**
+ * nginx serving the folder `root` at http://127.0.0.1:PORT/; with
+ * `accessLog`, each response's bytes on the wire ($bytes_sent) a line of
+ * that file.
+ */
+async function startNginx(root, { accessLog } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-nginx-'));
   const port = await freePort();
   const temp = (name) => path.join(dir, name);
@@ -77,7 +81,8 @@ events { worker_connections 256; }
 http {
   include /etc/nginx/mime.types;
   default_type application/octet-stream;
-  access_log off;
+  log_format sent '$bytes_sent';
+  access_log ${accessLog ? `${accessLog} sent` : 'off'};
   client_body_temp_path ${temp('body')};
   proxy_temp_path ${temp('proxy')};
   fastcgi_temp_path ${temp('fastcgi')};
