@@ -321,15 +321,14 @@ TShelfReport WriteShelf(const std::vector<fs::path>& Books, const webserve::TWeb
     RefuseLinks(OutDir, path);
   fs::create_directories(OutDir);
 
-  // Names the shelf cannot give a new book: whatever the folder holds that
-  // is no book of the shelf's, and the books' folders (a book of the same
-  // name replaces its own).
+  // Names the shelf cannot give a book: whatever the folder holds that is
+  // no book of the shelf's. A book whose name gives the folder of a book of
+  // the shelf replaces that book.
   std::set<std::string> taken;
   for (const auto& entry : fs::directory_iterator(OutDir)) {
     const std::string name = LowerAsciiText(Utf8FromPath(entry.path().filename()));
     if (!manifest.Books.count(name)) taken.insert(name);
   }
-  for (const auto& [folder, entry] : manifest.Books) taken.insert(folder);
 
   TShelfReport report;
   std::vector<TPreparedBook> prepared;
@@ -340,10 +339,9 @@ TShelfReport WriteShelf(const std::vector<fs::path>& Books, const webserve::TWeb
     const std::string stem = ShelfNameStem(Utf8FromPath(book.filename().empty() ? book.parent_path().filename()
                                                                                   : book.filename()),
                                            fs::is_directory(book, isDir));
-    const bool replaces = manifest.Books.count(stem) && !claimed.count(stem);
     std::set<std::string> avoid = taken;
     avoid.insert(claimed.begin(), claimed.end());
-    const std::string folder = replaces ? stem : UniqueShelfName(stem, avoid);
+    const std::string folder = UniqueShelfName(stem, avoid);
     claimed.insert(folder);
     const fs::path temp = OutDir / (".adding-" + folder);
     try {

@@ -29,9 +29,10 @@ struct TShelfReport {
   std::vector<std::pair<std::string, std::string>> Refused;
 };
 
-// Writes each book into a folder of its own (ShelfNames.h; a book whose
-// name gives a folder the shelf already holds from an earlier book replaces
-// it), then the shared files, index.html, shelf.json and the manifest, each
+// Writes each book into a folder of its own (ShelfNames.h: unique among
+// whatever the folder holds but the shelf's books, and the books before it
+// in Books; a book whose name gives the folder of a book of the shelf
+// replaces that book), then the shared files, index.html, shelf.json and the manifest, each
 // file with its compressed copies (Precompress.h). Each book is written
 // into a hidden folder first and renamed into place whole, so that a book
 // that fails leaves the shelf as it was. Raises EPackError, before anything

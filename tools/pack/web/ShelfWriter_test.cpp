@@ -184,6 +184,15 @@ TEST_F(ShelfWriterTest, AddAndRemoveChangeOnlyTheFilesTheToolWrote) {
   EXPECT_EQ(files.at("atlas/notes.txt"), "the librarian's");
   EXPECT_NE(files.at("shelf.json").find("\"caption\":\"atlas.exe\""), std::string::npos);  // no ExeConfig.xml
 
+  // A book whose name is reserved replaces the book its name gave before.
+  Book("in/ruffle.exe", "Ruffle's namesake, again", "ruffle movie v2");
+  report = Write({"in/ruffle.exe"}, "shelf", true);
+  ASSERT_EQ(report.Written.size(), 1u);
+  EXPECT_EQ(report.Written[0].second, "ruffle-2");
+  EXPECT_EQ(testing::ReadWholeFile(shelf / "ruffle-2/book/book.swf"), "ruffle movie v2");
+  files = FilesBelow(shelf);
+  EXPECT_EQ(Names(files), expected);
+
   // A failed add leaves every byte as it was.
   fs::create_directories(FRoot / "bad");
   testing::WriteWholeFile(FRoot / "bad/atlas.exe", "MZ and no book");
