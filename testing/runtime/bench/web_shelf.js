@@ -9,7 +9,7 @@
 //     once);
 //   - bytes a first visit of one book transfers from nginx with
 //     gzip_static on (nginx's own count, $bytes_sent, the worker's requests
-//     included);
+//     included), from the shelf and from the book's own edition;
 //   - first frame of a book from the shelf and from its own edition, both
 //     under nginx, as first_frame.js measures it (each run a new browser
 //     context: a first visit), runs of the two taking turns.
@@ -19,7 +19,7 @@
 // Prints key=value lines after a fixed first word:
 //   web_shelf_write books=10 ms=... books=100 ms=... per_book_ms=...
 //   web_shelf_size books=100 shelf_bytes=... plain_bytes=... baseline_bytes=... ratio=... plain_ratio=...
-//   web_shelf_first_visit bytes=... requests=...
+//   web_shelf_first_visit from=shelf bytes=... requests=...   (and from=edition)
 //   web_shelf run=1 shelf_ms=... edition_ms=...
 //   web_shelf_first_frame runs=5 shelf_median_ms=... edition_median_ms=... ratio=...
 
@@ -112,9 +112,10 @@ async function main(argv) {
       for (const which of i % 2 ? ['edition', 'shelf'] : ['shelf', 'edition']) {
         const before = fs.existsSync(log) ? fs.readFileSync(log, 'utf8').length : 0;
         ms[which].push((await measureFirstFrame(address[which], { runs: 1 })).runs[0].ms);
-        if (i === 0 && which === 'shelf') {
+        if (i === 0) {
           const sent = fs.readFileSync(log, 'utf8').slice(before).split('\n').filter(Boolean).map(Number);
-          console.log(`web_shelf_first_visit bytes=${sent.reduce((a, b) => a + b, 0)} requests=${sent.length}`);
+          console.log(`web_shelf_first_visit from=${which} bytes=${sent.reduce((a, b) => a + b, 0)}`
+            + ` requests=${sent.length}`);
         }
       }
       console.log(`web_shelf run=${i + 1} shelf_ms=${ms.shelf[i].toFixed(1)} edition_ms=${ms.edition[i].toFixed(1)}`);
