@@ -18,7 +18,7 @@ const { TITLE, PAPER, wrongPoints } = require('../lib/sample_page');
 const { STATIC_HOSTS } = require('../lib/static_host');
 const { as2Movie } = require('../lib/as2movie');
 const { RECORD_SOCKETS } = require('../lib/saved_book');
-const { routeName } = require('../../../webserve/web/sw.js');
+const { routeName, shelfPlace } = require('../../../webserve/web/sw.js');
 
 const FLV = process.env.FOLIANT_TEST_FLV || path.join(ROOT, 'build/native/testing/runtime/test.flv');
 const SUB_PATH = '/shelf/my%20book/';
@@ -305,6 +305,19 @@ async function readShelf(page, url) {
   assert.deepEqual(await page.page.evaluate(() => [...document.querySelectorAll('#books li')]
     .filter((li) => !li.hidden).map((li) => li.querySelector('.caption').textContent)), ['The Second Book']);
 }
+
+// Which book of a shelf a path below its root belongs to, as the worker
+// decides whose names answer it and whose page may ask.
+test('the worker tells a shelf\'s books from its own files by the path', () => {
+  const cases = [
+    ['atlas/book/Pic.png', { folder: 'atlas', rest: 'book/Pic.png' }],
+    ['atlas/', { folder: 'atlas', rest: '' }],
+    ['atlas/index.html', { folder: 'atlas', rest: 'index.html' }],
+    ['index.html', null], ['', null], ['shelf.json', null], ['atlas', null],
+    ['ruffle/ruffle.js', null], ['movies/flvplayback.swf', null], ['/atlas/book/x.png', null],
+  ];
+  for (const [relative, place] of cases) assert.deepEqual(shelfPlace(relative), place, relative);
+});
 
 for (const host of Object.keys(STATIC_HOSTS)) {
   test(`a shelf of books served by ${host} lists them and plays each, in Chromium`, async (t) => {
