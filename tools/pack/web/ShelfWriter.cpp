@@ -311,12 +311,12 @@ TShelfReport WriteShelf(const std::vector<fs::path>& Books, const webserve::TWeb
 
   const TReaderFiles reader = ReaderEditionFiles(Reader, "../");
   const std::string bookPage = ShelfBookPage(reader.Page);
-  std::map<std::string, std::string> shared;  // path -> bytes
-  shared.emplace("page.js", "");
-  for (const TReaderFile& file : reader.Files)
-    if (file.Path != "page.js") shared.emplace(file.Path, "");
-  shared.emplace("sw.js", std::string(Worker));
-  for (const auto& [path, bytes] : shared) RefuseLinks(OutDir, path);
+  // The books' shared files: the reader's (page.js, ruffle/, movies/) and
+  // the worker (no file of the reader's).
+  std::map<std::string, const webserve::TWebFile*> shared;
+  for (const TReaderFile& file : reader.Files) shared.emplace(file.Path, file.File);
+  shared.emplace("sw.js", nullptr);
+  for (const auto& [path, file] : shared) RefuseLinks(OutDir, path);
   for (const std::string path : {std::string("index.html"), std::string("shelf.json"), std::string(kShelfManifestName)})
     RefuseLinks(OutDir, path);
   fs::create_directories(OutDir);
@@ -359,21 +359,20 @@ TShelfReport WriteShelf(const std::vector<fs::path>& Books, const webserve::TWeb
 
   // The shared files, each written only when what is there differs.
   std::set<std::string> sharedNow;
-  for (const auto& [path, preset] : shared) {
-    const TReaderFile* file = nullptr;
-    for (const TReaderFile& f : reader.Files)
-      if (f.Path == path) file = &f;
-    const std::string bytes = file ? Reader.Inflate(*file->File) : preset;
+  for (const auto& [path, file] : shared) {
+    const std::string bytes = file ? Reader.Inflate(*file) : std::string(Worker);
     const fs::path target = OutDir / PathFromUtf8(path);
     if (manifest.Shared.count(path)) {
       const auto there = ReadWholeFile(target);
       if (there && *there == bytes) {
-        bool copies = true;
+        // Its copies as they were, when they are all still there.
         std::set<std::string> kept = {path};
         for (const std::string& suffix : {std::string(".gz"), std::string(".br")})
           if (manifest.Shared.count(path + suffix)) kept.insert(path + suffix);
-        for (const std::string& k : kept) copies = copies && fs::is_regular_file(OutDir / PathFromUtf8(k), ec);
-        if (copies) {
+        const bool whole = std::all_of(kept.begin(), kept.end(), [&](const std::string& k) {
+          return fs::is_regular_file(OutDir / PathFromUtf8(k), ec);
+        });
+        if (whole) {
           sharedNow.insert(kept.begin(), kept.end());
           continue;
         }
