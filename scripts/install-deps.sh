@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake make g++ clang libclang-rt-14-dev python3
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev libpixman-1-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libssl-dev zlib1g-dev libpixman-1-dev libbrotli-dev pkgconf
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine64 xvfb xauth x11-utils x11-apps imagemagick

@@ -35,10 +35,14 @@ function foliantRuffleConfig(publicPath, base) {
 if (typeof module === 'object' && module.exports) module.exports = { foliantRuffleConfig };
 else (function () {
   const BOOK = new URL('book/', location.href).href;
+  // Where the page's script says Ruffle and the worker's scope are: a book
+  // on a shelf shares them with the shelf's other books, a folder up.
+  const SETTINGS = (document.currentScript && document.currentScript.dataset) || {};
+  const RUFFLE = new URL(SETTINGS.ruffle || 'ruffle/', location.href).href;
   const PLAIN_SIZE = { width: 765, height: 541 };  // the player window's own size when no mode applies
 
   window.RufflePlayer = window.RufflePlayer || {};
-  window.RufflePlayer.config = foliantRuffleConfig(new URL('ruffle/', location.href).href, BOOK);
+  window.RufflePlayer.config = foliantRuffleConfig(RUFFLE, BOOK);
 
   // Every FSCommand the movie sends, for whoever looks at the page.
   window.foliantFSCommands = [];
@@ -174,7 +178,7 @@ else (function () {
         if (navigator.serviceWorker.controller) resolve();
         else navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
       });
-      await navigator.serviceWorker.register(new URL(worker, location.href).href, { scope: './' });
+      await navigator.serviceWorker.register(new URL(worker, location.href).href, { scope: SETTINGS.scope || './' });
       // A worker that fails to install never becomes ready: the book starts
       // without it after a while rather than never.
       const late = new Promise((resolve, reject) => setTimeout(() => reject(new Error('it did not start')), 15000));
@@ -252,11 +256,11 @@ else (function () {
     connect(false);
   }
 
-  const worker = document.currentScript && document.currentScript.dataset.worker;
+  const worker = SETTINGS.worker;
   if (!worker) keepBookAlive();
   underWorker(worker).then(() => {
     const script = document.createElement('script');
-    script.src = new URL('ruffle/ruffle.js', location.href).href;
+    script.src = new URL('ruffle.js', RUFFLE).href;
     script.onload = () => {
       const go = () => start().catch((e) => console.error('foliant: ' + e));
       if (document.body) go();

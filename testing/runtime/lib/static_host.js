@@ -2,7 +2,7 @@
 // Static web servers for a web edition (foliant-pack web), started on
 // 127.0.0.1 for a test or a benchmark: Debian's nginx with a configuration
 // of our own in a scratch folder (its own pid, logs and temporary folders,
-// no root), and Python's http.server, which serves names case-sensitively
+// no root; gzip_static on, as a shelf's hosts are told to), and Python's http.server, which serves names case-sensitively
 // and knows nothing of any book. Each answers { origin, stop() }; every
 // caller must stop it.
 
@@ -61,8 +61,12 @@ async function started(child, port, what) {
   }, { timeout: 10000, interval: 50 });
 }
 
-/** nginx serving the folder `root` at http://127.0.0.1:PORT/. */
-async function startNginx(root) {
+/**
+ * nginx serving the folder `root` at http://127.0.0.1:PORT/; with
+ * `accessLog`, each response's bytes on the wire ($bytes_sent) a line of
+ * that file.
+ */
+async function startNginx(root, { accessLog } = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'foliant-nginx-'));
   const port = await freePort();
   const temp = (name) => path.join(dir, name);
@@ -77,13 +81,16 @@ events { worker_connections 256; }
 http {
   include /etc/nginx/mime.types;
   default_type application/octet-stream;
-  access_log off;
+  log_format sent '$bytes_sent';
+  access_log ${accessLog ? `${accessLog} sent` : 'off'};
   client_body_temp_path ${temp('body')};
   proxy_temp_path ${temp('proxy')};
   fastcgi_temp_path ${temp('fastcgi')};
   uwsgi_temp_path ${temp('uwsgi')};
   scgi_temp_path ${temp('scgi')};
   sendfile on;
+  # A shelf's .gz copies sent as they are to a browser that accepts gzip.
+  gzip_static on;
   server {
     listen 127.0.0.1:${port};
     root ${root};

@@ -1,21 +1,24 @@
 'use strict';
 // foliant-pack web: a book's web edition, a folder of static files, served
 // by Debian's nginx and by Python's http.server (names served by their
-// exact bytes) under a sub-path, and read in headless Chromium. The page's
+// exact bytes) under a sub-path, and read in headless Chromium; a shelf of
+// books in Chromium and Firefox ESR. The page's
 // service worker finds the names the movie asks for by the player's rules.
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const http = require('node:http');
+const { execFileSync, spawnSync } = require('node:child_process');
 const { openUrl, near, waitFor } = require('../lib/harness');
+const { openFirefoxUrl } = require('../lib/firefox');
 const { PACK, ROOT, SAMPLE_BOOK: SAMPLE } = require('../lib/pack_serve');
 const { TITLE, PAPER, wrongPoints } = require('../lib/sample_page');
 const { STATIC_HOSTS } = require('../lib/static_host');
 const { as2Movie } = require('../lib/as2movie');
 const { RECORD_SOCKETS } = require('../lib/saved_book');
-const { routeName } = require('../../../webserve/web/sw.js');
+const { routeName, shelfPlace } = require('../../../webserve/web/sw.js');
 
 const FLV = process.env.FOLIANT_TEST_FLV || path.join(ROOT, 'build/native/testing/runtime/test.flv');
 const SUB_PATH = '/shelf/my%20book/';
@@ -212,3 +215,146 @@ for (const host of Object.keys(STATIC_HOSTS)) {
     assert.deepEqual(page.refused, []);
   });
 }
+
+// A shelf: several books under one Ruffle, written by foliant-pack web
+// BOOK... OUTDIR (a damaged book among them refused by name) and --add.
+const SHELF_PATH = '/library/our%20shelf/';
+const SHELF_BOOKS = [
+  { folder: 'atlas', caption: 'Atlas of Pages', colour: [200, 40, 40] },
+  { folder: 'second-book', caption: 'The Second Book', colour: [40, 160, 40] },
+  { folder: 'third', caption: 'Third & Last', colour: [40, 40, 200] },
+];
+
+/** An .ico of one 32-pixel PNG image of one colour. */
+function iconFile([r, g, b]) {
+  const { PNG } = require('pngjs');
+  const png = new PNG({ width: 32, height: 32 });
+  for (let i = 0; i < png.data.length; i += 4) png.data.set([r, g, b, 255], i);
+  const image = PNG.sync.write(png);
+  const head = Buffer.alloc(22);
+  head.writeUInt16LE(1, 2);
+  head.writeUInt16LE(1, 4);
+  head.writeUInt8(32, 6);
+  head.writeUInt8(32, 7);
+  head.writeUInt16LE(1, 10);
+  head.writeUInt16LE(32, 12);
+  head.writeUInt32LE(image.length, 14);
+  head.writeUInt32LE(22, 18);
+  return Buffer.concat([head, image]);
+}
+
+/** The shelf of the three books (folders named for their folders, with icons) under `site`. */
+function writeShelf(t, site) {
+  const dir = tempDir(t);
+  const folders = SHELF_BOOKS.map(({ folder, caption, colour }) => {
+    const name = { atlas: 'Atlas', 'second-book': 'Second Book', third: 'third' }[folder];
+    const book = path.join(dir, name);
+    fs.cpSync(SAMPLE, book, { recursive: true });
+    fs.writeFileSync(path.join(book, 'ExeConfig.xml'), config(caption.replace('&', '&amp;'), 1, 800, 580));
+    fs.writeFileSync(path.join(book, 'book.ico'), iconFile(colour));
+    return book;
+  });
+  const broken = path.join(dir, 'broken.exe');
+  fs.writeFileSync(broken, 'MZ and nothing of a book');
+  const out = path.join(site, decodeURIComponent(SHELF_PATH));
+  const first = spawnSync(PACK, ['web', folders[0], broken, folders[1], out], { encoding: 'utf8' });
+  assert.equal(first.status, 1, first.stderr);
+  assert.match(first.stderr, /refusing .*broken\.exe/);
+  execFileSync(PACK, ['web', '--add', folders[2], out]);
+  return out;
+}
+
+/** What the shelf's index lists, as the browser shows it: caption and drawn icon width of each book. */
+const listed = () => [...document.querySelectorAll('#books li')].map((li) => ({
+  caption: li.querySelector('.caption').textContent,
+  href: li.querySelector('a').getAttribute('href'),
+  icon: li.querySelector('img') ? li.querySelector('img').naturalWidth : 0,
+}));
+
+/** Statuses of names fetched from the page (through its worker when one controls it). */
+const statuses = (names) => Promise.all(names.map(async (n) => (await fetch(n)).status));
+
+/**
+ * The shelf read in a browser (`page` opened at its index): the index lists
+ * every caption with its icon; each book plays, under the worker; a name in
+ * another letter case loads; a book reaches no other book's items.
+ */
+async function readShelf(page, url) {
+  const expected = SHELF_BOOKS.map((b) => ({ caption: b.caption, href: `${b.folder}/`, icon: 32 }));
+  assert.deepEqual(await waitFor('the icons to load', async () => {
+    const now = await page.page.evaluate(listed);
+    return now.every((b) => b.icon > 0) && now;
+  }), expected);
+  for (const { folder, caption } of SHELF_BOOKS) {
+    await page.page.goto(url + folder + '/', { waitUntil: 'load' });
+    await page.waitUntilRunning().catch((e) => { e.message += `\n${page.console.join('\n')}`; throw e; });
+    assert.equal(await page.page.title(), caption);
+    assert.equal(await page.page.evaluate(() => !!navigator.serviceWorker.controller), true);
+    await page.waitForPicture(`the sample page of ${folder}`, (s) => wrongPoints(s, 12).length === 0);
+  }
+  // From the last book's page: its own names in any letter case, no other
+  // book's by any path.
+  assert.deepEqual(await page.page.evaluate(statuses, [
+    'book/EXECONFIG.xml', 'book/PAGES/Page1.png', 'book/Book.swf',
+    '../atlas/book/book.swf', 'book/..%2f..%2fatlas%2fbook%2fbook.swf', '../atlas/names.json', '../shelf.json',
+  ]), [200, 200, 200, 404, 404, 404, 200]);
+  assert.match(await page.page.evaluate(async () => (await fetch('book/execonfig.xml')).text()), /Third &amp; Last/);
+  // Typing a few letters filters the list.
+  await page.page.goto(url, { waitUntil: 'load' });
+  await page.page.type('#find', 'seco');
+  assert.deepEqual(await page.page.evaluate(() => [...document.querySelectorAll('#books li')]
+    .filter((li) => !li.hidden).map((li) => li.querySelector('.caption').textContent)), ['The Second Book']);
+}
+
+// Which book of a shelf a path below its root belongs to, as the worker
+// decides whose names answer it and whose page may ask.
+test('the worker tells a shelf\'s books from its own files by the path', () => {
+  const cases = [
+    ['atlas/book/Pic.png', { folder: 'atlas', rest: 'book/Pic.png' }],
+    ['atlas/', { folder: 'atlas', rest: '' }],
+    ['atlas/index.html', { folder: 'atlas', rest: 'index.html' }],
+    ['index.html', null], ['', null], ['shelf.json', null], ['atlas', null],
+    ['ruffle/ruffle.js', null], ['movies/flvplayback.swf', null], ['/atlas/book/x.png', null],
+  ];
+  for (const [relative, place] of cases) assert.deepEqual(shelfPlace(relative), place, relative);
+});
+
+for (const host of Object.keys(STATIC_HOSTS)) {
+  test(`a shelf of books served by ${host} lists them and plays each, in Chromium`, async (t) => {
+    const site = tempDir(t);
+    const served = await STATIC_HOSTS[host](site);
+    t.after(served.stop);
+    const url = served.origin + SHELF_PATH;
+    const shelf = writeShelf(t, site);
+    // Without the worker the host serves every book's files by their exact names.
+    assert.equal((await fetch(url + 'atlas/book/book.swf')).status, 200);
+    const wasm = fs.readdirSync(path.join(shelf, 'ruffle')).find((n) => n.endsWith('.wasm'));
+    if (host === 'nginx') {
+      const answer = await new Promise((resolve, reject) => {
+        http.get(url + 'ruffle/' + wasm, { headers: { 'Accept-Encoding': 'gzip' } }, (res) => {
+          res.resume();
+          resolve(res.headers);
+        }).on('error', reject);
+      });
+      assert.equal(answer['content-encoding'], 'gzip');
+      assert.equal(answer['content-type'], 'application/wasm');
+      assert.equal(Number(answer['content-length']), fs.statSync(path.join(shelf, 'ruffle', wasm + '.gz')).size);
+    }
+    const page = await openUrl(url, { width: 800, height: 580 });
+    t.after(() => page.close());
+    await readShelf(page, url);
+    assert.deepEqual(page.refused, []);
+  });
+}
+
+test('a shelf of books served by nginx lists them and plays each, in Firefox ESR', async (t) => {
+  const site = tempDir(t);
+  const served = await STATIC_HOSTS.nginx(site);
+  t.after(served.stop);
+  const url = served.origin + SHELF_PATH;
+  writeShelf(t, site);
+  const page = await openFirefoxUrl(url, { width: 800, height: 580 });
+  t.after(() => page.close());
+  await readShelf(page, url);
+  assert.deepEqual(page.refused, []);
+});

@@ -82,4 +82,32 @@ TResourceSummary ReadResourceSummary(const TReadAt& readAt, uint64_t imageSize) 
   return summary;
 }
 
+std::vector<TIconImage> ReadIconGroupImages(const TReadAt& readAt, uint64_t imageSize) {
+  std::optional<TPeImage> pe;
+  try {
+    pe.emplace(TPeImage::ReadHeaders(readAt, imageSize));
+    if (pe->Directories().size() <= kDirectoryResource || !pe->Directories()[kDirectoryResource].VirtualAddress)
+      return {};
+  } catch (const EResourceError&) {
+    return {};
+  }
+  const TResourceTree tree = ReadResourceTree(pe->ReadResourceBytes(readAt), pe->ResourceRva());
+  const auto groups = tree.find(TResourceKey::FromId(kTypeGroupIcon));
+  if (groups == tree.end() || groups->second.empty() || groups->second.begin()->second.empty()) return {};
+  const std::string& group = groups->second.begin()->second.begin()->second.Bytes;
+  const auto icons = tree.find(TResourceKey::FromId(kTypeIcon));
+  std::vector<TIconImage> images;
+  for (const TIconGroupEntry& entry : IconGroupEntries(group)) {
+    const TNames::const_iterator icon =
+        icons == tree.end() ? TNames::const_iterator() : icons->second.find(TResourceKey::FromId(entry.Id));
+    if (icons == tree.end() || icon == icons->second.end() || icon->second.empty())
+      throw EResourceError("the icon group names icon " + std::to_string(entry.Id) + ", which is not there");
+    TIconImage image = entry.Image;
+    image.Bytes = icon->second.begin()->second.Bytes;
+    image.Png = image.Bytes.starts_with("\x89PNG\r\n\x1a\n");
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
 }  // namespace foliant::pack::resources

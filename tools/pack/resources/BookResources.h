@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/pack/resources/IconFile.h"
 #include "tools/pack/resources/PeImage.h"
 #include "tools/pack/resources/VersionInfo.h"
 
@@ -37,5 +38,11 @@ TResourceSummary ReadResourceSummary(std::string_view image);
 // The same read in pieces from a file whose first imageSize bytes are the
 // image: only its headers and its resource section are read.
 TResourceSummary ReadResourceSummary(const TReadAt& readAt, uint64_t imageSize);
+
+// The images of the first icon group (the book's icon), each from the icon
+// resource the group names; none when the image has no icon group. Raises
+// EResourceError when the resources are damaged or the group names an icon
+// that is not there.
+std::vector<TIconImage> ReadIconGroupImages(const TReadAt& readAt, uint64_t imageSize);
 
 }  // namespace foliant::pack::resources

@@ -108,4 +108,21 @@ std::vector<std::string> IconGroupSizes(std::string_view group) {
   return sizes;
 }
 
+std::vector<TIconGroupEntry> IconGroupEntries(std::string_view group) {
+  const uint16_t count = ImageCount(group, kGroupEntrySize, "an icon group");
+  std::vector<TIconGroupEntry> entries;
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint8_t* e = Bytes(group) + kHeaderSize + kGroupEntrySize * i;
+    TIconGroupEntry entry;
+    entry.Image.Width = e[0];
+    entry.Image.Height = e[1];
+    entry.Image.ColorCount = e[2];
+    entry.Image.Planes = LoadLe16(e + 4);
+    entry.Image.BitCount = LoadLe16(e + 6);
+    entry.Id = LoadLe16(e + 12);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 }  // namespace foliant::pack::resources

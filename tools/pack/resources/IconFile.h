@@ -33,4 +33,14 @@ std::string IconGroupResource(const std::vector<TIconImage>& images, uint16_t fi
 // damaged.
 std::vector<std::string> IconGroupSizes(std::string_view group);
 
+// An icon group's entry: the image as the group describes it (no bytes)
+// and the id of the icon resource that holds it.
+struct TIconGroupEntry {
+  TIconImage Image;
+  uint16_t Id = 0;
+};
+
+// Raises when the group is damaged.
+std::vector<TIconGroupEntry> IconGroupEntries(std::string_view group);
+
 }  // namespace foliant::pack::resources

@@ -17,6 +17,7 @@
 #include "tools/pack/FileStreams.h"
 #include "tools/pack/PrintableText.h"
 #include "tools/pack/serve/BookFolder.h"
+#include "tools/pack/web/JsonText.h"
 
 namespace foliant::pack::web {
 
@@ -33,25 +34,6 @@ constexpr std::string_view kPageScriptWithWorker = "<script src=\"page.js\" data
 // it as it is. A book's item wins over the player's movie of its name.
 bool Reachable(const std::string& Name) {
   return names::HasAcceptedExtension(LowerAscii(Name)) && names::BrowserCanAsk(Name);
-}
-
-void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
 }
 
 void AppendJsonObject(std::string& out, const std::map<std::string, std::string>& map) {
@@ -168,6 +150,49 @@ std::string EditionPage(std::string_view BlockPage) {
   return page;
 }
 
+TReaderFiles ReaderEditionFiles(const webserve::TWebReader& Reader, std::string_view Up) {
+  TReaderFiles files;
+  const webserve::TWebFile* page = Reader.Find("page/index.html");
+  if (!page || !Reader.Find("page/page.js") || !Reader.Find("ruffle/ruffle.js"))
+    throw EPackError("the web reader lacks its page or Ruffle");
+  for (const webserve::TWebFile& file : Reader.Files()) {
+    std::string path;
+    if (file.Name == "page/index.html") {
+      files.Page = Reader.Inflate(file);
+      continue;
+    }
+    if (file.Name.starts_with("page/")) {
+      path = file.Name.substr(5);
+    } else if (file.Name.starts_with("ruffle/")) {
+      path = file.Name;
+    } else if (file.Name.starts_with("movies/")) {
+      path = file.Name;
+      files.Movies.emplace(LowerAscii(names::StripExtension(file.Name.substr(7))), std::string(Up) + path);
+    } else {
+      continue;
+    }
+    if (!SafeRelativeName(path)) continue;
+    files.Files.push_back({std::move(path), &file});
+  }
+  return files;
+}
+
+int64_t WriteItem(const TBookToPublish& Book, const TPlannedItem& Planned, TStream& Out) {
+  const std::string& path = Planned.Path;
+  const std::optional<payload::TExeItemRegion> region = Book.Items->Find(Planned.Name);
+  if (!region) throw EPackError("cannot read the item " + path.substr(kItemFolder.size()));
+  std::vector<char> buffer(1 << 16);
+  for (int64_t at = 0; at < region->Size;) {
+    const size_t want =
+        static_cast<size_t>(std::min<int64_t>(region->Size - at, static_cast<int64_t>(buffer.size())));
+    const size_t got = region->File->ReadAt(region->Offset + at, buffer.data(), want);
+    if (got == 0) throw EPackError("cannot read the item " + path.substr(kItemFolder.size()));
+    Out.WriteBuffer(buffer.data(), got);
+    at += static_cast<int64_t>(got);
+  }
+  return region->Size;
+}
+
 TEditionSummary WriteWebEdition(const TBookToPublish& Book, const webserve::TWebReader& Reader,
                                 std::string_view Worker, const fs::path& OutDir, unsigned CodePage, bool Force) {
   std::error_code ec;
@@ -188,31 +213,15 @@ TEditionSummary WriteWebEdition(const TBookToPublish& Book, const webserve::TWeb
   // The web reader's files, inflated: a static host cannot be relied on to
   // say that a file is compressed.
   std::map<std::string, std::string> movies;
-  const webserve::TWebFile* page = Reader.Find("page/index.html");
-  if (!page || !Reader.Find("page/page.js") || !Reader.Find("ruffle/ruffle.js"))
-    throw EPackError("the web reader lacks its page or Ruffle");
-  for (const webserve::TWebFile& file : Reader.Files()) {
-    std::string path;
-    if (file.Name == "page/index.html") {
-      const std::string text = EditionPage(Reader.Inflate(file));
-      targets.push_back({"index.html", [text](TStream& out) { WriteText(out, text); }});
-      summary.ReaderBytes += static_cast<int64_t>(text.size());
-      continue;
-    }
-    if (file.Name.starts_with("page/")) {
-      path = file.Name.substr(5);
-    } else if (file.Name.starts_with("ruffle/")) {
-      path = file.Name;
-    } else if (file.Name.starts_with("movies/")) {
-      path = file.Name;
-      movies.emplace(LowerAscii(names::StripExtension(file.Name.substr(7))), path);
-    } else {
-      continue;
-    }
-    if (!SafeRelativeName(path)) continue;
-    targets.push_back({path, [&Reader, &file](TStream& out) { WriteText(out, Reader.Inflate(file)); }});
-    summary.ReaderBytes += file.RawSize;
+  const TReaderFiles reader = ReaderEditionFiles(Reader, "");
+  const std::string text = EditionPage(reader.Page);
+  targets.push_back({"index.html", [text](TStream& out) { WriteText(out, text); }});
+  summary.ReaderBytes += static_cast<int64_t>(text.size());
+  for (const TReaderFile& file : reader.Files) {
+    targets.push_back({file.Path, [&Reader, &file](TStream& out) { WriteText(out, Reader.Inflate(*file.File)); }});
+    summary.ReaderBytes += file.File->RawSize;
   }
+  movies = reader.Movies;
   const std::string table = NameTableJson(plan, movies);
   targets.push_back({"names.json", [&table](TStream& out) { WriteText(out, table); }});
   targets.push_back({"sw.js", [Worker](TStream& out) { WriteText(out, Worker); }});
@@ -221,21 +230,9 @@ TEditionSummary WriteWebEdition(const TBookToPublish& Book, const webserve::TWeb
   // Each item read by the name that reaches it, which finds that item and
   // no other: the first entry of its letter case.
   for (const TPlannedItem& planned : plan.Items) {
-    const std::string& name = planned.Name;
     const std::string& path = planned.Path;
-    targets.push_back({path, [&Book, &summary, name, path](TStream& out) {
-                         const std::optional<payload::TExeItemRegion> region = Book.Items->Find(name);
-                         if (!region) throw EPackError("cannot read the item " + path.substr(kItemFolder.size()));
-                         std::vector<char> buffer(1 << 16);
-                         for (int64_t at = 0; at < region->Size;) {
-                           const size_t want = static_cast<size_t>(
-                               std::min<int64_t>(region->Size - at, static_cast<int64_t>(buffer.size())));
-                           const size_t got = region->File->ReadAt(region->Offset + at, buffer.data(), want);
-                           if (got == 0) throw EPackError("cannot read the item " + path.substr(kItemFolder.size()));
-                           out.WriteBuffer(buffer.data(), got);
-                           at += static_cast<int64_t>(got);
-                         }
-                         summary.ItemBytes += region->Size;
+    targets.push_back({path, [&Book, &summary, planned](TStream& out) {
+                         summary.ItemBytes += WriteItem(Book, planned, out);
                        }});
   }
   summary.Items = static_cast<int32_t>(plan.Items.size());

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Stream.h"
 #include "webserve/BookSource.h"
 #include "webserve/WebReader.h"
 
@@ -77,6 +78,27 @@ std::string NameTableJson(const TEditionPlan& Plan, const std::map<std::string, 
 // index.html of the block with the worker named on its script, so that the
 // page registers it.
 std::string EditionPage(std::string_view BlockPage);
+
+// The web reader's files an edition holds besides the book's: page.js,
+// ruffle/ and movies/ by their paths below the edition, and the block's page
+// (index.html) apart; the player's movies by their stems, for names.json,
+// each path after Up ("" for an edition of its own, "../" for a book of a
+// shelf, whose movies lie a folder up).
+struct TReaderFile {
+  std::string Path;
+  const webserve::TWebFile* File = nullptr;
+};
+struct TReaderFiles {
+  std::string Page;
+  std::vector<TReaderFile> Files;
+  std::map<std::string, std::string> Movies;
+};
+// Raises EPackError when the block lacks its page or Ruffle.
+TReaderFiles ReaderEditionFiles(const webserve::TWebReader& Reader, std::string_view Up);
+
+// Writes the planned item's bytes, read by the name that reaches it; its
+// size. Raises EPackError when the book cannot give them.
+int64_t WriteItem(const TBookToPublish& Book, const TPlannedItem& Planned, TStream& Out);
 
 struct TEditionSummary {
   int32_t Items = 0;

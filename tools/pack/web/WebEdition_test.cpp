@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "base/Utf8Path.h"
 #include "base/testing/FileContents.h"
 #include "payload/testing/BookBuilder.h"
 #include "tools/pack/BookPacker.h"
 #include "tools/pack/testing/PackRun.h"
+#include "tools/pack/web/WebCommand.h"
+#include "webserve/EmbeddedFiles.h"
+#include "webserve/EmbeddedWebReader.h"
 #include "webserve/testing/WebReaderBytes.h"
 
 namespace foliant::pack::web {
@@ -184,6 +188,27 @@ TEST_F(WebEditionTest, WritesIntoAFolderThatHoldsAnythingOnlyWhenForced) {
             "<html><head><script src=\"page.js\" data-worker=\"sw.js\"></script></head></html>");
   testing::WriteWholeFile(FRoot / "a-file", "x");
   EXPECT_THROW(Write(FFolder, FRoot / "a-file", true), EPackError);
+}
+
+// The command with one book and no --shelf writes that book's edition as it
+// always has: no shelf's files beside it, no compressed copies.
+TEST_F(WebEditionTest, OneBookWithoutShelfIsAnEditionOfItsOwn) {
+  const auto reader = webserve::EmbeddedWebReader();
+  const webserve::TEmbeddedFile* worker = webserve::FindEmbeddedFile("web-worker");
+  if (!reader || !worker) GTEST_SKIP() << "this tree was built without Ruffle's files";
+  std::ostringstream out, err;
+  ASSERT_EQ(RunWebCommand({"web", Utf8FromPath(FRoot / "book.exe"), Utf8FromPath(FRoot / "cli")}, out, err), 0)
+      << err.str();
+  WriteWebEdition(OpenBookToPublish(FRoot / "book.exe", kDefaultCodePage), *reader,
+                  std::string_view(reinterpret_cast<const char*>(worker->Data), worker->Size), FRoot / "direct",
+                  kDefaultCodePage, false);
+  const auto files = FilesBelow(FRoot / "cli");
+  EXPECT_EQ(files, FilesBelow(FRoot / "direct"));
+  for (const auto& [name, bytes] : files) {
+    EXPECT_FALSE(name.ends_with(".gz") || name.ends_with(".br")) << name;
+    EXPECT_FALSE(name == "shelf.json" || name == ".foliant-shelf") << name;
+  }
+  EXPECT_TRUE(files.count("index.html") && files.count("book/book.swf") && files.count("ruffle/ruffle.js"));
 }
 
 #ifndef _WIN32
