@@ -103,6 +103,7 @@ TEST(ExeConfigInfo, FailsOnADocumentItCannotTrust) {
       {"comment inside", Config("x", "<!-- one -->1", "1", "1")},
       {"text split by a comment", Config("a<!-- c -->b", "1", "1", "1")},
       {"text and CDATA", Config("a<![CDATA[b]]>", "1", "1", "1")},
+      {"a comment holding --", Config("x", "1", "1", "1") + "<!-- see --help -->"},
       // A book is outside input: a document nested without end is refused,
       // never followed down to the end of the parser's stack.
       {"nested 100,000 deep", Config(Nested(100000), "1", "1", "1")},

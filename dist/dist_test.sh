@@ -62,7 +62,7 @@ lin=$work/linux/$top
 [ "$(pe_machine "$lin/foliant32.exe")" = 014c ] || fault "foliant32.exe is no 32-bit program"
 [ "$(pe_machine "$lin/foliant64.exe")" = 8664 ] || fault "foliant64.exe is no 64-bit program"
 [ "$("$lin/foliant-pack" --version)" = "foliant-pack $version" ] || fault "the Linux tool is not $version"
-ldd "$lin/foliant-pack" | grep -E 'libstdc\+\+|libgcc_s' && fault "the Linux tool needs the system's C++ runtime"
+ldd "$lin/foliant-pack" | grep -E 'libstdc\+\+|libgcc_s|libbrotli' && fault "the Linux tool needs the system's C++ runtime or Brotli"
 grep -q $'\r' "$lin/README.txt" && fault "the Linux README has CRLF line ends"
 grep -q "^Foliant $version" "$lin/README.txt" || fault "the Linux README does not name the version"
 # It runs where glibc is 2.31 or later: no symbol of a newer version.

@@ -20,6 +20,7 @@ cd "$repo"
 dir=$repo/build/linux-tool
 root=$dir/root
 suite=bullseye
+packages=g++,make,zlib1g-dev,libboost-dev,libbrotli-dev
 
 if [ ! -f "$dir/.done-debootstrap" ]; then
   command -v debootstrap >/dev/null || { apt-get update -qq; apt-get install -y -qq debootstrap >/dev/null; }
@@ -27,9 +28,20 @@ if [ ! -f "$dir/.done-debootstrap" ]; then
   echo "linux_tool.sh: fetching a Debian 11 root from $mirror (once)"
   rm -rf "$root"
   mkdir -p "$dir"
-  nice debootstrap --variant=minbase --include=g++,make,zlib1g-dev,libboost-dev "$suite" "$root" "$mirror" \
+  nice debootstrap --variant=minbase --include="$packages" "$suite" "$root" "$mirror" \
     >"$dir/debootstrap.log" 2>&1 || { tail -20 "$dir/debootstrap.log" >&2; exit 1; }
   touch "$dir/.done-debootstrap"
+fi
+
+# A root fetched before a package joined the list gets it now.
+missing=()
+for p in ${packages//,/ }; do
+  chroot "$root" dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "linux_tool.sh: installing ${missing[*]} in the root"
+  chroot "$root" apt-get update -qq >/dev/null
+  chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # The root sees itself at its own path: every path this machine's CMake

@@ -63,7 +63,13 @@ std::optional<TCheckFinding> MarkupFault(std::string_view text) {
     }
     const std::string_view rest = text.substr(at);
     if (rest.substr(0, 4) == "<!--") {
-      at = skipPast(at + 4, "-->");
+      // A comment may not hold "--" before its end ("--version" in one).
+      const size_t end = skipPast(at + 4, "-->");
+      const size_t dashes = text.substr(0, end).find("--", at + 4);
+      if (dashes != std::string_view::npos && dashes + 3 < end)
+        return Found(TFindingLevel::Error, LineAt(text, dashes),
+                     "a comment holds \"--\", which XML allows only at its end; write it otherwise");
+      at = end;
     } else if (rest.substr(0, 9) == "<![CDATA[") {
       at = skipPast(at + 9, "]]>");
     } else if (rest.substr(0, 2) == "<?") {

@@ -45,6 +45,7 @@ TEST(ConfigCheck, FindsEveryDocumentThePlayerCannotUse) {
       {"a mode the player knows nothing of", Config("x", "0", "800", "600")},
       {"a fullwidth digit", Config("x", "\xEF\xBC\x91", "800", "600")},
       {"a size the page window refuses", Config("x", "1", "16385", "600")},
+      {"a comment holding --", "<ExeConfig><!-- see --help --><ExeCaption>x</ExeCaption></ExeConfig>"},
       {"a version of two numbers", "<ExeConfig><ExeCaption>x</ExeCaption><ExeVersion>1.2</ExeVersion></ExeConfig>"},
   };
   for (const auto& c : cases) EXPECT_FALSE(CheckConfig(c.xml).empty()) << c.name;
