@@ -44,16 +44,28 @@ pe_machine() {
   od -An -tx2 -j$((pe + 4)) -N2 "$1" | tr -d ' '
 }
 
-# check_book BOOK RELEASE: the book is made on the release's 32-bit player:
-# it begins with the player's bytes, all but the header's checksum, which is
-# the whole book's own.
+# first_section FILE: where a PE program's first section (its code) lies in
+# the file, and its size.
+first_section() {
+  local pe optional table
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  optional=$(od -An -tu2 -j$((pe + 20)) -N2 "$1" | tr -d ' ')
+  table=$((pe + 24 + optional))
+  echo "$(od -An -tu4 -j$((table + 20)) -N4 "$1" | tr -d ' ') $(od -An -tu4 -j$((table + 16)) -N4 "$1" | tr -d ' ')"
+}
+
+# check_book BOOK RELEASE: the book is made on the release's 32-bit player,
+# whose code it carries as it is, and names itself in its version texts.
 check_book() {
   [ -s "$1" ] || { fault "no book $1"; return; }
-  local player=$2/foliant32.exe size sum
-  size=$(stat -c %s "$player")
-  sum=$(( $(od -An -tu4 -j60 -N4 "$player" | tr -d ' ') + 88 ))  # PE header + 4 + 20 + 64
-  cmp -s -n "$sum" "$1" "$player" && cmp -s -i $((sum + 4)) -n $((size - sum - 4)) "$1" "$player" ||
+  local player=$2/foliant32.exe at size listed
+  read -r at size < <(first_section "$player")
+  [ "$(first_section "$1")" = "$at $size" ] && [ "$size" -gt 0 ] && cmp -s -i "$at" -n "$size" "$1" "$player" ||
     fault "$1 is not built on $player"
+  listed=$("$2/foliant-pack" list "$1")
+  grep -qx $'# Comments\tFoliant book player' <<<"$listed" &&
+    grep -qx "# OriginalFilename"$'\t'"$(basename "$1")" <<<"$listed" ||
+    fault "$1 does not name itself: $(grep '^#' <<<"$listed" | tr '\n' ' ')"
 }
 
 # Linux: unpacked into an empty folder and run from there.
@@ -70,7 +82,7 @@ newest=$(objdump -T "$lin/foliant-pack" | grep -o 'GLIBC_[0-9][0-9.]*' | sed 's/
 [ "$(printf '%s\n' "$newest" 2.31 | sort -V | tail -1)" = 2.31 ] ||
   fault "the Linux tool needs glibc $newest, newer than 2.31"
 # Each README speaks of its own system.
-grep -nE '\.exe MyBook$|Explorer\. A window|^\{|@[A-Z]+@|\\' "$lin/README.txt" &&
+grep -nE '^ +foliant-pack\.exe |Explorer\. A window|^\{|@[A-Z]+@|\\' "$lin/README.txt" &&
   fault "the Linux README speaks of Windows' tool or folders, or keeps a marker"
 grep -q '^  foliant-pack MyBook$' "$lin/README.txt" || fault "the Linux README does not show the tool at work"
 (cd "$work/linux" && "$lin/foliant-pack" build --arch 32 -o B.exe "$src/sample/book") || fault "build from the Linux release"
