@@ -26,13 +26,14 @@ for f in "$zip_file" "$tar_file"; do
   cmp -s "$f" "$work/b/$(basename "$f")" || fault "$(basename "$f") differs between two runs of dist.sh"
 done
 
-expected_files() {  # expected_files TOOL: the archive's files, sorted
-  printf '%s\n' "$top/" "$top/$1" "$top/foliant32.exe" "$top/foliant64.exe" "$top/README.txt" "$top/LICENSE.txt" \
+expected_files() {  # expected_files TOOL [MORE...]: the archive's files, sorted
+  local tool=$1; shift
+  printf '%s\n' "$top/" "$top/$tool" "$top/foliant32.exe" "$top/foliant64.exe" "$top/README.txt" "$top/LICENSE.txt" \
     "$top/licenses/" "$top/licenses/Boost.txt" "$top/licenses/GCC-runtime.txt" "$top/licenses/MinGW-w64.txt" \
-    "$top/licenses/Ruffle-LICENSE_APACHE.txt" "$top/licenses/Ruffle-LICENSE_MIT.txt" "$top/licenses/zlib.txt" |
+    "$top/licenses/Ruffle-LICENSE_APACHE.txt" "$top/licenses/Ruffle-LICENSE_MIT.txt" "$top/licenses/zlib.txt" "$@" |
     LC_ALL=C sort
 }
-[ "$(tar -tzf "$tar_file" | LC_ALL=C sort)" = "$(expected_files foliant-pack)" ] ||
+[ "$(tar -tzf "$tar_file" | LC_ALL=C sort)" = "$(expected_files foliant-pack "$top/licenses/Brotli.txt")" ] ||
   fault "the Linux archive holds: $(tar -tzf "$tar_file" | tr '\n' ' ')"
 [ "$(unzip -Z1 "$zip_file" | LC_ALL=C sort)" = "$(expected_files foliant-pack.exe)" ] ||
   fault "the Windows archive holds: $(unzip -Z1 "$zip_file" | tr '\n' ' ')"

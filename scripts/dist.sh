@@ -61,6 +61,8 @@ stage() {
   text "$work/README.txt" "$dir/README.txt"
   text LICENSE "$dir/LICENSE.txt"
   for f in dist/licenses/*.txt; do text "$f" "$dir/licenses/$(basename "$f")"; done
+  # What only the Linux tool links in (Brotli).
+  [ "$1" = linux ] && for f in dist/licenses-linux/*.txt; do text "$f" "$dir/licenses/$(basename "$f")"; done
   text "$ruffle/LICENSE_APACHE" "$dir/licenses/Ruffle-LICENSE_APACHE.txt"
   text "$ruffle/LICENSE_MIT" "$dir/licenses/Ruffle-LICENSE_MIT.txt"
   chmod 755 "$dir" "$dir/licenses"
