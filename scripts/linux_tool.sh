@@ -6,8 +6,10 @@
 # wrappers, driven by this machine's CMake. Only the C library is taken from
 # the reader's system (libstdc++ and libgcc are linked in).
 #
-#   linux_tool.sh      set up the root when it is missing, then build
-#                      build/linux-tool/foliant-pack
+#   linux_tool.sh        set up the root when it is missing, then build
+#                        build/linux-tool/foliant-pack
+#   linux_tool.sh fetch  only set up the root (the test command does so while
+#                        the trees build: it mostly waits on the network)
 #
 # As root (debootstrap, chroot). The root is build/linux-tool/root: about
 # 600 MB, a few minutes to fetch. The tree's files are copied into it (times
@@ -43,6 +45,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   chroot "$root" apt-get update -qq >/dev/null
   chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+[ "${1:-}" = fetch ] && exit 0
 
 # The root sees itself at its own path: every path this machine's CMake
 # writes (sources, build tree, the libraries it finds in the root) names the

@@ -6,7 +6,13 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
+# The release's Linux tool is built in a root of an older Debian, fetched
+# while the trees build.
+mkdir -p build
+scripts/linux_tool.sh fetch > build/linux-tool-fetch.log 2>&1 &
+fetching=$!
 scripts/configure.sh || exit 1
+wait $fetching || { cat build/linux-tool-fetch.log; exit 1; }
 
 . scripts/xvfb.sh
 start_xvfb || exit 1
