@@ -94,12 +94,6 @@ TFolderFindings CheckFolder(const fs::path& Folder) {
   const std::vector<TCheckFinding> findings = CheckBookFolder(Folder);
   for (const TCheckFinding& finding : findings) found.Lines.push_back(FindingLine(finding));
   found.Refused = HasErrors(findings);
-  std::error_code ec;
-  if (!found.Refused && !fs::is_regular_file(Folder / "book.swf", ec)) {
-    found.Lines.insert(found.Lines.begin(), "error: " + Utf8FromPath(Folder) +
-                                                " holds no book.swf: choose the folder that holds the book's movie.");
-    found.Refused = true;
-  }
   return found;
 }
 

@@ -30,8 +30,8 @@ TBookForm ReadBookForm(const std::filesystem::path& Folder);
 std::vector<std::string> FormProblems(const TBookForm& Form);
 
 // The check's findings for the folder, a line each, and whether they keep
-// the book from being made. A folder without book.swf (the wrong folder
-// dropped) is refused in any case.
+// the book from being made (a folder without book.swf, the wrong folder
+// dropped, among them).
 struct TFolderFindings {
   std::vector<std::string> Lines;
   bool Refused = false;

@@ -216,9 +216,11 @@ void TBuilderForm::UpdateButtons() {
 void TBuilderForm::OpenFolder(const fs::path& Folder) {
   if (FTask && !FTask->Done()) return;
   TBookForm form;
+  TFolderFindings found;
   try {
     form = ReadBookForm(Folder);
     FormBook(form);  // a root folder makes no book: said before anything changes
+    found = CheckFolder(Folder);
   } catch (const std::exception& e) {
     ShowFindings({std::string("error: ") + e.what()});
     return;
@@ -234,7 +236,6 @@ void TBuilderForm::OpenFolder(const fs::path& Folder) {
   FHeight->SetText(FForm.Window.Height);
   FIcon->SetText(FForm.Icon);
   FIconPreview->SetIcon(PathFromUtf8(FForm.Icon));
-  const TFolderFindings found = CheckFolder(Folder);
   ShowFindings(found.Lines.empty() ? std::vector<std::string>{"No mistakes found."} : found.Lines);
   SetStatus(found.Refused ? "Mend the errors above, then make the book."
                           : "Press Enter or Make book to make " + Utf8FromPath(FormBook(FForm)) + ".");
