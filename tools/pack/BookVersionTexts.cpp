@@ -40,7 +40,7 @@ TBookConfigTexts ReadBookConfigTexts(const fs::path& folder) {
     throw EPackError(Utf8FromPath(config) + " changed while it was being read");
   try {
     texts.Caption = resources::ReadExeCaption(xml);
-    texts.Version = resources::ReadExeConfigText(xml, kExeVersionElement);
+    texts.Version = resources::ReadExeConfigText(xml, resources::kExeVersionElement);
   } catch (const resources::EResourceError& e) {
     throw EPackError(std::string(e.what()) + " (" + Utf8FromPath(config) + ")");
   }
@@ -52,7 +52,7 @@ resources::TVersionInfo BookVersionTexts(const TBuildOptions& options, const TBo
   if (options.Version)
     info.FileVersion = VersionFrom(*options.Version, "--version");
   else if (config.Version && !config.Version->empty())
-    info.FileVersion = VersionFrom(*config.Version, std::string(kExeVersionElement) + " in ExeConfig.xml");
+    info.FileVersion = VersionFrom(*config.Version, std::string(resources::kExeVersionElement) + " in ExeConfig.xml");
   else
     info.FileVersion = {1, 0, 0, 0};
   info.ProductVersion = info.FileVersion;

@@ -6,14 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "tools/pack/resources/ExeCaption.h"
 #include "tools/pack/resources/VersionInfo.h"
 
 namespace foliant::pack {
 
 struct TBuildOptions;
-
-// The element of ExeConfig.xml that gives the book's version, "A.B.C.D".
-inline constexpr char kExeVersionElement[] = "ExeVersion";
 
 // What the book's own folder says of it: ExeConfig.xml's caption and
 // version, as written (UTF-8); none where the file or the element is missing.

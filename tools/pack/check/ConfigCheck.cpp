@@ -9,7 +9,6 @@
 
 #include "base/IntegerText.h"
 #include "tools/pack/resources/ExeCaption.h"
-#include "tools/pack/BookVersionTexts.h"
 #include "tools/pack/resources/ResourceError.h"
 #include "tools/pack/resources/VersionInfo.h"
 #include "webserve/PageWindow.h"
@@ -186,13 +185,13 @@ std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
   }
   // The version foliant-pack writes into the book's version texts; build
   // refuses one it cannot write.
-  const auto version = root->get_optional<std::string>(std::string(kExeVersionElement));
+  const auto version = root->get_optional<std::string>(std::string(resources::kExeVersionElement));
   if (version && !version->empty()) {
     try {
       resources::ParseVersionNumber(*version);
     } catch (const resources::EResourceError&) {
-      findings.push_back(Found(TFindingLevel::Error, fieldLine(kExeVersionElement),
-                               "<" + std::string(kExeVersionElement) + "> is \"" + *version +
+      findings.push_back(Found(TFindingLevel::Error, fieldLine(resources::kExeVersionElement),
+                               "<" + std::string(resources::kExeVersionElement) + "> is \"" + *version +
                                    "\", where the book's version needs four numbers below 65536, such as 1.2.0.0"));
     }
   }

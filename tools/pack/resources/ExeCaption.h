@@ -9,6 +9,10 @@
 
 namespace foliant::pack::resources {
 
+// The element of ExeConfig.xml that gives the book's version, "A.B.C.D":
+// read by the building tool only, for the book's version texts.
+inline constexpr char kExeVersionElement[] = "ExeVersion";
+
 // How deep ExeConfig.xml's elements may nest: its own are two deep.
 constexpr size_t kMostExeConfigDepth = 256;
 
