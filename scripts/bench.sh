@@ -15,8 +15,13 @@ for bench in build/native/payload/payload_bench build/native/bitmap/bitmap_bench
   "$bench" "$@"
 done
 echo "=== tools/pack/serve/bench/serve_load_bench.py" && python3 -B tools/pack/serve/bench/serve_load_bench.py build/native/tools/pack/foliant-pack
+echo "=== tools/pack/bench/build_bench.sh" && tools/pack/bench/build_bench.sh build/native/tools/pack/foliant-pack
 echo "=== tools/pack/bench/inspect_bench.sh" && tools/pack/bench/inspect_bench.sh build/native/tools/pack/foliant-pack
 echo "=== testing/runtime/bench/first_frame.js" && node testing/runtime/bench/first_frame.js --pack build/native/tools/pack/foliant-pack sample/book
+echo "=== testing/runtime/bench/web_edition.js" &&
+  node testing/runtime/bench/web_edition.js --pack build/native/tools/pack/foliant-pack sample/book
+echo "=== testing/runtime/bench/web_shelf.js" &&
+  node testing/runtime/bench/web_shelf.js --books 100 --runs 5 --pack build/native/tools/pack/foliant-pack sample/book
 echo "=== testing/runtime/bench/second_opening.js" &&
   node testing/runtime/bench/second_opening.js --pack build/native/tools/pack/foliant-pack sample/book
 
