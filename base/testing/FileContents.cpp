@@ -17,6 +17,14 @@ void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), dir).generic_string()] = ReadWholeFile(entry.path());
+  return files;
+}
+
 TTempFile::TTempFile(const std::string& bytes, const std::string& name) {
   static std::atomic<unsigned> counter{0};
   std::random_device random;

@@ -2,6 +2,7 @@
 // Whole files read and written in one call, and scratch files, for tests.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace foliant::testing {
@@ -10,6 +11,9 @@ namespace foliant::testing {
 std::string ReadWholeFile(const std::filesystem::path& path);
 // Replaces the file with these bytes.
 void WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
+// Every file below dir, by its path relative to dir with "/" separators,
+// with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& dir);
 
 // A file in a fresh temporary directory, removed with the object.
 class TTempFile {

@@ -95,11 +95,12 @@ inline Bytes MovieBody(const MovieRecipe& recipe) {
   return body;
 }
 
-inline Bytes MovieBytes(const MovieRecipe& recipe = {}) {
-  const Bytes body = MovieBody(recipe);
-  Bytes b{uint8_t(recipe.Compressed ? 'C' : 'F'), 'W', 'S', recipe.Version};
+// A movie file of that body: the header (FWS, or CWS with the body
+// compressed by zlib), the version and the whole file's length.
+inline Bytes MovieFile(const Bytes& body, uint8_t version, bool compressed) {
+  Bytes b{uint8_t(compressed ? 'C' : 'F'), 'W', 'S', version};
   PutLe32(b, uint32_t(8 + body.size()));
-  if (!recipe.Compressed) {
+  if (!compressed) {
     b.insert(b.end(), body.begin(), body.end());
     return b;
   }
@@ -108,6 +109,10 @@ inline Bytes MovieBytes(const MovieRecipe& recipe = {}) {
   compress(packed.data(), &size, body.data(), uLong(body.size()));
   b.insert(b.end(), packed.begin(), packed.begin() + long(size));
   return b;
+}
+
+inline Bytes MovieBytes(const MovieRecipe& recipe = {}) {
+  return MovieFile(MovieBody(recipe), recipe.Version, recipe.Compressed);
 }
 
 }  // namespace standin::swf::testing

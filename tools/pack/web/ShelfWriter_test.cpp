@@ -38,13 +38,7 @@ std::shared_ptr<const webserve::TWebReader> Reader() {
   return webserve::WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
 }
 
-std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), dir).generic_string()] = testing::ReadWholeFile(entry.path());
-  return files;
-}
+using testing::FilesBelow;
 
 std::set<std::string> Names(const std::map<std::string, std::string>& files) {
   std::set<std::string> names;

@@ -36,14 +36,7 @@ std::shared_ptr<const webserve::TWebReader> Reader() {
   return webserve::WebReaderInMemory(reinterpret_cast<const unsigned char*>(block.data()), block.size());
 }
 
-// Every file below dir, by its path with "/" separators, with its bytes.
-std::map<std::string, std::string> FilesBelow(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir))
-    if (entry.is_regular_file())
-      files[fs::relative(entry.path(), dir).generic_string()] = testing::ReadWholeFile(entry.path());
-  return files;
-}
+using testing::FilesBelow;
 
 TEST(PlanEdition, HoldsTheNamesARequestCanReachEachItemOnce) {
   std::vector<TBookEntry> entries = {

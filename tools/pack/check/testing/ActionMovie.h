@@ -3,8 +3,6 @@
 // strings (AS1/2 constant pools, pushes and getURL; an AS3 string pool), in
 // the main timeline or a sprite, in an uncompressed or zlib-compressed file.
 
-#include <zlib.h>
-
 #include <string>
 #include <vector>
 
@@ -103,17 +101,7 @@ inline Bytes Movie(const std::vector<Bytes>& tags, uint8_t version = 8, bool com
   for (const Bytes& t : tags) Append(body, t);
   Append(body, Tag(1, {}));
   Append(body, Tag(0, {}));
-  Bytes b{uint8_t(compressed ? 'C' : 'F'), 'W', 'S', version};
-  PutLe32(b, uint32_t(8 + body.size()));
-  if (!compressed) {
-    Append(b, body);
-    return b;
-  }
-  uLongf size = compressBound(uLong(body.size()));
-  Bytes packed(size);
-  compress(packed.data(), &size, body.data(), uLong(body.size()));
-  b.insert(b.end(), packed.begin(), packed.begin() + long(size));
-  return b;
+  return standin::swf::testing::MovieFile(body, version, compressed);
 }
 
 inline std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
