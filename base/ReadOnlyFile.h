@@ -15,14 +15,17 @@
 namespace foliant {
 
 // What tells one state of a file from another without reading it: the
-// volume and the file's number on it, its size and its last write time
-// (nanoseconds since 1970-01-01 UTC). A write, a truncation or a file put in
-// its place changes at least one of them.
+// volume and the file's number on it, its size, its last write time and the
+// time its entry last changed (nanoseconds since 1970-01-01 UTC). A write, a
+// truncation or a file put in its place changes at least one of them. The
+// change time is the one a program cannot set back: a file given another's
+// write time, or a new file given a freed file's number, still differs in it.
 struct TFileIdentity {
   uint64_t Volume = 0;
   uint64_t FileId = 0;
   int64_t Size = 0;
   int64_t WriteTime = 0;
+  int64_t ChangeTime = 0;
   bool operator==(const TFileIdentity&) const = default;
 };
 

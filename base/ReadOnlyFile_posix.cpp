@@ -62,6 +62,7 @@ TFileIdentity IdentityOf(const struct stat& st) {
   identity.FileId = static_cast<uint64_t>(st.st_ino);
   identity.Size = st.st_size;
   identity.WriteTime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity.ChangeTime = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return identity;
 }
 

@@ -98,15 +98,18 @@ size_t TReadOnlyFile::ReadAt(int64_t offset, void* buffer, size_t count) const {
 
 std::optional<TFileIdentity> TReadOnlyFile::Identity() const {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(AsHandle(FHandle), &info)) return std::nullopt;
+  FILE_BASIC_INFO times{};
+  if (!GetFileInformationByHandle(AsHandle(FHandle), &info) ||
+      !GetFileInformationByHandleEx(AsHandle(FHandle), FileBasicInfo, &times, sizeof times))
+    return std::nullopt;
   // FILETIME counts 100 ns from 1601-01-01; 11644473600 s lie before 1970.
-  const int64_t ticks = static_cast<int64_t>(uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32 |
-                                             info.ftLastWriteTime.dwLowDateTime);
+  const auto sinceUnixEpoch = [](int64_t ticks) { return (ticks - 116444736000000000LL) * 100; };
   TFileIdentity identity;
   identity.Volume = info.dwVolumeSerialNumber;
   identity.FileId = uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
   identity.Size = static_cast<int64_t>(uint64_t(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
-  identity.WriteTime = (ticks - 116444736000000000LL) * 100;
+  identity.WriteTime = sinceUnixEpoch(times.LastWriteTime.QuadPart);
+  identity.ChangeTime = sinceUnixEpoch(times.ChangeTime.QuadPart);
   return identity;
 }
 

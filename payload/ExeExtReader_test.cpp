@@ -8,7 +8,9 @@
 #include <functional>
 
 #include "base/Errors.h"
+#include "base/ReadOnlyFile.h"
 #include "payload/PayloadFormat.h"
+#include "payload/VerifiedDigests.h"
 #include "payload/testing/BookBuilder.h"
 
 namespace foliant::payload {
@@ -272,12 +274,13 @@ TEST(ExeExtReader, EveryConstructionChecksAgain) {
 }
 
 // The digest is checked once per state of the file. Each case starts from a
-// book found right once, changes it, and looks again: any change that shows
-// in the file's identity (its bytes written, another file put in its place)
-// is checked again and fails; a book still in its checked state is not read
-// again, which only a change that hides from the identity (the write time
-// put back) can show. A book written moments ago is never taken as checked,
-// since a second write may fall within the same write-time step.
+// book found right once, its state remembered as checked, changes it, and
+// looks again: every change shows in the file's identity (its bytes written,
+// another file put in its place, the write time put back, which the change
+// time still tells) and is checked again and fails. A book written moments
+// ago is never taken as checked, since a second write may fall within the
+// same write-time step. Each case's book is a new file, which the system
+// may give the number of a file gone before: its change time tells them apart.
 TEST(ExeExtReader, TheDigestIsCheckedOncePerStateOfTheFile) {
   namespace fs = std::filesystem;
   const std::string clean = testing::BookBytes({"dir", "page"});
@@ -313,7 +316,7 @@ TEST(ExeExtReader, TheDigestIsCheckedOncePerStateOfTheFile) {
          writeInPlace(p, damaged);
          fs::last_write_time(p, time);
        },
-       "pagd"},
+       "Content Valid failed!"},
       {"fresh book, bytes written in place, write time put back", false,
        [&](const fs::path& p) {
          const auto time = fs::last_write_time(p);
@@ -336,6 +339,7 @@ TEST(ExeExtReader, TheDigestIsCheckedOncePerStateOfTheFile) {
                         std::chrono::floor<std::chrono::seconds>(fs::last_write_time(book.FsPath()) + shift));
     ASSERT_EQ(lookUp(book), "page") << c.what;
     ASSERT_EQ(lookUp(book), "page") << c.what;
+    EXPECT_EQ(TVerifiedDigests::Instance().Contains(*IdentityOfName(book.FsPath())), c.settled) << c.what;
     c.change(book.FsPath());
     EXPECT_EQ(lookUp(book), c.expected) << c.what;
     EXPECT_EQ(lookUp(book), c.expected) << c.what << ", second look";

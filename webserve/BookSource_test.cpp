@@ -75,8 +75,12 @@ void BackDate(const fs::path& path) {
   fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
 }
 
-// The bytes this process has read so far (Linux); nothing elsewhere.
+// The bytes this process has read so far (Linux); nothing elsewhere, Wine
+// included, whose reads of a file do not all show in its process's count.
 std::optional<int64_t> BytesReadByProcess() {
+#ifdef _WIN32
+  return std::nullopt;
+#endif
   std::ifstream io("/proc/self/io");
   std::string key;
   int64_t value = 0;
@@ -110,43 +114,37 @@ TEST(BookSource, TheDirectoryIsReadOnceNotPerRequest) {
   }
 }
 
-// Rewrites the file where it is with bytes of the same size, and gives it
-// back its write time: a second write within one step of the file system's
-// clock, which leaves the file's identity as it was.
-void RewriteUnseen(const fs::path& path, const std::string& bytes) {
-  const fs::file_time_type written = fs::last_write_time(path);
-  ASSERT_EQ(fs::file_size(path), bytes.size());
-  {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  fs::last_write_time(path, written);
-}
-
+// File systems keep write times in steps (2 s on FAT), so a second write
+// within one step may leave a young book's identity as it was: a state read
+// young is read once more when it has settled, and not before or after.
+// Seen in the bytes the process reads: the book's digest covers a large item,
+// so each reading of the book reads it whole.
 TEST(BookSource, AYoungBookIsReadAgainOnlyOnceItHasSettled) {
-  const payload::testing::TTempFile book(payload::testing::NamedBookBytes({{"page.png", "same"}}));
+  if (!BytesReadByProcess()) GTEST_SKIP() << "this system does not count the bytes a process reads";
+  constexpr int64_t kItem = 4 << 20;
+  const payload::testing::TTempFile book(
+      payload::testing::NamedBookBytes({{"page.png", std::string(static_cast<size_t>(kItem), 'x')}}));
   // Ahead of the true clock, so that nothing in the process takes it as settled.
   fs::last_write_time(book.FsPath(), fs::last_write_time(book.FsPath()) + std::chrono::hours(1));
   const int64_t written = IdentityOfName(book.FsPath())->WriteTime;
   int64_t now = written + 1'000'000'000;
   const auto source = OpenBookFile(book.FsPath(), kCodePage, [&] { return now; });
-  EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), "same");
-
-  RewriteUnseen(book.FsPath(), payload::testing::NamedBookBytes({{"page.gif", "same"}}));
   const struct {
     int64_t secondsAfterWriting;
-    const char* png;
-    const char* gif;
+    bool readAgain;
   } steps[] = {
-      {1, "same", "<none>"},  // young and unchanged to look at: not read again
-      {2, "same", "<none>"},
-      {4, "<none>", "same"},  // settled: read once more, and the rewrite shows
-      {5, "<none>", "same"},
+      {1, false},  // young and unchanged to look at: not read again
+      {2, false},
+      {4, true},  // settled: read once more
+      {5, false},
   };
   for (const auto& step : steps) {
     now = written + step.secondsAfterWriting * 1'000'000'000;
-    EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.png")), step.png) << step.secondsAfterWriting << " s";
-    EXPECT_EQ(payload::testing::RegionBytes(source->Find("page.gif")), step.gif) << step.secondsAfterWriting << " s";
+    const int64_t before = *BytesReadByProcess();
+    const auto region = source->Find("page.png");
+    ASSERT_TRUE(region) << step.secondsAfterWriting << " s";
+    EXPECT_EQ(region->Size, kItem);
+    EXPECT_EQ(*BytesReadByProcess() - before >= kItem, step.readAgain) << step.secondsAfterWriting << " s";
   }
 }
 
