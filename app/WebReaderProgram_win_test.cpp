@@ -28,6 +28,7 @@
 #include "log/LogText.h"
 #include "payload/PayloadWriter.h"
 #include "payload/testing/BookBuilder.h"
+#include "ui/testing/SystemInput.h"
 #include "ui/testing/WindowWatch.h"
 #include "webserve/BookAddress.h"
 #include "webserve/testing/WebReaderBytes.h"
@@ -187,24 +188,8 @@ std::string Body(const std::string& answer) {
 
 // ---- Input through the system's queue ----------------------------------------
 
-bool PressKey(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  return SendInput(2, in, sizeof(INPUT)) == 2;
-}
-
-bool ClickOn(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  if (!SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2)) return false;
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(2, in, sizeof(INPUT)) == 2;
-}
+using ui::testing::ClickOn;
+using ui::testing::PressKey;
 
 void BringForward(HWND window) {
   SetForegroundWindow(window);

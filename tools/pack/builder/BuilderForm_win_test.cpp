@@ -18,6 +18,7 @@
 #include "tools/pack/testing/PackRun.h"
 #include "ui/Application.h"
 #include "ui/testing/Screen.h"
+#include "ui/testing/SystemInput.h"
 #include "ui/testing/WindowWatch.h"
 
 namespace foliant::pack::builder {
@@ -44,24 +45,8 @@ bool PumpUntil(Condition Done, int Milliseconds = 30000) {
       Milliseconds);
 }
 
-bool PressKey(WORD vk) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = vk;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  return SendInput(2, in, sizeof(INPUT)) == 2;
-}
-
-bool ClickOn(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  if (!SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2)) return false;
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_MOUSE;
-  in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  return SendInput(2, in, sizeof(INPUT)) == 2;
-}
+using ui::testing::ClickOn;
+using ui::testing::PressKey;
 
 // A real drop's handle: DROPFILES and the wide name, doubly ended.
 HDROP DropOf(const fs::path& folder) {
