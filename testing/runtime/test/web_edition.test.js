@@ -220,7 +220,7 @@ for (const host of Object.keys(STATIC_HOSTS)) {
 // BOOK... OUTDIR (a damaged book among them refused by name) and --add.
 const SHELF_PATH = '/library/our%20shelf/';
 const SHELF_BOOKS = [
-  { folder: 'atlas', caption: 'Atlas of Pages', colour: [200, 40, 40] },
+  { folder: 'atlas', caption: 'Atlas des Pagès', colour: [200, 40, 40] },
   { folder: 'second-book', caption: 'The Second Book', colour: [40, 160, 40] },
   { folder: 'third', caption: 'Third & Last', colour: [40, 40, 200] },
 ];
@@ -299,11 +299,20 @@ async function readShelf(page, url) {
     '../atlas/book/book.swf', 'book/..%2f..%2fatlas%2fbook%2fbook.swf', '../atlas/names.json', '../shelf.json',
   ]), [200, 200, 200, 404, 404, 404, 200]);
   assert.match(await page.page.evaluate(async () => (await fetch('book/execonfig.xml')).text()), /Third &amp; Last/);
-  // Typing a few letters filters the list.
+  // Typing a few letters filters the list, letter case and accents aside.
   await page.page.goto(url, { waitUntil: 'load' });
-  await page.page.type('#find', 'seco');
-  assert.deepEqual(await page.page.evaluate(() => [...document.querySelectorAll('#books li')]
-    .filter((li) => !li.hidden).map((li) => li.querySelector('.caption').textContent)), ['The Second Book']);
+  for (const [typed, shown] of [
+    ['seco', ['The Second Book']],
+    ['PAGES', ['Atlas des Pagès']],
+    ['pagès atl', ['Atlas des Pagès']],
+    ['t', SHELF_BOOKS.map((b) => b.caption)],
+    ['nothing', []],
+  ]) {
+    await page.page.evaluate(() => { document.getElementById('find').value = ''; });
+    await page.page.type('#find', typed);
+    assert.deepEqual(await page.page.evaluate(() => [...document.querySelectorAll('#books li')]
+      .filter((li) => !li.hidden).map((li) => li.querySelector('.caption').textContent)), shown, typed);
+  }
 }
 
 // Which book of a shelf a path below its root belongs to, as the worker

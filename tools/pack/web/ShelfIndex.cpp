@@ -4,16 +4,11 @@
 #include <cstdio>
 
 #include "tools/pack/web/JsonText.h"
+#include "tools/pack/web/ShelfNames.h"
 
 namespace foliant::pack::web {
 
 namespace {
-
-std::string Lowered(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c | 0x20);
-  return text;
-}
 
 std::string HtmlText(std::string_view text) {
   std::string out;
@@ -57,11 +52,13 @@ constexpr std::string_view kTail = R"(</ul>
 (function () {
   var find = document.getElementById('find');
   var books = document.querySelectorAll('#books li');
+  // Letter case and accents aside: "uber" finds "Über".
+  function fold(text) { return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase(); }
   find.hidden = false;
   find.addEventListener('input', function () {
-    var words = find.value.toLowerCase().split(/\s+/).filter(Boolean);
+    var words = fold(find.value).split(/\s+/).filter(Boolean);
     books.forEach(function (li) {
-      var caption = li.getAttribute('data-caption');
+      var caption = fold(li.getAttribute('data-caption'));
       li.hidden = !words.every(function (w) { return caption.indexOf(w) >= 0; });
     });
   });
@@ -74,7 +71,7 @@ constexpr std::string_view kTail = R"(</ul>
 
 std::vector<TShelfBook> ShelfOrder(std::vector<TShelfBook> books) {
   std::stable_sort(books.begin(), books.end(), [](const TShelfBook& a, const TShelfBook& b) {
-    const std::string la = Lowered(a.Caption), lb = Lowered(b.Caption);
+    const std::string la = FoldedToAscii(a.Caption), lb = FoldedToAscii(b.Caption);
     return la != lb ? la < lb : a.Folder < b.Folder;
   });
   return books;
@@ -97,7 +94,7 @@ std::string SizeText(int64_t bytes) {
 std::string ShelfIndexHtml(const std::vector<TShelfBook>& books) {
   std::string html(kHead);
   for (const TShelfBook& book : ShelfOrder(books)) {
-    html += "<li data-caption=\"" + HtmlText(Lowered(book.Caption)) + "\"><a href=\"" + HtmlText(book.Folder) +
+    html += "<li data-caption=\"" + HtmlText(FoldedToAscii(book.Caption)) + "\"><a href=\"" + HtmlText(book.Folder) +
             "/\">";
     html += book.Icon.empty() ? "<span class=\"none\"></span>"
                               : "<img src=\"" + HtmlText(book.Icon) + "\" alt=\"\" width=\"32\" height=\"32\">";

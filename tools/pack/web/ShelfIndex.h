@@ -18,8 +18,8 @@ struct TShelfBook {
   bool operator==(const TShelfBook&) const = default;
 };
 
-// The order both lists give: by caption without regard to ASCII letter
-// case, then by folder.
+// The order both lists give: by caption without regard to letter case or
+// the accents of Latin letters (FoldedToAscii), then by folder.
 std::vector<TShelfBook> ShelfOrder(std::vector<TShelfBook> books);
 
 // "2.4 MB", "980 KB", "512 bytes": decimal units, one decimal under 10.

@@ -31,6 +31,21 @@ TEST(ShelfIndex, ListsEveryBookEscapedInCaptionOrder) {
   EXPECT_NE(html.find("name=\"viewport\""), std::string::npos);
 }
 
+// An accented Latin letter stands with its base letter, in the order and
+// in what the search reads.
+TEST(ShelfIndex, OrdersAccentedCaptionsAmongTheirBaseLetters) {
+  const std::vector<TShelfBook> books = ShelfOrder({
+      {"zoo", "Zebra", 1, "", "ab"},
+      {"uber-alles", "\xC3\x9C" "ber alles", 1, "", "cd"},
+      {"eclair", "\xC3\x89" "clair", 1, "", "ef"},
+      {"abc", "abc", 1, "", "01"},
+  });
+  std::vector<std::string> folders;
+  for (const TShelfBook& book : books) folders.push_back(book.Folder);
+  EXPECT_EQ(folders, (std::vector<std::string>{"abc", "eclair", "uber-alles", "zoo"}));
+  EXPECT_NE(ShelfIndexHtml(books).find("<li data-caption=\"uber alles\">"), std::string::npos);
+}
+
 TEST(ShelfIndex, WritesShelfJsonInTheSameOrder) {
   EXPECT_EQ(ShelfJson(kBooks),
             "{\"books\":["

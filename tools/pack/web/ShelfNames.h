@@ -15,8 +15,15 @@ constexpr size_t kLongestShelfName = 48;
 // "My Book (2nd).exe" -> "my-book-2nd": the file's name without its last
 // extension (a folder's name whole), each run of other characters than
 // ASCII letters and digits one "-", none at either end; "book" when nothing
-// is left.
+// is left. The accented Latin letters (U+00C0 to U+017F) are written as
+// their base letters, so "Über alles" is "uber-alles", "Œuvres" "oeuvres".
 std::string ShelfNameStem(std::string_view fileNameUtf8, bool isFolder);
+
+// The text in lower-case ASCII where it has a letter for it: A-Z lowered,
+// the accented Latin letters as ShelfNameStem writes them ("Über" "uber"),
+// every other character as it is. The shelf's order and its search go by
+// it, so that "Über" stands among the u's.
+std::string FoldedToAscii(std::string_view textUtf8);
 
 // Whether a folder of that name would stand where the shelf keeps its own
 // files, or is a name Windows cannot give a folder.

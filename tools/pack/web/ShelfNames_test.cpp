@@ -16,8 +16,13 @@ TEST(ShelfNames, TakesAUrlSafeStemOfTheFilesName) {
       {"my.book.v2", true, "my-book-v2"},        // a folder keeps its dots as words
       {"My.Book.EXE", false, "my-book"},
       {"--Atlas__", false, "atlas"},
-      {"\xC3\x89t\xC3\xA9 2024.exe", false, "t-2024"},  // only ASCII letters and digits are kept
-      {"\xC3\x89\xC3\xA9.exe", false, "book"},          // nothing left
+      {"\xC3\x89t\xC3\xA9 2024.exe", false, "ete-2024"},       // Été: accents dropped
+      {"\xC3\x9C" "ber alles", true, "uber-alles"},              // Über
+      {"Stra\xC3\x9F" "e \xC3\x86sop \xC5\x92uvres.exe", false, "strasse-aesop-oeuvres"},  // ß, Æ, Œ
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA \xC4\x8C" "esk\xC3\xBD.exe", false, "lodz-cesky"},  // Łódź Český
+      {"2 \xC3\x97 3 \xC3\xB7 4.exe", false, "2-3-4"},            // × and ÷ are no letters
+      {"\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0.exe", false, "book"},  // Книга: nothing left
+      {"\xC3 broken \xFF.exe", false, "broken"},                   // no UTF-8: ASCII only
       {".exe", false, "exe"},                           // a dot at the start begins no extension
       {"%2e%2e.exe", false, "2e-2e"},
       {"index.html", false, "index"},
@@ -28,6 +33,16 @@ TEST(ShelfNames, TakesAUrlSafeStemOfTheFilesName) {
        "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},  // no "-" left at the end
   };
   for (const auto& c : cases) EXPECT_EQ(ShelfNameStem(c.Name, c.Folder), c.Stem) << c.Name;
+}
+
+TEST(ShelfNames, FoldsTextToAsciiWhereItHasALetterForIt) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\xC3\x9C" "ber Alles", "uber alles"},
+      {"Stra\xC3\x9F" "e & \xC5\x92uvres", "strasse & oeuvres"},
+      {"\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 1", "\xD0\x9A\xD0\xBD\xD0\xB8\xD0\xB3\xD0\xB0 1"},  // kept as it is
+      {"No \xFF UTF-8", "no \xFF utf-8"},  // ASCII lowered, other bytes kept
+  };
+  for (const auto& [text, folded] : cases) EXPECT_EQ(FoldedToAscii(text), folded) << text;
 }
 
 TEST(ShelfNames, GivesAFreeNameWhenTheStemIsReservedOrTaken) {
