@@ -100,6 +100,12 @@ TEST_F(BookCheck, FindsWhatAuthorsGetWrong) {
         {"pages/p1.png", "png"}},
        {"error: ExeConfig.xml, line 5: the file is not well-formed XML (expected =), so the player ignores all of it; "
         "mend it, or start anew from what \"foliant-pack init\" writes"}},
+      {"cut short after a reference (the parser moves the text after one)",
+       {{"book.swf", kMovie},
+        {"ExeConfig.xml", kConfig.substr(0, kConfig.find("Atlas")) + "Tom &amp; Jerry &lt;\n\n"},
+        {"pages/p1.png", "png"}},
+       {"error: ExeConfig.xml, line 5: the file is not well-formed XML (unexpected end of data), so the player "
+        "ignores all of it; mend it, or start anew from what \"foliant-pack init\" writes"}},
       {"an open mode out of range",
        {{"book.swf", kMovie}, {"ExeConfig.xml", ConfigWithLine(4, "  <WindowOpenMode>4</WindowOpenMode>")},
         {"pages/p1.png", "png"}},

@@ -9,6 +9,7 @@
 
 #include "base/IntegerText.h"
 #include "tools/pack/resources/ExeCaption.h"
+#include "tools/pack/resources/MarkupPieces.h"
 #include "tools/pack/resources/ResourceError.h"
 #include "tools/pack/resources/VersionInfo.h"
 #include "webserve/PageWindow.h"
@@ -29,89 +30,74 @@ int LineAt(std::string_view text, size_t at) {
 
 bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
 
+bool IsReference(std::string_view ref) {
+  if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos") return true;
+  if (ref.size() < 2 || ref[0] != '#') return false;
+  const bool hex = ref[1] == 'x';
+  return ref.size() > (hex ? 2u : 1u) &&
+         ref.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789", hex ? 2 : 1) == std::string_view::npos;
+}
+
 // What the parser lets pass that the player's parser refuses: an end tag
-// that closes another element than the one open, and a "&" that begins no
-// reference. The element stack is as deep as the document, which
-// ExeConfigText has bounded.
+// that closes another element than the one open, a "&" that begins no
+// reference, and a comment that holds "--". The element stack is as deep as
+// the document, which ExeConfigText has bounded.
 std::optional<TCheckFinding> MarkupFault(std::string_view text) {
   std::vector<std::string_view> open;
-  size_t at = 0;
-  const auto skipPast = [&](size_t from, std::string_view end) {
-    const size_t found = text.find(end, from);
-    return found == std::string_view::npos ? text.size() : found + end.size();
-  };
-  while (at < text.size()) {
-    const char c = text[at];
-    if (c == '&') {
-      const size_t end = text.find(';', at);
-      const std::string_view ref = text.substr(at + 1, end == std::string_view::npos ? 0 : end - at - 1);
-      const bool known = ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos" ||
-                         (ref.size() > 1 && ref[0] == '#' &&
-                          ref.find_first_not_of(ref[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789",
-                                                ref[1] == 'x' ? 2 : 1) == std::string_view::npos &&
-                          ref.size() > (ref[1] == 'x' ? 2u : 1u));
-      if (!known)
-        return Found(TFindingLevel::Error, LineAt(text, at),
-                     "a \"&\" that begins no character reference; write \"&amp;\" for the character &");
-      at = end + 1;
-      continue;
-    }
-    if (c != '<') {
-      ++at;
-      continue;
-    }
-    const std::string_view rest = text.substr(at);
-    if (rest.substr(0, 4) == "<!--") {
-      // A comment may not hold "--" before its end ("--version" in one).
-      const size_t end = skipPast(at + 4, "-->");
-      const size_t dashes = text.substr(0, end).find("--", at + 4);
-      if (dashes != std::string_view::npos && dashes + 3 < end)
-        return Found(TFindingLevel::Error, LineAt(text, dashes),
-                     "a comment holds \"--\", which XML allows only at its end; write it otherwise");
-      at = end;
-    } else if (rest.substr(0, 9) == "<![CDATA[") {
-      at = skipPast(at + 9, "]]>");
-    } else if (rest.substr(0, 2) == "<?") {
-      at = skipPast(at + 2, "?>");
-    } else if (rest.substr(0, 2) == "<!") {
-      size_t brackets = 0;
-      for (at += 2; at < text.size(); ++at) {
-        if (text[at] == '[') ++brackets;
-        if (text[at] == ']' && brackets > 0) --brackets;
-        if (text[at] == '>' && brackets == 0) break;
+  std::optional<TCheckFinding> fault;
+  resources::ForEachMarkupPiece(text, [&](const resources::TMarkupPiece& piece) {
+    switch (piece.Kind) {
+      case resources::TMarkupKind::Reference:
+        if (!piece.Closed || !IsReference(piece.Name))
+          fault = Found(TFindingLevel::Error, LineAt(text, piece.Begin),
+                        "a \"&\" that begins no character reference; write \"&amp;\" for the character &");
+        break;
+      case resources::TMarkupKind::Comment: {
+        // A comment may not hold "--" before its end ("--version" in one).
+        const size_t dashes = text.substr(0, piece.End).find("--", piece.Begin + 4);
+        if (dashes != std::string_view::npos && dashes + 3 < piece.End)
+          fault = Found(TFindingLevel::Error, LineAt(text, dashes),
+                        "a comment holds \"--\", which XML allows only at its end; write it otherwise");
+        break;
       }
-      ++at;
-    } else {
-      const bool closing = rest.substr(0, 2) == "</";
-      size_t nameEnd = at + (closing ? 2 : 1);
-      while (nameEnd < text.size() && !IsNameEnd(text[nameEnd])) ++nameEnd;
-      const std::string_view name = text.substr(at + (closing ? 2 : 1), nameEnd - at - (closing ? 2 : 1));
-      char quote = 0;
-      size_t end = nameEnd;
-      for (; end < text.size(); ++end) {
-        if (quote) {
-          if (text[end] == quote) quote = 0;
-        } else if (text[end] == '"' || text[end] == '\'') {
-          quote = text[end];
-        } else if (text[end] == '>') {
-          break;
+      case resources::TMarkupKind::EndTag:
+        if (open.empty() || open.back() != piece.Name) {
+          fault = Found(TFindingLevel::Error, LineAt(text, piece.Begin),
+                        "the end tag </" + std::string(piece.Name) + "> closes " +
+                            (open.empty() ? std::string("no open element")
+                                          : "<" + std::string(open.back()) + ">, which needs </" +
+                                                std::string(open.back()) + ">"));
+        } else {
+          open.pop_back();
         }
-      }
-      if (closing) {
-        if (open.empty() || open.back() != name)
-          return Found(TFindingLevel::Error, LineAt(text, at),
-                       "the end tag </" + std::string(name) + "> closes " +
-                           (open.empty() ? std::string("no open element")
-                                         : "<" + std::string(open.back()) + ">, which needs </" +
-                                               std::string(open.back()) + ">"));
-        open.pop_back();
-      } else if (end > 0 && end < text.size() && text[end - 1] != '/') {
-        open.push_back(name);
-      }
-      at = end + 1;
+        break;
+      case resources::TMarkupKind::StartTag:
+        if (piece.Closed) open.push_back(piece.Name);
+        break;
+      default:
+        break;
     }
+    return !fault;
+  });
+  return fault;
+}
+
+// The line where the parser finds the document not well-formed. The parser
+// read_xml uses translates references in place, so the line it counts to the
+// fault may take characters it has moved for others ("&lt;\n" then a fault
+// gives a line too many); the same parser, told to change nothing, finds
+// the same fault where it lies. Its own line, within the text's lines, else.
+int FaultLine(const std::string& text, int parsersLine) {
+  namespace rapidxml = boost::property_tree::detail::rapidxml;
+  std::vector<char> copy(text.begin(), text.end());
+  copy.push_back('\0');
+  try {
+    rapidxml::xml_document<char> document;
+    document.parse<rapidxml::parse_non_destructive | rapidxml::parse_comment_nodes>(copy.data());
+  } catch (const rapidxml::parse_error& e) {
+    return LineAt(text, static_cast<size_t>(e.where<char>() - copy.data()));
   }
-  return std::nullopt;
+  return std::min(parsersLine, LineAt(text, text.size()));
 }
 
 // The line of the first start tag of this name (1 when there is none).
@@ -139,7 +125,7 @@ std::vector<TCheckFinding> CheckConfig(std::string_view xml) {
     std::istringstream in(text);
     boost::property_tree::read_xml(in, tree);
   } catch (const boost::property_tree::xml_parser_error& e) {
-    findings.push_back(Found(TFindingLevel::Error, static_cast<int>(e.line()),
+    findings.push_back(Found(TFindingLevel::Error, FaultLine(text, static_cast<int>(e.line())),
                              "the file is not well-formed XML (" + e.message() +
                                  "), so the player ignores all of it; mend it, or start anew from what "
                                  "\"foliant-pack init\" writes"));

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/CodePage.h"
+#include "tools/pack/resources/MarkupPieces.h"
 #include "tools/pack/resources/ResourceError.h"
 #include "tools/pack/resources/Utf16Text.h"
 
@@ -48,48 +49,12 @@ std::optional<unsigned> DeclaredCodePage(std::string_view head) {
 // document nested deep enough would exhaust the stack.
 size_t NestingDepth(std::string_view text, size_t maxDepth) {
   size_t depth = 0, deepest = 0;
-  const auto skipPast = [&](size_t from, std::string_view end) {
-    const size_t at = text.find(end, from);
-    return at == std::string_view::npos ? text.size() : at + end.size();
-  };
-  for (size_t at = text.find('<'); at < text.size(); at = text.find('<', at)) {
-    const std::string_view rest = text.substr(at);
-    if (rest.substr(0, 4) == "<!--") {
-      at = skipPast(at + 4, "-->");
-    } else if (rest.substr(0, 9) == "<![CDATA[") {
-      at = skipPast(at + 9, "]]>");
-    } else if (rest.substr(0, 2) == "<?") {
-      at = skipPast(at + 2, "?>");
-    } else if (rest.substr(0, 2) == "<!") {
-      // A declaration, its internal subset in brackets.
-      size_t brackets = 0;
-      for (at += 2; at < text.size(); ++at) {
-        if (text[at] == '[') ++brackets;
-        if (text[at] == ']' && brackets > 0) --brackets;
-        if (text[at] == '>' && brackets == 0) break;
-      }
-      ++at;
-    } else if (rest.substr(0, 2) == "</") {
-      if (depth > 0) --depth;
-      at = skipPast(at + 2, ">");
-    } else {
-      char quote = 0;
-      bool empty = false;
-      for (++at; at < text.size(); ++at) {
-        const char c = text[at];
-        if (quote) {
-          if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
-        } else if (c == '>') {
-          empty = text[at - 1] == '/';
-          break;
-        }
-      }
-      ++at;
-      if (!empty && ++depth > deepest && (deepest = depth) > maxDepth) return deepest;
-    }
-  }
+  ForEachMarkupPiece(text, [&](const TMarkupPiece& piece) {
+    if (piece.Kind == TMarkupKind::EndTag && depth > 0) --depth;
+    // A start tag left open counts too: the count may be high, never short.
+    if (piece.Kind == TMarkupKind::StartTag && ++depth > deepest) deepest = depth;
+    return deepest <= maxDepth;
+  });
   return deepest;
 }
 

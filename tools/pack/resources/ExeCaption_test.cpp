@@ -75,6 +75,9 @@ TEST(ExeCaption, RefusesDocumentsNestedDeeperThanABookNeeds) {
       {"'/>' and '>' inside quoted attributes do not end a tag",
        "<ExeConfig>" + caption + Repeated("<a x=\"/>\" y='>'>", 300) + Repeated("</a>", 300) + "</ExeConfig>",
        true, std::nullopt},
+      {"tags between a '&' and a later ';'", "<ExeConfig>&" + nested(300, "") + ";</ExeConfig>", true, std::nullopt},
+      {"a quote in an end tag ends nothing", "<ExeConfig></b '>" + nested(300, "") + "'></ExeConfig>", true,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     try {
