@@ -225,10 +225,17 @@ grep -a -i "furl\|loading" "build/$video_log" | sed 's/^/  /' || true
 cmake/wine-run.sh "$prefix32" reg add "$x11_driver" /v Managed /d N /f >/dev/null 2>&1
 book_prefix=$prefix32 open_book "$book32" "$(caption_of sample/book)" build/sample-book-32.png
 # The Windows tool's builder window on the sample folder (nothing is made):
-# a screenshot of the window alone.
+# a screenshot of the window alone. The tool runs from a folder laid out as
+# the release's, its players beside it, so that the window shows the
+# player's icon as the book's and could make the book.
 builder_caption="Foliant: make a book"
 sample_folder=$(realpath sample/book)
-cmake/wine-run.sh "$prefix" build/windows/tools/pack/foliant-pack.exe --window "Z:${sample_folder//\//\\}" &
+tool_dir=build/builder-tool
+mkdir -p "$tool_dir"
+cp build/windows/tools/pack/foliant-pack.exe "$tool_dir/"
+cp build/windows32/app/foliant.exe "$tool_dir/foliant32.exe"
+cp build/windows/app/foliant.exe "$tool_dir/foliant64.exe"
+cmake/wine-run.sh "$prefix" "$tool_dir/foliant-pack.exe" --window "Z:${sample_folder//\//\\}" &
 book_pid=$!
 builder_up=
 for _ in $(seq 1 120); do

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "base/Utf8Path.h"
+#include "tools/pack/PlayerChoice.h"
 #include "tools/pack/builder/ChooseFile_win.h"
 #include "tools/pack/builder/IconPreview_win.h"
 #include "tools/pack/web/WebCommand.h"
@@ -95,12 +96,13 @@ TBuilderForm::TBuilderForm(TComponent* AOwner) : TForm(AOwner, kBuilderWindowCla
   FPlayer = Add<ui::TComboBox>(kField, top, 180, 120);
   FPlayer->SetItems(std::vector<std::string>(std::begin(kPlayers), std::end(kPlayers)));
   FPlayer->SetItemIndex(0);
+  FPlayer->OnChange = [this](TObject*) { ShowIcon(); };
 
   top += kRow + 6;
   Label("Icon:", top);
   FIconPreview = Add<TIconPreview>(kField, top, 56, 56);
   FIcon = Add<ui::TEdit>(kField + 64, top, kWideFieldWidth - 64, kRowHeight);
-  FIcon->OnChange = [this](TObject*) { FIconPreview->SetIcon(PathFromUtf8(FIcon->Text())); };
+  FIcon->OnChange = [this](TObject*) { ShowIcon(); };
   FChooseIcon = Add<ui::TButton>(kClientWidth - kMargin - kButtonWidth, top - 1, kButtonWidth, kRowHeight + 2);
   FChooseIcon->SetCaption("Choose...");
   FChooseIcon->OnClick = [this](TObject*) { ChooseIconClicked(); };
@@ -190,7 +192,7 @@ void TBuilderForm::StopWork() { FTask.reset(); }
 TBuilderForm::TWindows TBuilderForm::Windows() const {
   return {FFolder->Handle(), FChooseFolder->Handle(), FCaption->Handle(), FIcon->Handle(),
           FFindings->Handle(), FStatus->Handle(), FProgress->Handle(), FMake->Handle(),
-          FCancel->Handle(), FOpen->Handle(), FWeb->Handle()};
+          FCancel->Handle(), FOpen->Handle(), FWeb->Handle(), FPlayer->Handle()};
 }
 
 RECT TBuilderForm::IconPreviewBounds() const { return FIconPreview->BoundsRect(); }
@@ -235,11 +237,21 @@ void TBuilderForm::OpenFolder(const fs::path& Folder) {
   FWidth->SetText(FForm.Window.Width);
   FHeight->SetText(FForm.Window.Height);
   FIcon->SetText(FForm.Icon);
-  FIconPreview->SetIcon(PathFromUtf8(FForm.Icon));
+  ShowIcon();
   ShowFindings(found.Lines.empty() ? std::vector<std::string>{"No mistakes found."} : found.Lines);
   SetStatus(found.Refused ? "Mend the errors above, then make the book."
                           : "Press Enter or Make book to make " + Utf8FromPath(FormBook(FForm)) + ".");
   UpdateButtons();
+}
+
+void TBuilderForm::ShowIcon() {
+  const std::string icon = FIcon->Text();
+  if (!icon.empty())
+    FIconPreview->SetIcon(PathFromUtf8(icon));
+  else if (!FToolDir.empty())
+    FIconPreview->SetProgramIcon(FToolDir / PlayerFileName(FPlayer->ItemIndex() == 1 ? 64 : 32));
+  else
+    FIconPreview->SetIcon({});
 }
 
 TBookForm TBuilderForm::ReadFields() const {

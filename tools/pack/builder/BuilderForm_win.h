@@ -34,7 +34,10 @@ class TBuilderForm : public ui::TForm {
   ~TBuilderForm() override;
 
   // Where our players ship (beside the tool).
-  void SetToolDir(const std::filesystem::path& Value) { FToolDir = Value; }
+  void SetToolDir(const std::filesystem::path& Value) {
+    FToolDir = Value;
+    ShowIcon();
+  }
   // Shows the folder's settings and the check's findings.
   void OpenFolder(const std::filesystem::path& Folder);
   // Stops the work under way, if any, and waits for it.
@@ -43,7 +46,7 @@ class TBuilderForm : public ui::TForm {
   // The windows of some fields and of the buttons, for tests that drive the
   // form as an author does and read what it shows.
   struct TWindows {
-    HWND Folder, ChooseFolder, Caption, Icon, Findings, Status, Progress, Make, Cancel, Open, Web;
+    HWND Folder, ChooseFolder, Caption, Icon, Findings, Status, Progress, Make, Cancel, Open, Web, Player;
   };
   TWindows Windows() const;
   // The icon preview's place in the client area.
@@ -70,6 +73,8 @@ class TBuilderForm : public ui::TForm {
   void ShowFindings(const std::vector<std::string>& Lines);
   void SetStatus(const std::string& Text);
   void UpdateButtons();
+  // The icon file's, or where the field is empty the chosen player's.
+  void ShowIcon();
   // Runs Work on the task's thread; Busy says what it does meanwhile.
   void StartWork(TBackgroundTask::TWork Work, const std::string& Busy);
 

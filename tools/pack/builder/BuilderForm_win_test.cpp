@@ -179,6 +179,27 @@ TEST_F(BuilderFormTest, ADroppedFolderOpensAndAnEmptyOneIsRefused) {
   EXPECT_EQ(Beside(), std::vector<std::string>{"Empty"});
 }
 
+// Without an icon of its own the book carries its player's, and the preview
+// shows that: the chosen player's, none where that player is missing.
+TEST_F(BuilderFormTest, ThePreviewShowsThePlayersIconWhenTheBookHasNone) {
+  fs::copy_file(std::string("Z:") + FOLIANT_PLAYER, FRoot / "tool" / "foliant32.exe",
+                fs::copy_options::overwrite_existing);
+  PostMessageW(FForm->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(FBook)), 0);
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(FWindows.Folder) == Utf8FromPath(FBook); }));
+  EXPECT_EQ(TextOf(FWindows.Icon), "");
+  const RECT preview = FForm->IconPreviewBounds();
+  const POINT middle{(preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2};
+  const auto drawn = [&] { return ui::testing::ScreenPixel(FForm->Handle(), middle) != GetSysColor(COLOR_BTNFACE); };
+  EXPECT_TRUE(PumpUntil(drawn)) << "the 32-bit player's icon shows";
+  // The 64-bit player, chosen with the arrow key, which the tool's folder
+  // lacks: no icon to show.
+  ASSERT_TRUE(Forward());
+  SetFocus(FWindows.Player);
+  ASSERT_TRUE(PressKey(VK_DOWN));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageW(FWindows.Player, CB_GETCURSEL, 0, 0) == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return !drawn(); })) << "no icon for a missing player";
+}
+
 // Choose... opens the system's folder dialog; the folder typed into it and
 // taken with Enter opens in the window.
 TEST_F(BuilderFormTest, AFolderChosenInTheSystemsDialogOpens) {

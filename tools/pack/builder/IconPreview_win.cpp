@@ -18,6 +18,16 @@ void TIconPreview::SetIcon(const std::filesystem::path& File) {
   Invalidate();
 }
 
+void TIconPreview::SetProgramIcon(const std::filesystem::path& Program) {
+  if (FIcon) DestroyIcon(FIcon);
+  FIcon = nullptr;
+  UINT id = 0;
+  if (!Program.empty() &&
+      PrivateExtractIconsW(Program.c_str(), 0, kIconSize, kIconSize, &FIcon, &id, 1, 0) != 1)
+    FIcon = nullptr;
+  Invalidate();
+}
+
 void TIconPreview::Paint() {
   HDC dc = Canvas();
   if (!dc) return;

@@ -1,7 +1,7 @@
 #pragma once
 // The book's icon as Explorer will show it, drawn 48 pixels square in the
-// middle of the control; an empty frame when there is none or it does not
-// read as an icon.
+// middle of the control: the icon file chosen, else the player's own; an
+// empty frame when there is none or it does not read as an icon.
 
 #include <filesystem>
 
@@ -16,6 +16,9 @@ class TIconPreview : public ui::TGraphicControl {
 
   // Loads the icon file; an empty path shows none.
   void SetIcon(const std::filesystem::path& File);
+  // Shows the program's own icon (its first), which a book built on it
+  // carries when it is given none; none when it has none or is missing.
+  void SetProgramIcon(const std::filesystem::path& Program);
   bool HasIcon() const { return FIcon != nullptr; }
 
  protected:
