@@ -80,13 +80,14 @@ void BackDate(const fs::path& path) {
 std::optional<int64_t> BytesReadByProcess() {
 #ifdef _WIN32
   return std::nullopt;
-#endif
+#else
   std::ifstream io("/proc/self/io");
   std::string key;
   int64_t value = 0;
   while (io >> key >> value)
     if (key == "rchar:") return value;
   return std::nullopt;
+#endif
 }
 
 // However young the book (written an hour ahead stays young throughout), a

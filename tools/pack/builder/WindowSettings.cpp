@@ -5,7 +5,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "base/Utf8Text.h"
 #include "tools/pack/resources/ExeCaption.h"
+#include "tools/pack/resources/MarkupPieces.h"
 
 namespace foliant::pack::builder {
 
@@ -21,48 +23,33 @@ struct TElementAt {
   size_t CloseEnd = 0;  // past the end tag's ">"
 };
 
-bool IsNameEnd(char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The first tag named Name ("Name" for a start tag, "/Name" for an end tag)
-// outside comments, CDATA sections, processing instructions and
-// declarations; npos when there is none.
-size_t FindTag(std::string_view xml, std::string_view name, size_t from = 0) {
-  for (size_t i = xml.find('<', from); i != std::string_view::npos; i = xml.find('<', i + 1)) {
-    const std::string_view rest = xml.substr(i);
-    const auto skipTo = [&](std::string_view end) {
-      const size_t at = xml.find(end, i);
-      return at == std::string_view::npos ? xml.size() : at + end.size() - 1;
-    };
-    if (rest.starts_with("<!--"))
-      i = skipTo("-->");
-    else if (rest.starts_with("<![CDATA["))
-      i = skipTo("]]>");
-    else if (rest.starts_with("<?"))
-      i = skipTo("?>");
-    else if (rest.starts_with("<!"))
-      i = skipTo(">");
-    else if (rest.substr(1).starts_with(name) && rest.size() > name.size() + 1 && IsNameEnd(rest[name.size() + 1]))
-      return i;
-    if (i >= xml.size()) break;
-  }
-  return std::string_view::npos;
+// The first tag of this element at or after From outside comments, CDATA
+// sections, processing instructions and declarations: its start (or empty)
+// tag, or with End its end tag.
+std::optional<resources::TMarkupPiece> FindTag(std::string_view xml, std::string_view name, bool end, size_t from) {
+  std::optional<resources::TMarkupPiece> found;
+  resources::ForEachMarkupPiece(xml, [&](const resources::TMarkupPiece& piece) {
+    const bool kind = end ? piece.Kind == resources::TMarkupKind::EndTag
+                          : piece.Kind == resources::TMarkupKind::StartTag || piece.Kind == resources::TMarkupKind::EmptyTag;
+    if (kind && piece.Closed && piece.Begin >= from && piece.Name == name) found = piece;
+    return !found;
+  });
+  return found;
 }
 
 std::optional<TElementAt> FindElement(std::string_view xml, const std::string& name, size_t from = 0) {
+  const auto tag = FindTag(xml, name, false, from);
+  if (!tag) return std::nullopt;
   TElementAt at;
-  at.TagBegin = FindTag(xml, name, from);
-  if (at.TagBegin == std::string_view::npos) return std::nullopt;
-  const size_t close = xml.find('>', at.TagBegin);
-  if (close == std::string_view::npos) return std::nullopt;
-  at.TagEnd = close + 1;
-  at.Empty = xml[close - 1] == '/';
+  at.TagBegin = tag->Begin;
+  at.TagEnd = tag->End;
+  at.Empty = tag->Kind == resources::TMarkupKind::EmptyTag;
   if (at.Empty) return at;
   at.TextBegin = at.TagEnd;
-  at.TextEnd = FindTag(xml, "/" + name, at.TextBegin);
-  if (at.TextEnd == std::string_view::npos) return std::nullopt;
-  const size_t end = xml.find('>', at.TextEnd);
-  if (end == std::string_view::npos) return std::nullopt;
-  at.CloseEnd = end + 1;
+  const auto close = FindTag(xml, name, true, at.TextBegin);
+  if (!close) return std::nullopt;
+  at.TextEnd = close->Begin;
+  at.CloseEnd = close->End;
   return at;
 }
 
@@ -92,8 +79,8 @@ std::string ElementText(std::string_view utf8, bool utf8Document) {
       ++i;
       continue;
     }
-    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-    if (c < 0x80 || utf8Document || i + length > utf8.size()) {
+    const size_t length = std::max<size_t>(Utf8Length(c), 1);
+    if (length == 1 || utf8Document || i + length > utf8.size()) {  // ASCII, or a byte that begins no character
       out.append(utf8.substr(i, std::min(length, utf8.size() - i)));
     } else {
       uint32_t code = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);

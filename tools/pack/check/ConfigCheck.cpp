@@ -28,8 +28,6 @@ int LineAt(std::string_view text, size_t at) {
   return static_cast<int>(std::count(text.begin(), text.begin() + std::min(at, text.size()), '\n')) + 1;
 }
 
-bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
-
 bool IsReference(std::string_view ref) {
   if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos") return true;
   if (ref.size() < 2 || ref[0] != '#') return false;
@@ -104,7 +102,7 @@ int FaultLine(const std::string& text, int parsersLine) {
 int ElementLine(std::string_view text, std::string_view name) {
   const std::string tag = "<" + std::string(name);
   for (size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + 1))
-    if (at + tag.size() < text.size() && IsNameEnd(text[at + tag.size()])) return LineAt(text, at);
+    if (at + tag.size() < text.size() && resources::IsMarkupNameEnd(text[at + tag.size()])) return LineAt(text, at);
   return 0;
 }
 

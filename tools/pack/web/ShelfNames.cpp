@@ -65,34 +65,20 @@ std::string ShelfNameStem(std::string_view fileNameUtf8, bool isFolder) {
     const size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
   }
-  std::u32string characters;
-  if (!DecodeUtf8(name, characters)) {  // no UTF-8: its ASCII letters and digits only
-    characters.clear();
-    for (const char c : name) characters += static_cast<unsigned char>(c) < 0x80 ? char32_t(c) : char32_t(0xFFFD);
-  }
+  // Folded, every byte that is no ASCII letter or digit is a gap.
   std::string stem;
   bool gap = false;
-  for (const char32_t c : characters) {
-    std::string_view ascii;
-    char one = 0;
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
-      one = static_cast<char>(c);
-    } else if (c >= 'A' && c <= 'Z') {
-      one = static_cast<char>(c | 0x20);
-    } else {
-      ascii = LatinInAscii(c);
-    }
-    if (one) ascii = std::string_view(&one, 1);
-    if (ascii.empty()) {
+  for (const char c : FoldedToAscii(name)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) {
       gap = true;
       continue;
     }
     if (gap && !stem.empty()) stem += '-';
     gap = false;
-    stem += ascii;
+    stem += c;
     if (stem.size() >= kLongestShelfName) break;
   }
-  if (stem.size() > kLongestShelfName) stem.resize(kLongestShelfName);
+  if (stem.size() > kLongestShelfName) stem.resize(kLongestShelfName);  // a "-" and a letter past the end
   while (!stem.empty() && stem.back() == '-') stem.pop_back();
   return stem.empty() ? "book" : stem;
 }
