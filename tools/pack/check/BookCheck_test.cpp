@@ -106,6 +106,12 @@ TEST_F(BookCheck, FindsWhatAuthorsGetWrong) {
         {"pages/p1.png", "png"}},
        {"error: ExeConfig.xml, line 5: the file is not well-formed XML (unexpected end of data), so the player "
         "ignores all of it; mend it, or start anew from what \"foliant-pack init\" writes"}},
+      {"an open mode out of range, an old one in a comment before it",
+       {{"book.swf", kMovie},
+        {"ExeConfig.xml", ConfigWithLine(4, "  <!-- <WindowOpenMode>2</WindowOpenMode> -->\n  <WindowOpenMode>4</WindowOpenMode>")},
+        {"pages/p1.png", "png"}},
+       {"error: ExeConfig.xml, line 5: <WindowOpenMode> is \"4\", where the player needs 1 (the given size), 2 "
+        "(maximised) or 3 (full screen) (a whole number from 1 to 3)"}},
       {"an open mode out of range",
        {{"book.swf", kMovie}, {"ExeConfig.xml", ConfigWithLine(4, "  <WindowOpenMode>4</WindowOpenMode>")},
         {"pages/p1.png", "png"}},

@@ -98,12 +98,17 @@ int FaultLine(const std::string& text, int parsersLine) {
   return std::min(parsersLine, LineAt(text, text.size()));
 }
 
-// The line of the first start tag of this name (1 when there is none).
+// The line of the first start tag of this name outside comments (0 when
+// there is none).
 int ElementLine(std::string_view text, std::string_view name) {
-  const std::string tag = "<" + std::string(name);
-  for (size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + 1))
-    if (at + tag.size() < text.size() && resources::IsMarkupNameEnd(text[at + tag.size()])) return LineAt(text, at);
-  return 0;
+  int line = 0;
+  resources::ForEachMarkupPiece(text, [&](const resources::TMarkupPiece& piece) {
+    if ((piece.Kind == resources::TMarkupKind::StartTag || piece.Kind == resources::TMarkupKind::EmptyTag) &&
+        piece.Name == name)
+      line = LineAt(text, piece.Begin);
+    return line == 0;
+  });
+  return line;
 }
 
 }  // namespace

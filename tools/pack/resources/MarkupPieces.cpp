@@ -2,7 +2,11 @@
 
 namespace foliant::pack::resources {
 
-bool IsMarkupNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
+namespace {
+
+bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
+
+}  // namespace
 
 void ForEachMarkupPiece(std::string_view Text, const std::function<bool(const TMarkupPiece&)>& Visit) {
   // A piece from `at` that ends with `end`, the first one after `from`.
@@ -51,7 +55,7 @@ void ForEachMarkupPiece(std::string_view Text, const std::function<bool(const TM
       const bool closing = rest.starts_with("</");
       const size_t nameBegin = at + (closing ? 2 : 1);
       size_t end = nameBegin;
-      while (end < Text.size() && !IsMarkupNameEnd(Text[end])) ++end;
+      while (end < Text.size() && !IsNameEnd(Text[end])) ++end;
       if (closing) {
         // An end tag holds no attribute, so no quote: its first ">" ends it
         // (were it to end later, a count of the depth could fall short).

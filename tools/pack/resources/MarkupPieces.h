@@ -24,9 +24,6 @@ struct TMarkupPiece {
                           // (a reference without its ";" is the "&" alone)
 };
 
-// Whether the character ends an element's name in a tag.
-bool IsMarkupNameEnd(char c);
-
 // Calls Visit with each piece in order until it returns false.
 void ForEachMarkupPiece(std::string_view Text, const std::function<bool(const TMarkupPiece&)>& Visit);
 
